@@ -1,0 +1,166 @@
+#include "hosts/trace/trace_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/pc/input_script.h"
+
+namespace trace {
+
+const char* const Usage =
+    "usage: glowbug-trace [options]\n"
+    "Runs Glowbug on the software PC with a virtual clock and prints every service call and\n"
+    "frame as JSON Lines. Exit code: the program's; 124 when --limit passes first; 2 for a\n"
+    "bad option.\n"
+    "  --attr HH           attribute of the cell under the cursor at start (default 07)\n"
+    "  --mode HH           video mode at start (default 03)\n"
+    "  --cpu 8086|286|386  processor (default 386)\n"
+    "  --break-on          DOS BREAK ON\n"
+    "  --port60 HH         the keyboard controller's byte at start (default 00)\n"
+    "  --limit MS          stop after MS virtual milliseconds (default 600000)\n"
+    "  --key MS:CODE[:HOLD]  a key (make code in hex, e0-prefixed for grey keys) goes down at\n"
+    "                      MS and comes up HOLD ms later (default 100)\n"
+    "  --type MS:TEXT      letters, digits, space and \\r, one key every 50 ms\n"
+    "  --ctrl-break MS     Ctrl, then Break 40 ms later (the BIOS's Ctrl-Break path)\n"
+    "  --ctrl-c MS         Ctrl, then C 40 ms later\n"
+    "  --vram              the 8192 bytes at B800:0000 in every wait line\n";
+
+namespace {
+
+bool ParseNumber(std::string_view text, int base, uint64_t max, uint64_t& value) {
+  if (text.empty() || text.size() > 20) return false;
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long parsed = std::strtoull(copy.c_str(), &end, base);
+  if (errno != 0 || *end != 0 || copy[0] == '-' || copy[0] == '+' || parsed > max) return false;
+  value = parsed;
+  return true;
+}
+
+bool ParseTimedCode(std::string_view text, ScriptedInput& input) {
+  const size_t first = text.find(':');
+  if (first == std::string_view::npos) return false;
+  const size_t second = text.find(':', first + 1);
+  uint64_t code = 0;
+  const std::string_view codeText = text.substr(
+      first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
+  if (!ParseNumber(text.substr(0, first), 10, UINT32_MAX, input.atMs)) return false;
+  if (!ParseNumber(codeText, 16, 0xFFFF, code)) return false;
+  // One make code below 80h, alone or after an E0h prefix.
+  if ((code & 0x80) != 0 || (code > 0xFF && (code >> 8) != 0xE0)) return false;
+  input.code = static_cast<uint16_t>(code);
+  if (second != std::string_view::npos &&
+      !ParseNumber(text.substr(second + 1), 10, UINT32_MAX, input.holdMs))
+    return false;
+  return true;
+}
+
+// "\r" in the argument is Enter.
+std::string Unescape(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'r') {
+      out += '\r';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= argc) {
+        error = std::string(arg) + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    uint64_t n = 0;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--break-on") {
+      options.config.dosBreak = true;
+    } else if (arg == "--vram") {
+      options.vram = true;
+    } else if (arg == "--attr" || arg == "--mode" || arg == "--port60") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, 16, 0xFF, n) || v.size() > 2) {
+        error = std::string(arg) + " takes a byte in hex, not '" + std::string(v) + "'";
+        return false;
+      }
+      if (arg == "--attr") options.config.startAttr = static_cast<uint8_t>(n);
+      if (arg == "--mode") options.config.startMode = static_cast<uint8_t>(n);
+      if (arg == "--port60") options.config.port60 = static_cast<uint8_t>(n);
+    } else if (arg == "--cpu") {
+      if (!value(v)) return false;
+      if (v == "8086" || v == "8088") {
+        options.config.cpu = Cpu8086;
+      } else if (v == "286") {
+        options.config.cpu = Cpu286;
+      } else if (v == "386") {
+        options.config.cpu = Cpu386;
+      } else {
+        error = "--cpu takes 8086, 286 or 386, not '" + std::string(v) + "'";
+        return false;
+      }
+    } else if (arg == "--limit") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, 10, UINT32_MAX, options.limitMs)) {
+        error = "--limit takes milliseconds, not '" + std::string(v) + "'";
+        return false;
+      }
+    } else if (arg == "--key") {
+      if (!value(v)) return false;
+      ScriptedInput input;
+      input.kind = ScriptedInput::Key;
+      if (!ParseTimedCode(v, input)) {
+        error =
+            "--key takes MS:CODE[:HOLD] (CODE a make code in hex), not '" + std::string(v) + "'";
+        return false;
+      }
+      options.inputs.push_back(input);
+    } else if (arg == "--type") {
+      if (!value(v)) return false;
+      const size_t colon = v.find(':');
+      ScriptedInput input;
+      input.kind = ScriptedInput::Type;
+      bool ok = colon != std::string_view::npos &&
+                ParseNumber(v.substr(0, colon), 10, UINT32_MAX, input.atMs);
+      if (ok) {
+        input.text = Unescape(v.substr(colon + 1));
+        for (const char c : input.text) ok = ok && pc::MakeCodeOf(c) != 0;
+      }
+      if (!ok) {
+        error =
+            "--type takes MS:TEXT of letters, digits, spaces and \\r, not '" + std::string(v) + "'";
+        return false;
+      }
+      options.inputs.push_back(input);
+    } else if (arg == "--ctrl-break" || arg == "--ctrl-c") {
+      if (!value(v)) return false;
+      ScriptedInput input;
+      input.kind = arg == "--ctrl-c" ? ScriptedInput::CtrlC : ScriptedInput::CtrlBreak;
+      if (!ParseNumber(v, 10, UINT32_MAX, input.atMs)) {
+        error = std::string(arg) + " takes milliseconds, not '" + std::string(v) + "'";
+        return false;
+      }
+      options.inputs.push_back(input);
+    } else {
+      error = "unknown option '" + std::string(arg) + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace trace

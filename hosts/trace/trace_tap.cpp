@@ -1,0 +1,163 @@
+#include "hosts/trace/trace_tap.h"
+
+#include <cstring>
+
+#include "hosts/trace/json_line.h"
+#include "hosts/trace/known_fonts.h"
+#include "platform/runtime/runtime.h"
+#include "screenutil/screen_utility.h"
+
+namespace trace {
+
+namespace {
+
+constexpr int TraceVramBytes = 8192;  // B800:0000-1FFF: the page and what lies behind it
+
+std::string FarText(FarPtr at) {
+  return HexString(at.Segment, 4) + ":" + HexString(at.Offset, 4);
+}
+
+FarPtr VectorOf(const pc::Machine& m, uint8_t vector) {
+  const FarPtr slot{0, static_cast<uint16_t>(vector * 4)};
+  return FarPtr{m.memory().ReadWord(FarPlus(slot, 2)), m.memory().ReadWord(slot)};
+}
+
+JsonLine At(std::string_view event, const pc::Machine& m) {
+  JsonLine line(event);
+  line.Millis("t", m.Now());
+  return line;
+}
+
+}  // namespace
+
+const char* FontName(const pc::Machine& m) {
+  for (const KnownFont& font : KnownFonts()) {
+    bool same = true;
+    for (int code = 0; code < 256 && same; ++code)
+      same = std::memcmp(m.vga().Glyph(code), font.glyphs + code * 16, 16) == 0;
+    if (same) return font.name;
+  }
+  return "other";
+}
+
+std::string CursorJson(const pc::Machine& m) {
+  const pc::CursorState c = m.Cursor();
+  return "{\"row\":" + std::to_string(c.row) + ",\"col\":" + std::to_string(c.column) +
+         ",\"start\":" + std::to_string(c.start) + ",\"end\":" + std::to_string(c.end) +
+         ",\"hidden\":" + (c.hidden ? "true" : "false") + "}";
+}
+
+TraceTap::TraceTap(std::FILE* out, bool vramAtWaits) : out_(out), vramAtWaits_(vramAtWaits) {}
+
+void TraceTap::RecordStartVectors(const pc::Machine& m) {
+  for (size_t i = 0; i < startVectors_.size(); ++i)
+    startVectors_[i] = VectorOf(m, SavedVectorNumbers[i]);
+}
+
+void TraceTap::Emit(std::string line) {
+  std::fwrite(line.data(), 1, line.size(), out_);
+}
+
+void TraceTap::Interrupt(const pc::Machine& m, uint8_t vector, const Registers& r) {
+  Emit(At("int", m)
+           .Hex("n", vector, 2)
+           .Hex("ax", r.AX, 4)
+           .Hex("bx", r.BX, 4)
+           .Hex("cx", r.CX, 4)
+           .Hex("dx", r.DX, 4)
+           .Hex("si", r.SI, 4)
+           .Hex("di", r.DI, 4)
+           .Hex("bp", r.BP, 4)
+           .Hex("ds", r.DS, 4)
+           .Hex("es", r.ES, 4)
+           .Finish());
+}
+
+void TraceTap::PortRead(const pc::Machine& m, uint16_t port, uint8_t value) {
+  Emit(At("in", m).Hex("port", port, 2).Hex("value", value, 2).Finish());
+}
+
+void TraceTap::Copy(const pc::Machine& m, FarPtr source, FarPtr destination, uint16_t count) {
+  Emit(At("copy", m)
+           .Field("src", FarText(source))
+           .Field("dst", FarText(destination))
+           .Number("n", count)
+           .Finish());
+}
+
+void TraceTap::Fill(const pc::Machine& m, FarPtr destination, uint16_t count, uint8_t value) {
+  Emit(At("fill", m)
+           .Field("dst", FarText(destination))
+           .Number("n", count)
+           .Hex("value", value, 2)
+           .Finish());
+}
+
+void TraceTap::Console(const pc::Machine& m, uint8_t operation, const char* text, uint16_t length,
+                       uint8_t value) {
+  JsonLine line = At("console", m);
+  switch (operation) {
+    case ConsoleClear:
+      line.Field("op", "clear");
+      break;
+    case ConsoleTextColor:
+      line.Field("op", "textcolor").Hex("arg", value, 2);
+      break;
+    case ConsoleWrite:
+      line.Field("op", "write").Field("arg", std::string_view(text, length));
+      break;
+    default:
+      line.Field("op", "lineend");
+      break;
+  }
+  Emit(line.Finish());
+}
+
+void TraceTap::Wait(const pc::Machine& m, uint32_t microseconds) {
+  JsonLine line = At("wait", m);
+  line.Millis("ms", microseconds)
+      .Raw("cursor", CursorJson(m))
+      .Field("font", FontName(m))
+      .Hex("attr", TextAttr, 2);
+  if (vramAtWaits_) line.Bytes("vram", m.TextPage(), TraceVramBytes);
+  Emit(line.Finish());
+}
+
+void TraceTap::StandardOutput(const pc::Machine& m, const uint8_t* data, uint16_t length) {
+  Emit(At("stdout", m)
+           .Field("data", std::string_view(reinterpret_cast<const char*>(data), length))
+           .Finish());
+}
+
+void TraceTap::KeyByte(const pc::Machine& m, uint8_t byte) {
+  Emit(At("key", m).Hex("byte", byte, 2).Finish());
+}
+
+void TraceTap::Raised(const pc::Machine& m, uint8_t vector) {
+  Emit(At("raise", m).Hex("n", vector, 2).Finish());
+}
+
+void TraceTap::Exit(const pc::Machine& m, uint8_t code) {
+  bool restored = true;
+  for (size_t i = 0; i < startVectors_.size(); ++i) {
+    const FarPtr now = VectorOf(m, SavedVectorNumbers[i]);
+    restored = restored && now.Segment == startVectors_[i].Segment &&
+               now.Offset == startVectors_[i].Offset;
+  }
+  Emit(At("exit", m)
+           .Number("code", code)
+           .Bool("vectors_restored", restored)
+           .Bool("break_seen", BreakSeen != 0)
+           .Number("keys_pending", m.KeysPending())
+           .Hex("attr", TextAttr, 2)
+           .Raw("cursor", CursorJson(m))
+           .Field("font", FontName(m))
+           .Bytes("vram", m.TextPage(), TraceVramBytes)
+           .Finish());
+}
+
+void TraceTap::Limit(const pc::Machine& m) {
+  Emit(At("limit", m).Finish());
+}
+
+}  // namespace trace

@@ -1,0 +1,175 @@
+// The software PC: the parts of a VGA PC under DOS that the program touches, wired together.
+//
+//   Memory      1 MiB real-mode memory, vector table, BIOS data area, colour text pages
+//   Vga         mode, character generator block 0, CRTC cursor
+//   VideoBios   INT 10h: 00h, 01h, 02h, 03h, 06h, 08h, 0Fh, 1110h
+//   SystemBios  INT 15h AH=86h, the microsecond wait
+//   Keyboard    port 60h, the BIOS keyboard interrupt (IRQ 1), the type-ahead buffer,
+//               the Ctrl-Break path (0040:0071 and INT 1Bh)
+//   Dos         INT 21h: 0Ch, 25h, 35h, 40h, 4Ch, and MS-DOS's Ctrl-C rule (INT 23h)
+//   Clock       virtual or real microseconds
+//
+// A host sees the machine through a few verbs: it configures one, queues input (bytes from
+// the keyboard at given times), runs the program on it and looks at the display whenever the
+// program waits, which is the program's frame boundary. Input is delivered in time order at
+// the program's service calls: at an interrupt request, a port read, and within every wait.
+//
+// The program is plain code of this process calling the platform primitives; its module
+// state starts fresh only with the process, so a process runs the program once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/pc/clock.h"
+#include "platform/pc/memory.h"
+#include "platform/pc/vga.h"
+#include "platform/platform.h"
+
+namespace pc {
+
+class Machine;
+
+struct Config {
+  uint8_t cpu = Cpu386;              // Cpu8086, Cpu286 or Cpu386
+  uint8_t startMode = 0x03;          // the video mode the program finds
+  uint8_t startAttr = 0x07;          // the attribute of the cell under the cursor
+  bool dosBreak = false;             // DOS's BREAK ON: Ctrl-C checks in every function above 0Ch
+  uint8_t port60 = 0x00;             // the controller's last byte: 00h until a key has been touched
+  const uint8_t* romFont = nullptr;  // 4096 bytes of 8x16 glyphs at power-on; null: blank
+  Clock::Kind clock = Clock::Kind::Virtual;
+};
+
+// What the cursor looks like at a moment, as the CRTC and the BIOS hold it.
+struct CursorState {
+  uint8_t row, column;
+  uint8_t start, end;
+  bool hidden;
+};
+
+// Seen at every service call; a trace prints them, a test collects them.
+class Tap {
+ public:
+  virtual ~Tap() = default;
+  virtual void Interrupt(const Machine&, uint8_t /*vector*/, const Registers& /*in*/) {}
+  virtual void PortRead(const Machine&, uint16_t /*port*/, uint8_t /*value*/) {}
+  virtual void Copy(const Machine&, FarPtr /*source*/, FarPtr /*destination*/, uint16_t /*count*/) {
+  }
+  virtual void Fill(const Machine&, FarPtr /*destination*/, uint16_t /*count*/, uint8_t /*value*/) {
+  }
+  virtual void Console(const Machine&, uint8_t /*operation*/, const char* /*text*/,
+                       uint16_t /*length*/, uint8_t /*value*/) {}
+  virtual void Wait(const Machine&, uint32_t /*microseconds*/) {}
+  virtual void StandardOutput(const Machine&, const uint8_t* /*data*/, uint16_t /*length*/) {}
+  virtual void KeyByte(const Machine&, uint8_t /*byte*/) {}
+  // An interrupt the hardware, the BIOS or DOS raised on its own (1Bh, 23h).
+  virtual void Raised(const Machine&, uint8_t /*vector*/) {}
+  virtual void Exit(const Machine&, uint8_t /*code*/) {}
+};
+
+// The front end: it shows frames and lets time pass.
+class Host {
+ public:
+  virtual ~Host() = default;
+  // At the start of every wait of the program: the screen is complete for this frame.
+  virtual void Frame(Machine&, uint32_t /*microseconds*/) {}
+  // Let the clock reach `us`. A host with live input may queue it and return early; the
+  // machine then delivers it and asks again.
+  virtual void WaitUntil(Machine& machine, uint64_t us);
+};
+
+// Thrown through the program when its process ends.
+struct ProcessEnded {
+  uint8_t code;
+};
+
+class Machine {
+ public:
+  explicit Machine(const Config& config);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const Config& config() const { return config_; }
+  Memory& memory() { return memory_; }
+  const Memory& memory() const { return memory_; }
+  Vga& vga() { return vga_; }
+  const Vga& vga() const { return vga_; }
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  uint64_t Now() const { return clock_.Now(); }
+
+  void SetHost(Host* host) { host_ = host; }
+  void SetTap(Tap* tap) { tap_ = tap; }
+  Tap* tap() const { return tap_; }
+
+  // A byte from the keyboard at time `us` (set-1 scan codes: make below 80h, break with
+  // bit 7, E0/E1 prefixes as separate bytes). `word`, when given, is the scan/ASCII word the
+  // BIOS stores for it instead of its own translation (a host that knows the character).
+  void QueueKeyByte(uint64_t us, uint8_t byte, int32_t word = -1);
+
+  // Runs the program from its process entry to its end and returns its exit code. The
+  // machine is the current one of this process from here on.
+  int Run();
+  // Makes this the machine the platform primitives act on, without running the program.
+  void Attach();
+  static Machine& Current();
+
+  // The screen and the cursor as they stand.
+  const uint8_t* TextPage() const { return memory_.Ram() + 0xB8000; }
+  CursorState Cursor() const;
+  // Keystrokes waiting in the BIOS type-ahead buffer.
+  int KeysPending() const;
+  bool Exited() const { return exited_; }
+  uint8_t ExitCode() const { return exitCode_; }
+  const std::string& StandardOutputBytes() const { return stdout_; }
+
+  // --- the services, as the platform primitives and the modules call them ---
+  void ServiceInterrupt(uint8_t vector, Registers& regs);  // INT n from the program
+  uint8_t ServicePortRead(uint16_t port);
+  void Wait(uint64_t microseconds);  // INT 15h AH=86h
+  void Raise(uint8_t vector);        // an INT the BIOS or DOS issues itself
+  FarPtr RoutineEntry(void (*routine)());
+  void NoteCopy(FarPtr source, FarPtr destination, uint16_t count);
+  void NoteFill(FarPtr destination, uint16_t count, uint8_t value);
+  void NoteConsole(uint8_t operation, const char* text, uint16_t length, uint8_t value);
+  void WriteStandardOutput(const uint8_t* data, uint16_t length);
+  [[noreturn]] void Terminate(uint8_t code);
+  bool interruptsEnabled = true;
+  uint8_t port60 = 0x00;
+
+  // Lets time pass until the next input byte arrives and delivers it (the BIOS's pause).
+  void IdleForInput();
+
+ private:
+  struct Pending {
+    uint64_t at;
+    uint64_t order;
+    uint8_t byte;
+    int32_t word;
+  };
+  void DeliverDue();
+  void Dispatch(uint8_t vector, Registers& regs);
+  void PowerOn();
+  void LoadProgram();
+
+  Config config_;
+  Memory memory_;
+  Vga vga_;
+  Clock clock_;
+  Host* host_ = nullptr;
+  Tap* tap_ = nullptr;
+  std::deque<Pending> input_;
+  uint64_t inputOrder_ = 0;
+  std::array<void (*)(), 16> routines_{};
+  int routineCount_ = 0;
+  std::string stdout_;
+  bool exited_ = false;
+  uint8_t exitCode_ = 0;
+  int depth_ = 0;  // nesting of interrupt routines the machine is running
+};
+
+}  // namespace pc

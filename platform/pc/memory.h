@@ -1,0 +1,57 @@
+// Real-mode memory: 1 MiB addressed as segment:offset, with the interrupt vector table at
+// 0000:0000, the BIOS data area at 0040:0000 and the colour text pages at B800:0000. The
+// program's own objects are seen through a segment of their own, as a DOS program's data is
+// seen through DS, so that a far address the program hands to the BIOS (ES:BP of a font) is
+// a real address here too.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace pc {
+
+class Memory {
+ public:
+  static constexpr uint32_t Size = 1u << 20;
+  // Where the program is loaded: its PSP at offset 0, its objects from 0100h up.
+  static constexpr uint16_t ProgramSegment = 0x1000;
+  // Interrupt entries of the program's routines, at the top of its segment.
+  static constexpr uint16_t RoutineBase = 0xFF00;
+
+  Memory();
+
+  static uint32_t Linear(FarPtr at) {
+    return (static_cast<uint32_t>(at.Segment) * 16u + at.Offset) & (Size - 1);
+  }
+
+  uint8_t Read(FarPtr at) const;
+  void Write(FarPtr at, uint8_t value);
+  uint16_t ReadWord(FarPtr at) const;  // little-endian, the offset wrapping in its segment
+  void WriteWord(FarPtr at, uint16_t value);
+
+  // The program's object of `size` bytes at its far address in the program segment; the
+  // same object (or a part of one already seen) keeps its address.
+  FarPtr Map(const void* object, uint16_t size);
+
+  // Plain linear RAM, for views that do not care about the program's segment (the screen).
+  const uint8_t* Ram() const { return ram_.get(); }
+  uint8_t* Ram() { return ram_.get(); }
+
+ private:
+  struct Window {
+    uint8_t* host;
+    uint16_t offset;
+    uint16_t size;
+  };
+  uint8_t* Resolve(uint32_t linear) const;
+
+  std::unique_ptr<uint8_t[]> ram_;
+  std::array<Window, 64> windows_{};
+  int windowCount_ = 0;
+  uint32_t nextOffset_ = 0x0100;
+};
+
+}  // namespace pc

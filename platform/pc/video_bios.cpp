@@ -1,0 +1,197 @@
+// INT 10h, the video BIOS of a VGA: AH = 00h set mode, 01h cursor shape, 02h/03h cursor
+// position, 06h scroll up, 08h character and attribute at the cursor, 0Fh current mode, and
+// AX = 1110h load a user character set. Anything else returns as the BIOS would for a
+// function it leaves alone: with nothing changed.
+#include <cstring>
+
+#include "platform/pc/machine.h"
+#include "platform/pc/services.h"
+
+namespace pc {
+
+namespace {
+
+const FarPtr Bda{BiosDataSegment, 0};
+
+bool IsTextMode(uint8_t mode) {
+  return mode <= 3 || mode == 7;
+}
+uint16_t TextSegment(uint8_t mode) {
+  return mode == 7 ? 0xB000 : ColourTextSegment;
+}
+uint8_t Columns(const Machine& m) {
+  return m.memory().Read(FarPlus(Bda, 0x4A));
+}
+
+// The cursor type the BIOS programs for a character height: two lines near the bottom.
+uint16_t DefaultCursor(uint8_t height) {
+  return MakeWord(static_cast<uint8_t>(height - 3), static_cast<uint8_t>(height - 2));
+}
+
+void SetCursorType(Machine& m, uint16_t cx) {
+  m.memory().WriteWord(FarPlus(Bda, 0x60), cx);
+  Vga& vga = m.vga();
+  vga.cursorStart = HighByte(cx) & 0x1F;
+  vga.cursorEnd = LowByte(cx) & 0x1F;
+  // CH bits 5-6: 00 shows the cursor; on the EGA and VGA any other value hides it.
+  vga.cursorDisabled = (HighByte(cx) & 0x60) != 0;
+}
+
+FarPtr CellAddress(const Machine& m, uint8_t page, uint8_t row, uint8_t column) {
+  const uint16_t pageSize = m.memory().ReadWord(FarPlus(Bda, 0x4C));
+  const uint16_t offset = static_cast<uint16_t>(page * pageSize + (row * Columns(m) + column) * 2);
+  return FarPtr{TextSegment(m.vga().mode), offset};
+}
+
+void SetCursorPosition(Machine& m, uint8_t page, uint16_t dx) {
+  m.memory().WriteWord(FarPlus(Bda, static_cast<uint16_t>(0x50 + 2 * (page & 7))), dx);
+  if (page == m.memory().Read(FarPlus(Bda, 0x62)))
+    m.vga().cursorLocation = static_cast<uint16_t>(HighByte(dx) * Columns(m) + LowByte(dx));
+}
+
+void ScrollUp(Machine& m, const Registers& regs) {
+  if (!IsTextMode(m.vga().mode)) return;
+  const uint8_t page = m.memory().Read(FarPlus(Bda, 0x62));
+  const int top = HighByte(regs.CX), left = LowByte(regs.CX);
+  const int bottom = HighByte(regs.DX), right = LowByte(regs.DX);
+  const int lastColumn = Columns(m) - 1;
+  const int lastRow =
+      m.memory().Read(FarPlus(Bda, 0x84)) ? m.memory().Read(FarPlus(Bda, 0x84)) : 24;
+  const int r1 = bottom > lastRow ? lastRow : bottom;
+  const int c1 = right > lastColumn ? lastColumn : right;
+  if (top > r1 || left > c1) return;
+  const int height = r1 - top + 1;
+  int lines = LowByte(regs.AX);
+  if (lines == 0 || lines > height) lines = height;
+  const uint16_t blank = MakeWord(HighByte(regs.BX), ' ');
+  Memory& memory = m.memory();
+  for (int row = top; row <= r1; ++row) {
+    for (int column = left; column <= c1; ++column) {
+      const FarPtr to =
+          CellAddress(m, page, static_cast<uint8_t>(row), static_cast<uint8_t>(column));
+      const int from = row + lines;
+      const uint16_t cell = from <= r1
+                                ? memory.ReadWord(CellAddress(m, page, static_cast<uint8_t>(from),
+                                                              static_cast<uint8_t>(column)))
+                                : blank;
+      memory.WriteWord(to, cell);
+    }
+  }
+}
+
+// AX = 1110h: the glyphs go into block 0 of plane 2 and the display is set up for their
+// height as a mode set would do it, without clearing video memory: the rows are recounted
+// and the cursor gets the default shape for the new height, which also shows it again.
+void LoadUserFont(Machine& m, const Registers& regs) {
+  const uint8_t height = HighByte(regs.BX);
+  const uint8_t block = LowByte(regs.BX);
+  Vga& vga = m.vga();
+  if (height == 0 || height > 32) return;
+  if ((block & 7) == 0) {
+    const FarPtr table{regs.ES, regs.BP};
+    for (uint32_t i = 0; i < regs.CX; ++i) {
+      const uint32_t code = regs.DX + i;
+      if (code > 255) break;
+      uint8_t* slot = &vga.plane2[code * Vga::GlyphSlot];
+      std::memset(slot, 0, Vga::GlyphSlot);
+      for (int row = 0; row < height; ++row)
+        slot[row] = m.memory().Read(FarPlus(table, static_cast<uint16_t>(i * height + row)));
+    }
+  }
+  if (LowByte(regs.AX) == 0x10) {
+    vga.charHeight = height;
+    m.memory().Write(FarPlus(Bda, 0x84), static_cast<uint8_t>(400 / height - 1));
+    m.memory().WriteWord(FarPlus(Bda, 0x85), height);
+    SetCursorType(m, DefaultCursor(height));
+  }
+}
+
+}  // namespace
+
+void SetVideoMode(Machine& m, uint8_t al) {
+  const uint8_t mode = al & 0x7F;
+  const bool keepMemory = (al & 0x80) != 0;
+  Memory& memory = m.memory();
+  Vga& vga = m.vga();
+  vga.mode = mode;
+  const bool text = IsTextMode(mode);
+  const uint8_t columns =
+      (mode <= 1 || mode == 0x04 || mode == 0x05 || mode == 0x0D || mode == 0x13) ? 40 : 80;
+  memory.Write(FarPlus(Bda, 0x49), mode);
+  memory.WriteWord(FarPlus(Bda, 0x4A), columns);
+  const uint16_t pageSize = columns == 80 ? 0x1000 : 0x0800;
+  memory.WriteWord(FarPlus(Bda, 0x4C), text ? pageSize : 0);
+  memory.WriteWord(FarPlus(Bda, 0x4E), 0);
+  for (int page = 0; page < 8; ++page)
+    memory.WriteWord(FarPlus(Bda, static_cast<uint16_t>(0x50 + 2 * page)), 0);
+  memory.Write(FarPlus(Bda, 0x62), 0);
+  memory.WriteWord(FarPlus(Bda, 0x63), mode == 7 ? 0x03B4 : 0x03D4);
+  memory.Write(FarPlus(Bda, 0x84), 24);
+  memory.WriteWord(FarPlus(Bda, 0x85), 16);
+  vga.charHeight = 16;
+  vga.cursorLocation = 0;
+  SetCursorType(m, DefaultCursor(16));
+  if (m.config().romFont != nullptr) {
+    for (int code = 0; code < 256; ++code) {
+      uint8_t* slot = &vga.plane2[static_cast<size_t>(code) * Vga::GlyphSlot];
+      std::memset(slot, 0, Vga::GlyphSlot);
+      std::memcpy(slot, m.config().romFont + code * 16, 16);
+    }
+  }
+  if (keepMemory) return;
+  uint8_t* ram = memory.Ram();
+  if (text) {
+    const uint32_t base = TextSegment(mode) * 16u;
+    for (uint32_t i = 0; i < 0x8000; i += 2) {
+      ram[base + i] = ' ';
+      ram[base + i + 1] = 0x07;
+    }
+  } else {
+    std::memset(ram + 0xA0000, 0, 0x10000);
+  }
+}
+
+void VideoBios(Machine& m, Registers& regs) {
+  Memory& memory = m.memory();
+  switch (HighByte(regs.AX)) {
+    case 0x00:
+      SetVideoMode(m, LowByte(regs.AX));
+      return;
+    case 0x01:
+      SetCursorType(m, regs.CX);
+      return;
+    case 0x02:
+      SetCursorPosition(m, HighByte(regs.BX), regs.DX);
+      return;
+    case 0x03: {
+      const uint8_t page = HighByte(regs.BX) & 7;
+      regs.DX = memory.ReadWord(FarPlus(Bda, static_cast<uint16_t>(0x50 + 2 * page)));
+      regs.CX = memory.ReadWord(FarPlus(Bda, 0x60));
+      return;
+    }
+    case 0x06:
+      ScrollUp(m, regs);
+      return;
+    case 0x08: {
+      if (!IsTextMode(m.vga().mode)) {
+        regs.AX = 0;
+        return;
+      }
+      const uint8_t page = HighByte(regs.BX) & 7;
+      const uint16_t dx = memory.ReadWord(FarPlus(Bda, static_cast<uint16_t>(0x50 + 2 * page)));
+      regs.AX = memory.ReadWord(CellAddress(m, page, HighByte(dx), LowByte(dx)));
+      return;
+    }
+    case 0x0F:
+      regs.AX = MakeWord(Columns(m), memory.Read(FarPlus(Bda, 0x49)));
+      regs.BX = MakeWord(memory.Read(FarPlus(Bda, 0x62)), LowByte(regs.BX));
+      return;
+    case 0x11:
+      if (LowByte(regs.AX) == 0x10 || LowByte(regs.AX) == 0x00) LoadUserFont(m, regs);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace pc

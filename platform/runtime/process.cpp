@@ -1,0 +1,110 @@
+// Process start-up and end: the processor check, the vectors recorded and put back, the text
+// mode, the start attribute, the console's Ctrl-Break handler and the Ctrl-C handler.
+#include "platform/runtime/runtime.h"
+
+void (*CtrlCExitProc)() = nullptr;
+
+// The vectors a run may change, directly or through what it calls, and the end puts back:
+// divide error, NMI, Ctrl-Break, DOS, Ctrl-C, critical error, the floating-point emulator's
+// 34h-3Fh and the coprocessor's IRQ 13. DOS restores 22h-24h from the PSP itself, never 1Bh.
+const uint8_t SavedVectorNumbers[SavedVectorCount] = {0x00, 0x02, 0x1B, 0x21, 0x23, 0x24, 0x34,
+                                                      0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B,
+                                                      0x3C, 0x3D, 0x3E, 0x3F, 0x75};
+
+namespace {
+
+FarPtr SavedVectors[SavedVectorCount];
+uint8_t VectorsSaved = 0;
+
+// Set by the console's Ctrl-Break handler; the console acts on it at its next output.
+volatile uint8_t ConsoleBreakPending = 0;
+
+void ConsoleBreakHandler() {
+  ConsoleBreakPending = 1;
+}
+
+// DOS raises INT 23h for a Ctrl-C it finds while serving a request: the run stops there.
+void CtrlCHandler() {
+  if (CtrlCExitProc != nullptr) CtrlCExitProc();
+  EndProcess(255);
+}
+
+uint8_t VideoMode() {
+  Registers regs{};
+  regs.AX = 0x0F00;
+  CallInterrupt(0x10, regs);
+  return LowByte(regs.AX);
+}
+
+void SetVideoMode(uint8_t mode) {
+  Registers regs{};
+  regs.AX = mode;
+  CallInterrupt(0x10, regs);
+}
+
+uint8_t AttributeUnderCursor() {
+  Registers regs{};
+  regs.AX = 0x0800;
+  regs.BX = 0x0000;  // display page 0
+  CallInterrupt(0x10, regs);
+  return HighByte(regs.AX);
+}
+
+}  // namespace
+
+// Read by the console to act on a Ctrl-Break that reached its own handler.
+bool TakeConsoleBreak() {
+  if (ConsoleBreakPending == 0) return false;
+  ConsoleBreakPending = 0;
+  return true;
+}
+
+void RunProcess() {
+  // Compiled code needs more than an 8086: stop before touching anything.
+  if (ProcessorClass() == Cpu8086) {
+    WriteStandardOutput("CPU > 8086 required\r\n");
+    ExitToDos(254);
+  }
+
+  // 1. The vectors the end puts back, as they stand.
+  for (uint8_t i = 0; i < SavedVectorCount; ++i) SavedVectors[i] = GetVector(SavedVectorNumbers[i]);
+  VectorsSaved = 1;
+
+  // 2. Only the 80-column colour text modes keep their mode: the 40-column modes and the
+  // monochrome mode (video memory at B000h) would not show the colour page the program writes.
+  const uint8_t mode = VideoMode() & 0x7F;
+  if (mode != 2 && mode != 3) SetVideoMode(3);
+
+  // 3. The console window: the whole screen as the BIOS reports it.
+  const uint8_t columns = PeekByte(FarAt(BiosDataSegment, 0x004A));
+  const uint8_t lastRow = PeekByte(FarAt(BiosDataSegment, 0x0084));
+  WindowLeft = 0;
+  WindowTop = 0;
+  WindowRight = static_cast<uint8_t>(columns - 1);
+  WindowBottom = lastRow == 0 ? 24 : lastRow;  // adapters before the EGA keep no row count
+
+  // 4. The attribute under the cursor, without its blink bit, is the text attribute.
+  TextAttr = AttributeUnderCursor() & 0x7F;
+
+  // 5. The millisecond wait asks the BIOS (INT 15h AH=86h), which counts real time on the
+  // 1024 Hz RTC: there is no delay loop to calibrate, and so no division to overflow.
+
+  // 6. The console's own Ctrl-Break handler.
+  SetVector(0x1B, InterruptEntry(ConsoleBreakHandler));
+
+  // 7. The console writes video memory directly; standard output is not involved.
+
+  // 8. DOS's Ctrl-C interrupt.
+  SetVector(0x23, InterruptEntry(CtrlCHandler));
+
+  ProgramMain();
+  EndProcess(0);
+}
+
+void EndProcess(uint8_t code) {
+  if (VectorsSaved != 0) {
+    for (uint8_t i = 0; i < SavedVectorCount; ++i)
+      SetVector(SavedVectorNumbers[i], SavedVectors[i]);
+  }
+  ExitToDos(code);
+}
