@@ -1,10 +1,12 @@
 // The program's main block: one straight run of steps, each exactly once, in this order.
 #include "loader/credit_lines.h"
+#include "loader/ctrl_c_exit.h"
 #include "loader/text_colour.h"
 #include "platform/runtime/runtime.h"
 #include "screenutil/screen_utility.h"
 
 void ProgramMain() {
+  CtrlCExitProc = RestoreDisplayForPrompt;
   // 1. Ctrl-Break is harmless from here to the end.
   InstallBreakGuard();
   // 2. A blank screen in the attribute the program found under the cursor.
