@@ -1,0 +1,212 @@
+// GLOWBUG.COM in DOSBox, end to end: whole runs from a batch file, the machine's state after
+// each read back by GBDUMP.COM and held against the software PC's end state for the same
+// start (glowbug-trace's exit line).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hosts/trace/known_fonts.h"
+#include "tests/dos/dosbox_session.h"
+#include "tests/dos/machine_dump.h"
+#include "tests/support/trace_run.h"
+
+namespace {
+
+using dosbox::Action;
+using dosbox::MachineDump;
+using testing_support::RunTrace;
+using testing_support::TraceRun;
+
+// Keys while the program runs, the same for DOSBox (milliseconds after GLOWBUG shows in the
+// title) and for the trace (from the program's start): the first ends the band, the other
+// two fall into the row-drop wipe (325 steps of 10 ms), well before the flush after it.
+struct ShowKey {
+  int atMs;
+  const char* keysym;
+  const char* makeCode;
+};
+constexpr ShowKey ShowKeys[] = {{1000, "a", "1e"}, {1500, "b", "30"}, {2000, "c", "2e"}};
+
+std::vector<std::string> TraceKeyArguments() {
+  std::vector<std::string> args;
+  for (const ShowKey& key : ShowKeys) {
+    args.push_back("--key");
+    args.push_back(std::to_string(key.atMs) + ":" + key.makeCode);
+  }
+  return args;
+}
+
+std::vector<Action> ShowKeyActions() {
+  std::vector<Action> actions;
+  for (const ShowKey& key : ShowKeys) actions.push_back(Action{"GLOWBUG", key.atMs, key.keysym});
+  return actions;
+}
+
+// Whether the program's run lasts until a key goes down (the band), as the software PC shows
+// it: then the keys must reach it while it runs. A run that ends by itself takes none.
+bool ProgramWaitsForKey() {
+  static const bool waits = RunTrace({"--limit", "3000"}).exitCode == 124;
+  return waits;
+}
+
+std::vector<std::string> WithErrorLevel(std::vector<std::string> lines,
+                                        const std::vector<std::string>& after) {
+  for (const std::string& line : dosbox::RecordErrorLevel("CODE.TXT")) lines.push_back(line);
+  for (const std::string& line : after) lines.push_back(line);
+  return lines;
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+    text.pop_back();
+  return text;
+}
+
+class DosboxRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = dosbox::MissingPrerequisite();
+    // CI provides the display (Xvfb); a machine without one cannot run this label at all.
+    ASSERT_TRUE(missing.empty()) << missing << " (run the other tests with: ctest -LE dosbox)";
+  }
+
+  // Runs the batch with the program and the helpers in C:\, the show keys sent while the
+  // program runs; fails the test if DOSBox does not come up or has to be killed.
+  dosbox::Result Run(std::vector<std::string> batch, std::vector<Action> actions = {}) {
+    dosbox::Options options;
+    options.batchLines = std::move(batch);
+    options.files = {GLOWBUG_COM_PATH, GBDUMP_COM_PATH, GBBREAK_COM_PATH};
+    options.actions = std::move(actions);
+    dosbox::Result result = session_.Run(options);
+    EXPECT_TRUE(result.started) << "no DOSBox window came up\n" << result.log;
+    EXPECT_FALSE(result.timedOut) << "DOSBox did not end by itself\n" << result.log;
+    if (ProgramWaitsForKey()) {
+      EXPECT_EQ(result.keysSent, static_cast<int>(actions.size()))
+          << "the program waits for a key, but not every key reached it while it ran";
+    } else {
+      std::cout << "[   NOTE   ] the program ends without waiting for a key (no band yet): "
+                << result.keysSent << " keys were sent while it ran\n";
+    }
+    return result;
+  }
+
+  MachineDump Dump(const std::string& name) {
+    bool exists = false;
+    const MachineDump dump = dosbox::ParseDump(session_.ReadFile(name, &exists));
+    EXPECT_TRUE(exists) << name << " was not written";
+    EXPECT_TRUE(dump.valid) << name << " is not a dump";
+    return dump;
+  }
+
+  std::string ExitCode() { return Trimmed(session_.ReadFile("CODE.TXT")); }
+
+  dosbox::Session session_;
+};
+
+const nlohmann::json& ExitEvent(const TraceRun& trace) {
+  EXPECT_EQ(trace.Last().value("ev", ""), "exit") << trace.standardError;
+  return trace.Last();
+}
+
+// The state the run left, against the software PC's at its exit and the machine's before
+// the run: screen, cursor, rows, vectors, type-ahead buffer, character set.
+void ExpectEndStateOfTrace(const MachineDump& after, const MachineDump& before,
+                           const nlohmann::json& exit) {
+  ASSERT_TRUE(after.valid && before.valid);
+  EXPECT_TRUE(after.vram == testing_support::HexBytes(exit.at("vram").get<std::string>()))
+      << "B800:0000-1FFF differs from the software PC's; DOSBox's screen:\n"
+      << [&] {
+           std::string rows;
+           for (int r = 0; r < 6; ++r) {
+             for (int c = 0; c < 80; ++c) rows += static_cast<char>(after.vram[(r * 80 + c) * 2]);
+             rows += '\n';
+           }
+           return rows;
+         }();
+  const nlohmann::json& cursor = exit.at("cursor");
+  EXPECT_EQ(after.cursorRow, cursor.at("row").get<int>());
+  EXPECT_EQ(after.cursorColumn, cursor.at("col").get<int>());
+  EXPECT_EQ(after.crtcCursorCell, after.cursorRow * 80 + after.cursorColumn)
+      << "the CRTC's cursor is not where the BIOS keeps it";
+  // The shape as the program asked for it (the BIOS's copy at 0040:0060); the VGA BIOS maps
+  // it onto the 16-line cell before it programs the CRTC, so the CRTC tells only whether the
+  // cursor shows.
+  EXPECT_EQ(after.cursorStart & 0x1F, cursor.at("start").get<int>());
+  EXPECT_EQ(after.cursorEnd & 0x1F, cursor.at("end").get<int>());
+  EXPECT_EQ(after.CursorShows(), !cursor.at("hidden").get<bool>())
+      << "CRTC 0Ah=" << int(after.crtcCursorStart) << " 0Bh=" << int(after.crtcCursorEnd);
+  EXPECT_EQ(after.lastRow, 24);
+  EXPECT_EQ(after.videoMode, 3);
+  EXPECT_TRUE(exit.at("vectors_restored").get<bool>());
+  EXPECT_TRUE(after.breakVector == before.breakVector) << "INT 1Bh was not put back";
+  EXPECT_TRUE(after.ctrlCVector == before.ctrlCVector) << "INT 23h was not put back";
+  EXPECT_EQ(after.keysPending, exit.at("keys_pending").get<int>());
+  EXPECT_EQ(after.breakFlag & 0x80, 0) << "0040:0071 still marks a Ctrl-Break";
+
+  const std::string font = exit.at("font").get<std::string>();
+  if (font == "other") {
+    // The software PC saw none of the program's character sets: nothing was loaded, so the
+    // BIOS's own must still be there.
+    EXPECT_TRUE(after.font == before.font) << "the character set changed";
+  } else {
+    const trace::KnownFont* known = nullptr;
+    for (const trace::KnownFont& f : trace::KnownFonts())
+      if (font == f.name) known = &f;
+    ASSERT_NE(known, nullptr) << font;
+    EXPECT_EQ(std::memcmp(after.font.data(), known->glyphs, after.font.size()), 0)
+        << "plane 2 does not hold " << font;
+  }
+}
+
+TEST_F(DosboxRun, WholeRunEndsInTheSoftwarePcsState) {
+  const TraceRun trace = RunTrace(TraceKeyArguments());
+  ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
+  Run(WithErrorLevel({"@echo off", "GBDUMP BEFORE.BIN", "GLOWBUG"}, {"GBDUMP AFTER.BIN"}),
+      ShowKeyActions());
+  EXPECT_EQ(ExitCode(), "0");
+  ExpectEndStateOfTrace(Dump("AFTER.BIN"), Dump("BEFORE.BIN"), ExitEvent(trace));
+}
+
+TEST_F(DosboxRun, RedirectedStandardOutputStaysEmpty) {
+  const TraceRun trace = RunTrace(TraceKeyArguments());
+  ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
+  Run(WithErrorLevel({"@echo off", "GBDUMP BEFORE.BIN", "GLOWBUG > OUT.TXT"}, {"GBDUMP AFTER.BIN"}),
+      ShowKeyActions());
+  EXPECT_EQ(ExitCode(), "0");
+  bool exists = false;
+  EXPECT_EQ(session_.ReadFile("OUT.TXT", &exists), "");
+  EXPECT_TRUE(exists) << "DOS did not create OUT.TXT";
+  ExpectEndStateOfTrace(Dump("AFTER.BIN"), Dump("BEFORE.BIN"), ExitEvent(trace));
+}
+
+// GBBREAK.COM raises the BIOS's Ctrl-Break path (0040:0071 bit 7, INT 1Bh) at every
+// set-cursor-shape request of the run and, from a foreign stack, at the timer ticks of a run
+// that lasts: the program must swallow every one and end as if none had come.
+TEST_F(DosboxRun, CtrlBreakFromTheBiosPathIsSwallowed) {
+  std::vector<std::string> args = TraceKeyArguments();
+  args.insert(args.end(), {"--ctrl-break", "1200"});
+  const TraceRun trace = RunTrace(args);
+  ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
+  int cursorRequests = 0;
+  for (const nlohmann::json& call : trace.Of("int"))
+    if (call.at("n") == "10" && call.at("ax").get<std::string>().rfind("01", 0) == 0)
+      ++cursorRequests;
+
+  Run(WithErrorLevel({"@echo off", "GBBREAK", "GBDUMP BEFORE.BIN", "GLOWBUG"},
+                     {"GBDUMP AFTER.BIN"}),
+      ShowKeyActions());
+  EXPECT_EQ(ExitCode(), "0");
+  const MachineDump before = Dump("BEFORE.BIN"), after = Dump("AFTER.BIN");
+  ASSERT_TRUE(after.valid && before.valid);
+  EXPECT_GT(cursorRequests, 0);
+  EXPECT_EQ(after.breaksAtCursor, cursorRequests)
+      << "a break for every set-cursor-shape request of the run";
+  if (ProgramWaitsForKey()) {
+    EXPECT_GT(after.breaksAtTicks, 0) << "no break came at a tick";
+  }
+  ExpectEndStateOfTrace(after, before, ExitEvent(trace));
+}
+
+}  // namespace
