@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -46,6 +47,23 @@ std::string ProgramInTitle(const std::string& title) {
   if (begin == std::string::npos) return "";
   size_t end = title.find_first_of(" ,", begin);
   return title.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// utime + stime of a process, in seconds.
+double ProcessorSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  // After the command: state is field 3; utime and stime are fields 14 and 15.
+  for (int n = 3; n <= 15 && fields >> field; ++n) {
+    if (n == 14) utime = std::stoull(field);
+    if (n == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 void WriteText(const fs::path& path, const std::string& text) {
@@ -168,6 +186,8 @@ Result Session::Run(const Options& options) {
   std::string window;
   std::vector<Clock::time_point> firstSeen;  // by index into programsSeen
   size_t nextAction = 0;
+  double cpuAtStart = -1;
+  Clock::time_point cpuStart;
   int status = 0;
   for (;;) {
     if (waitpid(pid, &status, WNOHANG) == pid) {
@@ -192,6 +212,21 @@ Result Session::Run(const Options& options) {
                                         program) == result.programsSeen.end()) {
         result.programsSeen.push_back(program);
         firstSeen.push_back(now);
+      }
+      if (!options.cpu.program.empty() && result.cpuSeconds < 0) {
+        const auto seen =
+            std::find(result.programsSeen.begin(), result.programsSeen.end(), options.cpu.program);
+        if (seen != result.programsSeen.end() && program == options.cpu.program) {
+          const auto since =
+              now - firstSeen[static_cast<size_t>(seen - result.programsSeen.begin())];
+          if (cpuAtStart < 0 && since >= std::chrono::milliseconds(options.cpu.fromMs)) {
+            cpuAtStart = ProcessorSeconds(pid);
+            cpuStart = now;
+          } else if (cpuAtStart >= 0 && since >= std::chrono::milliseconds(options.cpu.toMs)) {
+            result.cpuSeconds = ProcessorSeconds(pid) - cpuAtStart;
+            result.wallSeconds = std::chrono::duration<double>(now - cpuStart).count();
+          }
+        }
       }
       while (nextAction < options.actions.size()) {
         const Action& action = options.actions[nextAction];

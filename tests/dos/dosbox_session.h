@@ -21,10 +21,18 @@ struct Action {
   std::string keysym;  // empty: a screenshot
 };
 
+// The processor time DOSBox's whole process takes (user and system, all its threads) from
+// `fromMs` to `toMs` after `program` first shows in the title.
+struct CpuWindow {
+  std::string program;
+  int fromMs = 0, toMs = 0;
+};
+
 struct Options {
   std::vector<std::string> batchLines;       // RUN.BAT, without line ends
   std::vector<std::filesystem::path> files;  // copied into C:\ before the start
   std::vector<Action> actions;
+  CpuWindow cpu;  // none when `program` is empty
   std::chrono::seconds timeout{60};
   int cycles = 20000;
 };
@@ -35,7 +43,9 @@ struct Result {
   int exitStatus = -1;                    // DOSBox's own
   std::vector<std::string> programsSeen;  // in the title, in order of first sight
   int keysSent = 0;
-  int actionsDone = 0;                             // the others were dropped
+  int actionsDone = 0;  // the others were dropped
+  // Of the CPU window, when it was reached while the program still ran; else negative.
+  double cpuSeconds = -1, wallSeconds = -1;
   std::vector<std::filesystem::path> screenshots;  // in the order taken
   std::string log;                                 // DOSBox's output, for failure messages
 };

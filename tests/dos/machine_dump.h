@@ -23,6 +23,8 @@ struct MachineDump {
   uint8_t crtcCursorStart = 0, crtcCursorEnd = 0;  // CRTC registers 0Ah and 0Bh
   uint16_t crtcCursorCell = 0;
   int breaksAtTicks = 0, breaksAtCursor = 0;
+  // The words of 0040:00F0-00FF, where the resident helpers count (dump_layout.h).
+  uint16_t intra[8] = {};
   std::vector<uint8_t> vram;  // B800:0000-1FFF
   std::vector<uint8_t> font;  // 256 glyphs of 16 bytes, from plane 2
 

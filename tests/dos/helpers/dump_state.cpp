@@ -113,8 +113,8 @@ void RunProcess() {
   Fields[dump_layout::CrtcCursorStart] = CrtcRegister(0x0A);
   Fields[dump_layout::CrtcCursorEnd] = CrtcRegister(0x0B);
   PutWord(dump_layout::CrtcCursorCell, MakeWord(CrtcRegister(0x0E), CrtcRegister(0x0F)));
-  PutWord(dump_layout::BreaksAtTicks, PeekWord(FarPlus(Bda, 0xF0)));
-  PutWord(dump_layout::BreaksAtCursor, PeekWord(FarPlus(Bda, 0xF2)));
+  for (uint16_t i = 0; i < dump_layout::IntraBytes; ++i)
+    Fields[dump_layout::Intra + i] = PeekByte(FarPlus(Bda, static_cast<uint16_t>(0xF0 + i)));
   ReadCharacterSet();
 
   Registers regs{};
