@@ -3,6 +3,7 @@
 // start (glowbug-trace's exit line).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "hosts/trace/known_fonts.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/dos/machine_dump.h"
+#include "tests/dos/screen_image.h"
 #include "tests/support/trace_run.h"
 
 namespace {
@@ -75,6 +77,8 @@ class DosboxRun : public ::testing::Test {
   // Runs the batch with the program and the helpers in C:\, the show keys sent while the
   // program runs; fails the test if DOSBox does not come up or has to be killed.
   dosbox::Result Run(std::vector<std::string> batch, std::vector<Action> actions = {}) {
+    const int keys = static_cast<int>(std::count_if(
+        actions.begin(), actions.end(), [](const Action& a) { return !a.keysym.empty(); }));
     dosbox::Options options;
     options.batchLines = std::move(batch);
     options.files = {GLOWBUG_COM_PATH, GBDUMP_COM_PATH, GBBREAK_COM_PATH};
@@ -83,7 +87,7 @@ class DosboxRun : public ::testing::Test {
     EXPECT_TRUE(result.started) << "no DOSBox window came up\n" << result.log;
     EXPECT_FALSE(result.timedOut) << "DOSBox did not end by itself\n" << result.log;
     if (ProgramWaitsForKey()) {
-      EXPECT_EQ(result.keysSent, static_cast<int>(actions.size()))
+      EXPECT_EQ(result.keysSent, keys)
           << "the program waits for a key, but not every key reached it while it ran";
     } else {
       std::cout << "[   NOTE   ] the program ends without waiting for a key (no band yet): "
@@ -207,6 +211,43 @@ TEST_F(DosboxRun, CtrlBreakFromTheBiosPathIsSwallowed) {
     EXPECT_GT(after.breaksAtTicks, 0) << "no break came at a tick";
   }
   ExpectEndStateOfTrace(after, before, ExitEvent(trace));
+}
+
+// The screen at the end, as DOSBox shows it (its own screenshot, taken while GBDUMP.COM waits
+// for a key with the screen untouched), against the software PC's final page drawn with the
+// character set read back from plane 2. The cursor is drawn on the scan lines the CRTC has:
+// the VGA BIOS maps the shape the program asks for onto the 16-line cell.
+TEST_F(DosboxRun, EndScreenshotShowsTheSoftwarePcsScreen) {
+  const TraceRun trace = RunTrace(TraceKeyArguments());
+  ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
+  std::vector<Action> actions = ShowKeyActions();
+  actions.push_back(Action{"GBDUMP", 800, ""});
+  actions.push_back(Action{"GBDUMP", 1600, "space"});
+  const dosbox::Result run = Run({"@echo off", "GLOWBUG", "GBDUMP AFTER.BIN W"}, actions);
+  const MachineDump after = Dump("AFTER.BIN");
+  ASSERT_TRUE(after.valid);
+  ASSERT_EQ(run.screenshots.size(), 1u) << "DOSBox saved no screenshot";
+  std::string error;
+  const dosbox::IndexImage shot = dosbox::ReadScreenshot(run.screenshots[0], error);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_EQ(shot.width, dosbox::ScreenWidth);
+  EXPECT_EQ(shot.height, dosbox::ScreenHeight);
+
+  const nlohmann::json& exit = ExitEvent(trace);
+  const std::vector<uint8_t> vram = testing_support::HexBytes(exit.at("vram").get<std::string>());
+  const nlohmann::json& cursor = exit.at("cursor");
+  const dosbox::TextScreen screen{vram.data(),
+                                  after.font.data(),
+                                  cursor.at("row").get<int>(),
+                                  cursor.at("col").get<int>(),
+                                  after.crtcCursorStart & 0x1F,
+                                  after.crtcCursorEnd & 0x1F,
+                                  !cursor.at("hidden").get<bool>()};
+  const std::vector<int> differ = dosbox::CellsThatDiffer(shot, screen);
+  std::string where;
+  for (size_t i = 0; i < differ.size() && i < 8; ++i)
+    where += " (" + std::to_string(differ[i] / 80) + "," + std::to_string(differ[i] % 80) + ")";
+  EXPECT_TRUE(differ.empty()) << differ.size() << " cells differ, first (row,column):" << where;
 }
 
 }  // namespace

@@ -185,7 +185,8 @@ Result Session::Run(const Options& options) {
   const auto start = Clock::now();
   std::string window;
   std::vector<Clock::time_point> firstSeen;  // by index into programsSeen
-  size_t nextAction = 0;
+  enum State { Pending, Done, Dropped };
+  std::vector<State> actionState(options.actions.size(), Pending);
   double cpuAtStart = -1;
   Clock::time_point cpuStart;
   int status = 0;
@@ -228,25 +229,26 @@ Result Session::Run(const Options& options) {
           }
         }
       }
-      while (nextAction < options.actions.size()) {
-        const Action& action = options.actions[nextAction];
+      for (size_t a = 0; a < options.actions.size(); ++a) {
+        const Action& action = options.actions[a];
+        if (actionState[a] != Pending) continue;
         const auto seen =
             std::find(result.programsSeen.begin(), result.programsSeen.end(), action.program);
-        if (seen == result.programsSeen.end()) break;
-        const auto due = firstSeen[static_cast<size_t>(seen - result.programsSeen.begin())] +
-                         std::chrono::milliseconds(action.afterMs);
-        if (now < due) break;
+        if (seen == result.programsSeen.end()) continue;
         // Meant for the program while it runs: once it has gone, the action is dropped.
         if (program != action.program) {
-          ++nextAction;
+          actionState[a] = Dropped;
           continue;
         }
+        const auto due = firstSeen[static_cast<size_t>(seen - result.programsSeen.begin())] +
+                         std::chrono::milliseconds(action.afterMs);
+        if (now < due) continue;
         // xdotool reports an X error after sending to DOSBox's window; the key arrives.
         Output("xdotool key --window " + window + " " +
                (action.keysym.empty() ? std::string("ctrl+F5") : action.keysym));
         if (!action.keysym.empty()) ++result.keysSent;
         ++result.actionsDone;
-        ++nextAction;
+        actionState[a] = Done;
       }
     }
     std::this_thread::sleep_for(PollPeriod);

@@ -13,8 +13,9 @@ namespace dosbox {
 
 // Something done to the DOSBox window `afterMs` after `program` first shows in its title
 // ("Program: GLOWBUG"): a key sent (an X keysym name, as xdotool takes it), or a screenshot
-// taken with DOSBox's own Ctrl+F5. Each action happens once, in the order listed, and only
-// while `program` still shows; one that falls due after the program has gone is dropped.
+// taken with DOSBox's own Ctrl+F5. Each action happens once, and only while `program` still
+// shows; one that falls due after the program has gone is dropped. Actions that fall due at
+// the same poll happen in the order listed.
 struct Action {
   std::string program;
   int afterMs = 0;

@@ -1,6 +1,8 @@
-// GBDUMP.COM <file>: writes the state a run of GLOWBUG.COM left behind (video memory, the
+// GBDUMP.COM <file> [W]: writes the state a run of GLOWBUG.COM left behind (video memory, the
 // cursor, the rows, two vectors, the type-ahead buffer, the loaded character set) to <file>,
-// in the layout of dump_layout.h. Built with the same toolchain and platform as the program.
+// in the layout of dump_layout.h; with W it then waits for a key (INT 16h), the screen
+// untouched, so that a screenshot can be taken. Built with the same toolchain and platform as
+// the program.
 #include "platform/platform.h"
 #include "tests/dos/helpers/dump_layout.h"
 
@@ -9,6 +11,7 @@ namespace {
 uint8_t Fields[dump_layout::FieldsEnd];
 uint8_t Font[dump_layout::FontBytes];
 char FileName[128];
+bool WaitForKey = false;
 
 const FarPtr Bda{BiosDataSegment, 0};
 
@@ -82,6 +85,7 @@ void TakeFileName(uint16_t psp) {
     FileName[n++] = static_cast<char>(c);
   }
   FileName[n] = 0;
+  while (i < length) WaitForKey = WaitForKey || (PeekByte(FarAt(psp, 0x81 + i++)) | 0x20) == 'w';
 }
 
 void Write(uint16_t handle, FarPtr data, uint16_t count) {
@@ -131,5 +135,9 @@ void RunProcess() {
   regs.AX = 0x3E00;
   regs.BX = handle;
   CallInterrupt(0x21, regs);
+  if (WaitForKey) {
+    regs = Registers{};
+    CallInterrupt(0x16, regs);  // AH=00h: the next keystroke, taken
+  }
   ExitToDos(0);
 }
