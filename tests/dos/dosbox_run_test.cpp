@@ -81,7 +81,7 @@ class DosboxRun : public ::testing::Test {
         actions.begin(), actions.end(), [](const Action& a) { return !a.keysym.empty(); }));
     dosbox::Options options;
     options.batchLines = std::move(batch);
-    options.files = {GLOWBUG_COM_PATH, GBDUMP_COM_PATH, GBBREAK_COM_PATH};
+    options.files = {GLOWBUG_COM_PATH, GBDUMP_COM_PATH, GBBREAK_COM_PATH, GBSETUP_COM_PATH};
     options.actions = std::move(actions);
     dosbox::Result result = session_.Run(options);
     EXPECT_TRUE(result.started) << "no DOSBox window came up\n" << result.log;
@@ -248,6 +248,63 @@ TEST_F(DosboxRun, EndScreenshotShowsTheSoftwarePcsScreen) {
   for (size_t i = 0; i < differ.size() && i < 8; ++i)
     where += " (" + std::to_string(differ[i] / 80) + "," + std::to_string(differ[i] % 80) + ")";
   EXPECT_TRUE(differ.empty()) << differ.size() << " cells differ, first (row,column):" << where;
+}
+
+// The start states the program must cope with, set up by GBSETUP.COM before it starts: the
+// attribute under the cursor (the credits' colour comes from it) and the video mode.
+struct StartState {
+  const char* name;
+  const char* setup;  // GBSETUP.COM's arguments
+  std::vector<std::string> traceArguments;
+};
+
+void PrintTo(const StartState& state, std::ostream* out) {
+  *out << state.name;
+}
+
+class DosboxStart : public DosboxRun, public ::testing::WithParamInterface<StartState> {};
+
+TEST_P(DosboxStart, RunEndsInTheSoftwarePcsState) {
+  std::vector<std::string> args = TraceKeyArguments();
+  args.insert(args.end(), GetParam().traceArguments.begin(), GetParam().traceArguments.end());
+  const TraceRun trace = RunTrace(args);
+  ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
+  Run(WithErrorLevel(
+          {"@echo off", "GBDUMP BEFORE.BIN", std::string("GBSETUP ") + GetParam().setup, "GLOWBUG"},
+          {"GBDUMP AFTER.BIN"}),
+      ShowKeyActions());
+  EXPECT_EQ(ExitCode(), "0");
+  ExpectEndStateOfTrace(Dump("AFTER.BIN"), Dump("BEFORE.BIN"), ExitEvent(trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DosboxStart,
+    ::testing::Values(StartState{"BlueBackground", "A 1F", {"--attr", "1f"}},
+                      StartState{"BlinkingWhite", "A 8F", {"--attr", "8f"}},
+                      StartState{"LightGreyBackground", "A 70", {"--attr", "70"}},
+                      StartState{"GraphicsMode13h", "M 13", {"--mode", "13"}},
+                      StartState{"FortyColumns", "M 01", {"--mode", "01"}}),
+    [](const ::testing::TestParamInfo<StartState>& param) { return param.param.name; });
+
+// DOS's Ctrl-C interrupt while the program runs (GBBREAK C raises INT 23h at its first
+// set-cursor-shape request, as DOS would while serving a request): the run stops there with
+// exit code 255, the cursor shown again, the vectors put back, no credits written.
+TEST_F(DosboxRun, CtrlCInterruptEndsWith255AndPutsTheVectorsBack) {
+  Run(WithErrorLevel({"@echo off", "GBBREAK C", "GBDUMP BEFORE.BIN", "GLOWBUG"},
+                     {"GBDUMP AFTER.BIN"}));
+  EXPECT_EQ(ExitCode(), "255");
+  const MachineDump before = Dump("BEFORE.BIN"), after = Dump("AFTER.BIN");
+  ASSERT_TRUE(after.valid && before.valid);
+  EXPECT_EQ(after.breaksAtCursor, 1) << "GBBREAK raised no INT 23h";
+  EXPECT_TRUE(after.breakVector == before.breakVector) << "INT 1Bh was not put back";
+  EXPECT_TRUE(after.ctrlCVector == before.ctrlCVector) << "INT 23h was not put back";
+  EXPECT_EQ(after.cursorStart, 0x05);
+  EXPECT_EQ(after.cursorEnd, 0x06);
+  EXPECT_TRUE(after.CursorShows());
+  // It stopped at its first cursor request, right after step 2 blanked the screen.
+  int written = 0;
+  for (int cell = 0; cell < 2000; ++cell) written += after.vram[cell * 2] != ' ';
+  EXPECT_EQ(written, 0) << "characters on the screen: the run went on past its stop";
 }
 
 }  // namespace

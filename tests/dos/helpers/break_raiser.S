@@ -8,6 +8,8 @@
 //     of the program's run that are certain to come after its guard went in.
 // It counts the breaks it raised in the intra-application area: ticks at 0040:00F0, cursor
 // requests at 0040:00F2 (GBDUMP.COM reports both).
+// GBBREAK C instead raises DOS's Ctrl-C interrupt 23h, once, at the first such cursor request
+// (DOSBox never raises it), and raises nothing at the ticks; it counts it at 0040:00F2.
 
         .code16
         .section .text.start, "ax"
@@ -20,8 +22,11 @@ _start:
         pushw   %ds
         xorw    %ax, %ax
         movw    %ax, %ds
+        testb   $1, %cs:.LraiseCtrlC
+        jnz     .LtickIdle
         call    .LbreakVectorMoved
         jne     .Lhooked
+.LtickIdle:
         movw    $0, %cs:.LhookedTicks
         jmp     .LtickDone
 .Lhooked:
@@ -51,9 +56,17 @@ _start:
         movw    %ax, %ds
         call    .LbreakVectorMoved
         je      .LvideoDone
+        testb   $1, %cs:.LraiseCtrlC
+        jnz     .LctrlC
         orb     $0x80, 0x471
         int     $0x1B
         incw    0x4F2
+        jmp     .LvideoDone
+.LctrlC:
+        cmpw    $0, 0x4F2
+        jne     .LvideoDone
+        incw    0x4F2
+        int     $0x23                   // the program's handler ends the process from here
 .LvideoDone:
         popw    %ds
         popw    %ax
@@ -75,11 +88,26 @@ _start:
 .LoldVideo:       .word 0, 0
 .LcallerStack:    .word 0, 0
 .LhookedTicks:    .word 0
+.LraiseCtrlC:     .byte 0
         .skip   256
 .LownStackTop:
 .LresidentEnd:
 
 .Linstall:
+        cld
+        // A C anywhere in the command tail (PSP:0081h, length at 0080h).
+        movb    0x80, %cl
+        xorb    %ch, %ch
+        movw    $0x81, %si
+        jcxz    .LtailRead
+.LnextTailByte:
+        lodsb
+        orb     $0x20, %al
+        cmpb    $'c', %al
+        jne     1f
+        movb    $1, .LraiseCtrlC
+1:      loop    .LnextTailByte
+.LtailRead:
         movw    $0x351B, %ax
         int     $0x21
         movw    %bx, .LbreakAtInstall
