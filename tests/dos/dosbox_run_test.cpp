@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -87,11 +89,11 @@ class DosboxRun : public ::testing::Test {
     EXPECT_TRUE(result.started) << "no DOSBox window came up\n" << result.log;
     EXPECT_FALSE(result.timedOut) << "DOSBox did not end by itself\n" << result.log;
     if (ProgramWaitsForKey()) {
-      EXPECT_EQ(result.keysSent, keys)
-          << "the program waits for a key, but not every key reached it while it ran";
-    } else {
+      EXPECT_EQ(result.keysSent, keys) << "the program waits for a key, but not every key "
+                                          "reached it while it ran";
+    } else if (keys > 0) {
       std::cout << "[   NOTE   ] the program ends without waiting for a key (no band yet): "
-                << result.keysSent << " keys were sent while it ran\n";
+                << result.keysSent << " of " << keys << " keys were sent while it ran\n";
     }
     return result;
   }
@@ -305,6 +307,54 @@ TEST_F(DosboxRun, CtrlCInterruptEndsWith255AndPutsTheVectorsBack) {
   int written = 0;
   for (int cell = 0; cell < 2000; ++cell) written += after.vram[cell * 2] != ' ';
   EXPECT_EQ(written, 0) << "characters on the screen: the run went on past its stop";
+}
+
+// The start-up's refusal of an 8086 and of a 286, which DOSBox (always a 386 or later) cannot
+// show as it is: copies of GLOWBUG.COM whose processor check has its branch forced, found by
+// the bytes around it (CMP AX,F000h; JE: the 8086 test. TEST AX,7000h; JZ: the 286 test).
+// Each must write its line to standard output (redirected here) and end with 254 before
+// anything else happens.
+struct Refusal {
+  const char* file;
+  std::vector<uint8_t> before;  // the bytes just before the conditional jump to force
+  const char* message;
+};
+
+TEST_F(DosboxRun, OldProcessorsAreRefusedBeforeAnythingElse) {
+  const Refusal refusals[] = {{"GLOW8086.COM", {0x3D, 0x00, 0xF0}, "CPU > 8086 required\r\n"},
+                              {"GLOW286.COM", {0xA9, 0x00, 0x70}, "CPU > 80286 required\r\n"}};
+  std::ifstream in(GLOWBUG_COM_PATH, std::ios::binary);
+  const std::vector<uint8_t> program((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+  std::vector<std::string> batch = {"@echo off", "GBDUMP BEFORE.BIN"};
+  for (const Refusal& r : refusals) {
+    std::vector<uint8_t> copy = program;
+    const auto at = std::search(copy.begin(), copy.begin() + 64, r.before.begin(), r.before.end());
+    ASSERT_NE(at, copy.begin() + 64) << "the processor check is not at the start";
+    const auto jump = at + static_cast<long>(r.before.size());
+    ASSERT_TRUE(*jump == 0x74) << "no JE/JZ after the test";
+    *jump = 0xEB;  // JMP short: the branch of the older processor, always
+    std::ofstream(session_.Drive() / r.file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(copy.data()), static_cast<long>(copy.size()));
+    const std::string stem = std::string(r.file).substr(0, std::string(r.file).find('.'));
+    const std::vector<std::string> code =
+        WithErrorLevel({stem + " > " + stem + ".TXT"}, {"ren CODE.TXT " + stem + ".COD"});
+    batch.insert(batch.end(), code.begin(), code.end());
+  }
+  batch.push_back("GBDUMP AFTER.BIN");
+  Run(batch);
+  for (const Refusal& r : refusals) {
+    const std::string stem = std::string(r.file).substr(0, std::string(r.file).find('.'));
+    EXPECT_EQ(Trimmed(session_.ReadFile(stem + ".COD")), "254") << r.file;
+    EXPECT_EQ(session_.ReadFile(stem + ".TXT"), r.message) << r.file;
+  }
+  const MachineDump before = Dump("BEFORE.BIN"), after = Dump("AFTER.BIN");
+  ASSERT_TRUE(after.valid && before.valid);
+  EXPECT_TRUE(after.vram == before.vram) << "the screen changed";
+  EXPECT_TRUE(after.breakVector == before.breakVector);
+  EXPECT_TRUE(after.ctrlCVector == before.ctrlCVector);
+  EXPECT_EQ(after.cursorStart, before.cursorStart);
+  EXPECT_EQ(after.cursorEnd, before.cursorEnd);
 }
 
 }  // namespace
