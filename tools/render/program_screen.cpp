@@ -40,7 +40,7 @@ bool DrawProgramScreen(const Options& options, Picture& picture, std::string& no
     config.romFont = romFont.data();
   }
   pc::Machine machine(config);
-  for (const KeyAt& key : options.keys) pc::QueueKeyPress(machine, key.atMs, key.code);
+  for (const KeyAt& key : options.keys) pc::QueueKeyPress(machine, pc::When{key.atMs, false}, key.code);
   StopAtFrame host(options.screenMs * 1000);
   machine.SetHost(&host);
   try {
