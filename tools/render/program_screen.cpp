@@ -40,14 +40,15 @@ bool DrawProgramScreen(const Options& options, Picture& picture, std::string& no
     config.romFont = romFont.data();
   }
   pc::Machine machine(config);
-  for (const KeyAt& key : options.keys) pc::QueueKeyPress(machine, pc::When{key.atMs, false}, key.code);
+  for (const KeyAt& key : options.keys)
+    pc::QueueKeyPress(machine, pc::When{key.atMs, false}, key.code);
   StopAtFrame host(options.screenMs * 1000);
   machine.SetHost(&host);
   try {
     const int code = machine.Run();
-    note = "the program ended at " + std::to_string(machine.Now() / 1000) + " ms with exit code " +
-           std::to_string(code) + ", before " + std::to_string(options.screenMs) +
-           " ms; this is its last screen";
+    note = "the program ended at " + std::to_string(machine.Now() / 1000) + " ms (exit code " +
+           std::to_string(code) + ") without a wait at or after " +
+           std::to_string(options.screenMs) + " ms; this is its last screen";
   } catch (const Reached&) {
   } catch (const std::exception& fault) {
     error = std::string("the machine stopped: ") + fault.what();
