@@ -77,4 +77,23 @@ TEST(BlinkTiming, TextBlinksEvery16FramesAndTheCursorEvery8) {
   }
 }
 
+TEST(BlinkTiming, FrameStartsAndPhaseChangesFallOnFrameBoundaries) {
+  for (uint64_t frame : {0ull, 1ull, 7ull, 8ull, 70ull, 70087ull, 252313ull, 1000003ull}) {
+    const uint64_t start = render::FrameStart(frame);
+    EXPECT_EQ(render::FrameAt(start), frame);
+    if (frame > 0) {
+      EXPECT_EQ(render::FrameAt(start - 1), frame - 1);
+    }
+  }
+  struct Case {
+    uint64_t us, next;
+  } const cases[] = {
+      {0, 114144}, {114143, 114144}, {114144, 228288}, {228287, 228288}, {456575, 456576}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(render::NextPhaseChange(c.us), c.next) << c.us << " us";
+    const render::Phases before = render::PhasesAt(c.next - 1), after = render::PhasesAt(c.next);
+    EXPECT_TRUE(before.text != after.text || before.cursor != after.cursor) << c.us << " us";
+  }
+}
+
 }  // namespace
