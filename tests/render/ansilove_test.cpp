@@ -9,12 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "render/palette.h"
 #include "render/png_image.h"
 #include "render/rasterizer.h"
 #include "tests/render/render_fixtures.h"
-#include "tests/render/xbin_fixture.h"
+#include "tools/artfiles/xbin.h"
 
 namespace {
 
@@ -44,66 +45,92 @@ std::array<uint8_t, 48> WarmDac() {
   return dac;
 }
 
-struct Case {
-  const char* name;
-  const uint8_t* dac;
-  bool nonBlink;
-};
+// Draws the XBIN file `in` (read as `image`) both ways and counts the dots whose colours
+// differ, naming the first few.
+int DifferingDots(const std::string& in, const artfiles::XBinImage& image,
+                  const std::string& name) {
+  const std::string theirs = OutPath("ansilove-" + name + ".png");
+  std::remove(theirs.c_str());
+  const std::string command = "ansilove -q -o '" + theirs + "' '" + in + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    ADD_FAILURE() << name << ": " << command << " failed";
+    return -1;
+  }
+  render::RgbImage picture;
+  std::string error;
+  if (!render::ReadPngRgb(theirs, picture, error)) {
+    ADD_FAILURE() << error;
+    return -1;
+  }
+
+  render::TextScreen screen;
+  screen.cells = image.cells.data();
+  screen.columns = image.width;
+  screen.rows = image.height;
+  screen.font = render::Glyphs{image.font.data(), 16};
+  screen.cursor.hidden = true;
+  screen.cellWidth = 8;
+  screen.blink = !image.nonBlink;
+  const int width = render::ImageWidth(screen), height = render::ImageHeight(screen);
+  if (picture.width != width || picture.height != height) {
+    ADD_FAILURE() << name << ": ansilove drew " << picture.width << " x " << picture.height
+                  << ", we draw " << width << " x " << height;
+    return -1;
+  }
+  std::vector<uint8_t> indices(static_cast<size_t>(width) * height);
+  render::Rasterize(screen, indices.data(), width);
+  std::vector<uint8_t> ours(indices.size() * 3);
+  render::ToRgb(indices.data(), indices.size(), render::PaletteFromDac(image.palette->data()),
+                ours.data());
+
+  int differing = 0;
+  for (size_t i = 0; i < indices.size(); ++i) {
+    const uint8_t* a = &ours[3 * i];
+    const uint8_t* b = &picture.rgb[3 * i];
+    if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) continue;
+    if (++differing <= 5) {
+      const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+      ADD_FAILURE() << name << ": dot (" << x << ", " << y << ") in cell (" << x / 8 << ", "
+                    << y / 16 << "): ours " << int{a[0]} << "," << int{a[1]} << "," << int{a[2]}
+                    << ", ansilove's " << int{b[0]} << "," << int{b[1]} << "," << int{b[2]};
+    }
+  }
+  if (differing != 0) ADD_FAILURE() << name << ": see ansilove's picture " << theirs;
+  return differing;
+}
 
 TEST(Ansilove, SameXbinSameDots) {
   if (!HaveAnsilove()) GTEST_SKIP() << "ansilove is not installed (Debian package ansilove)";
   const auto font = render_test::PatternFont();
   const auto warm = WarmDac();
-  const Case cases[] = {
-      {"default-palette", DefaultDac, true},
-      {"own-palette-bright-backgrounds", warm.data(), true},
-  };
+  struct Case {
+    const char* name;
+    const uint8_t* dac;
+  } const cases[] = {{"default-palette", DefaultDac}, {"own-palette", warm.data()}};
   for (const Case& c : cases) {
-    render_test::XbinPicture xbin;
-    xbin.cells = render_test::PatternScreen();
-    xbin.font = font.data();
-    xbin.dac = c.dac;
-    xbin.nonBlink = c.nonBlink;
+    artfiles::XBinImage image;
+    image.width = 80;
+    image.height = 25;
+    image.nonBlink = true;
+    image.palette.emplace();
+    std::copy_n(c.dac, 48, image.palette->begin());
+    image.font.assign(font.begin(), font.end());
+    image.cells = render_test::PatternScreen();
     const std::string in = OutPath(std::string("ansilove-") + c.name + ".xb");
-    const std::string theirs = in + ".png";
-    ASSERT_TRUE(render_test::WriteXbin(in, xbin)) << in;
-    std::remove(theirs.c_str());
-    const std::string command = "ansilove -q -o '" + theirs + "' '" + in + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    render::RgbImage image;
-    std::string error;
-    ASSERT_TRUE(render::ReadPngRgb(theirs, image, error)) << error;
+    artfiles::WriteXBin(in, image);
+    EXPECT_EQ(DifferingDots(in, image, c.name), 0) << c.name;
+  }
+}
 
-    render::TextScreen screen;
-    screen.cells = xbin.cells.data();
-    screen.font = render::Glyphs{font.data(), 16};
-    screen.cursor.hidden = true;
-    screen.cellWidth = 8;
-    screen.blink = !c.nonBlink;
-    ASSERT_EQ(image.width, render::ImageWidth(screen)) << c.name;
-    ASSERT_EQ(image.height, render::ImageHeight(screen)) << c.name;
-    std::vector<uint8_t> indices(640 * 400);
-    render::Rasterize(screen, indices.data(), 640);
-    std::vector<uint8_t> ours(indices.size() * 3);
-    render::ToRgb(indices.data(), indices.size(), render::PaletteFromDac(c.dac), ours.data());
-
-    int differing = 0;
-    for (int y = 0; y < 400; ++y) {
-      for (int x = 0; x < 640; ++x) {
-        const size_t at = (static_cast<size_t>(y) * 640 + x) * 3;
-        if (ours[at] == image.rgb[at] && ours[at + 1] == image.rgb[at + 1] &&
-            ours[at + 2] == image.rgb[at + 2]) {
-          continue;
-        }
-        if (++differing <= 5) {
-          ADD_FAILURE() << c.name << ": dot (" << x << ", " << y << ") cell (" << x / 8 << ", "
-                        << y / 16 << "): ours " << int{ours[at]} << "," << int{ours[at + 1]} << ","
-                        << int{ours[at + 2]} << ", ansilove " << int{image.rgb[at]} << ","
-                        << int{image.rgb[at + 1]} << "," << int{image.rgb[at + 2]};
-        }
-      }
-    }
-    EXPECT_EQ(differing, 0) << c.name << ": dots that differ; ansilove's picture is " << theirs;
+// The program's own drawings, whole (80 x 100), with the character set they embed.
+TEST(Ansilove, TheArtFilesLookTheSame) {
+  if (!HaveAnsilove()) GTEST_SKIP() << "ansilove is not installed (Debian package ansilove)";
+  for (const char* file : {"LogoBlock.xb", "ScrollTextBlock.xb"}) {
+    const std::string in = std::string(GLOWBUG_ASSETS_DIR) + "/" + file;
+    const artfiles::XBinImage image = artfiles::ReadXBin(in);
+    ASSERT_TRUE(image.palette.has_value()) << file;
+    ASSERT_EQ(image.font.size(), 4096u) << file;
+    EXPECT_EQ(DifferingDots(in, image, file), 0) << file;
   }
 }
 
