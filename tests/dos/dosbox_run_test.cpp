@@ -87,7 +87,12 @@ class DosboxRun : public ::testing::Test {
     options.actions = std::move(actions);
     dosbox::Result result = session_.Run(options);
     EXPECT_TRUE(result.started) << "no DOSBox window came up\n" << result.log;
-    EXPECT_FALSE(result.timedOut) << "DOSBox did not end by itself\n" << result.log;
+    EXPECT_FALSE(result.timedOut) << "DOSBox did not end by itself; programs seen in its title:" <<
+        [&] {
+          std::string seen;
+          for (const std::string& p : result.programsSeen) seen += " " + p;
+          return seen;
+        }() << "\n" << result.log;
     if (ProgramWaitsForKey()) {
       EXPECT_EQ(result.keysSent, keys) << "the program waits for a key, but not every key "
                                           "reached it while it ran";
@@ -114,6 +119,12 @@ class DosboxRun : public ::testing::Test {
 const nlohmann::json& ExitEvent(const TraceRun& trace) {
   EXPECT_EQ(trace.Last().value("ev", ""), "exit") << trace.standardError;
   return trace.Last();
+}
+
+const trace::KnownFont* FontNamed(const std::string& name) {
+  for (const trace::KnownFont& f : trace::KnownFonts())
+    if (name == f.name) return &f;
+  return nullptr;
 }
 
 // The state the run left, against the software PC's at its exit and the machine's before
@@ -157,9 +168,7 @@ void ExpectEndStateOfTrace(const MachineDump& after, const MachineDump& before,
     // BIOS's own must still be there.
     EXPECT_TRUE(after.font == before.font) << "the character set changed";
   } else {
-    const trace::KnownFont* known = nullptr;
-    for (const trace::KnownFont& f : trace::KnownFonts())
-      if (font == f.name) known = &f;
+    const trace::KnownFont* known = FontNamed(font);
     ASSERT_NE(known, nullptr) << font;
     EXPECT_EQ(std::memcmp(after.font.data(), known->glyphs, after.font.size()), 0)
         << "plane 2 does not hold " << font;
@@ -290,7 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // DOS's Ctrl-C interrupt while the program runs (GBBREAK C raises INT 23h at its first
 // set-cursor-shape request, as DOS would while serving a request): the run stops there with
-// exit code 255, the cursor shown again, the vectors put back, no credits written.
+// exit code 255, the ordinary character set and the cursor back, the vectors put back, no
+// credits written.
 TEST_F(DosboxRun, CtrlCInterruptEndsWith255AndPutsTheVectorsBack) {
   Run(WithErrorLevel({"@echo off", "GBBREAK C", "GBDUMP BEFORE.BIN", "GLOWBUG"},
                      {"GBDUMP AFTER.BIN"}));
@@ -303,6 +313,10 @@ TEST_F(DosboxRun, CtrlCInterruptEndsWith255AndPutsTheVectorsBack) {
   EXPECT_EQ(after.cursorStart, 0x05);
   EXPECT_EQ(after.cursorEnd, 0x06);
   EXPECT_TRUE(after.CursorShows());
+  const trace::KnownFont* text = FontNamed("text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::memcmp(after.font.data(), text->glyphs, after.font.size()), 0)
+      << "the prompt comes back without the ordinary character set";
   // It stopped at its first cursor request, right after step 2 blanked the screen.
   int written = 0;
   for (int cell = 0; cell < 2000; ++cell) written += after.vram[cell * 2] != ' ';
@@ -355,6 +369,48 @@ TEST_F(DosboxRun, OldProcessorsAreRefusedBeforeAnythingElse) {
   EXPECT_TRUE(after.ctrlCVector == before.ctrlCVector);
   EXPECT_EQ(after.cursorStart, before.cursorStart);
   EXPECT_EQ(after.cursorEnd, before.cursorEnd);
+}
+
+// The screen during the show, in DOSBox's screenshot, against the software PC's frames of the
+// band (every 28 ms wait of the trace, with the page at that moment): rows 0-21, the logo,
+// must be those of the frames in the character set the trace had loaded; each of the band's
+// rows 22-24 must be that row of one of the frames (the program writes video memory in place,
+// without waiting for the retrace, so the screenshot may hold rows of two frames).
+TEST_F(DosboxRun, ShowScreenshotShowsTheLogoAndTheBand) {
+  if (!ProgramWaitsForKey()) GTEST_SKIP() << "no show yet: the program does not wait for a key";
+  std::vector<std::string> args = TraceKeyArguments();
+  args.push_back("--vram");
+  const TraceRun trace = RunTrace(args);
+  ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
+  std::vector<Action> actions = ShowKeyActions();
+  actions.insert(actions.begin(), Action{"GLOWBUG", 600, ""});
+  const dosbox::Result run = Run({"@echo off", "GLOWBUG"}, actions);
+  ASSERT_EQ(run.screenshots.size(), 1u) << "DOSBox saved no screenshot";
+  std::string error;
+  const dosbox::IndexImage shot = dosbox::ReadScreenshot(run.screenshots[0], error);
+  ASSERT_TRUE(error.empty()) << error;
+
+  constexpr int BandTop = 22;
+  int frames = 0, logoMatches = 0;
+  bool bandRowSeen[3] = {false, false, false};
+  std::string fontName;
+  for (const nlohmann::json& wait : trace.Of("wait")) {
+    if (wait.at("ms").get<double>() != 28 || wait.at("t").get<double>() > 3000) continue;
+    ++frames;
+    fontName = wait.at("font").get<std::string>();
+    const trace::KnownFont* font = FontNamed(fontName);
+    ASSERT_NE(font, nullptr) << "the band runs in a character set the trace does not know";
+    const std::vector<uint8_t> vram = testing_support::HexBytes(wait.at("vram").get<std::string>());
+    const dosbox::TextScreen screen{vram.data(), font->glyphs, 0, 0, 0, 0, false};
+    bool differs[25] = {};
+    for (const int cell : dosbox::CellsThatDiffer(shot, screen)) differs[cell / 80] = true;
+    logoMatches += std::find(differs, differs + BandTop, true) == differs + BandTop;
+    for (int row = BandTop; row < 25; ++row) bandRowSeen[row - BandTop] |= !differs[row];
+  }
+  ASSERT_GT(frames, 0) << "the trace shows no band frame in its first 3 s";
+  EXPECT_GT(logoMatches, 0) << "rows 0-21 are not the logo in " << fontName;
+  for (int row = BandTop; row < 25; ++row)
+    EXPECT_TRUE(bandRowSeen[row - BandTop]) << "row " << row << " matches no frame of the band";
 }
 
 }  // namespace

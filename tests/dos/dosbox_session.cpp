@@ -26,10 +26,12 @@ namespace {
 
 // How often the window's title is looked at: a program shorter than this may go unseen.
 constexpr auto PollPeriod = std::chrono::milliseconds(20);
+// How long a key is held down: several of the band's 28 ms frames.
+constexpr int KeyHoldMs = 150;
 
 std::string Output(const std::string& command) {
   std::string out;
-  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+  if (FILE* pipe = popen(("{ " + command + "; } 2>/dev/null").c_str(), "r")) {
     char buffer[512];
     size_t n = 0;
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
@@ -244,8 +246,14 @@ Result Session::Run(const Options& options) {
                          std::chrono::milliseconds(action.afterMs);
         if (now < due) continue;
         // xdotool reports an X error after sending to DOSBox's window; the key arrives.
-        Output("xdotool key --window " + window + " " +
-               (action.keysym.empty() ? std::string("ctrl+F5") : action.keysym));
+        // A key is held as a person holds it: a program that reads port 60h once a frame
+        // misses a press whose release follows within the same frame.
+        if (action.keysym.empty())
+          Output("xdotool key --window " + window + " ctrl+F5");
+        else
+          Output("xdotool keydown --window " + window + " " + action.keysym + "; sleep " +
+                 std::to_string(KeyHoldMs / 1000.0) + "; xdotool keyup --window " + window + " " +
+                 action.keysym);
         if (!action.keysym.empty()) ++result.keysSent;
         ++result.actionsDone;
         actionState[a] = Done;
