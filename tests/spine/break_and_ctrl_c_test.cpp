@@ -108,3 +108,22 @@ TEST(CtrlC, PendingAtTheFlushGoesWithItEvenWithBreakOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CtrlBreak, BeforeTheGuardTheConsoleEndsTheRunAtItsNextOutput) {
+  // Between the console's own handler (call 22) and the guard (calls 24-25) a break reaches
+  // the console, which acts at its first text: "^C", a line end, exit 255.
+  const auto run = testing_support::RunTrace({"--ctrl-break", "@23"});
+  ASSERT_EQ(run.exitCode, 255) << run.standardError;
+  const auto& exit = run.Last();
+  EXPECT_FALSE(exit["break_seen"].get<bool>());
+  EXPECT_TRUE(exit["vectors_restored"].get<bool>());
+  const auto rows = testing_support::ScreenRows(exit["vram"]);
+  EXPECT_EQ(rows[0].substr(0, 2), "^C");
+  EXPECT_EQ(exit["cursor"]["row"], 1);
+  EXPECT_FALSE(exit["cursor"]["hidden"].get<bool>());
+  EXPECT_EQ(exit["keys_pending"], 0);
+}
+
+}  // namespace

@@ -1,14 +1,13 @@
 #include "tools/render/glyph_sheet.h"
 
+#include <vector>
+
+#include "tools/artfiles/font_file.h"
+
 namespace render_tool {
 
-bool DrawGlyphSheet(const std::string& name, const std::vector<uint8_t>& font, int cells,
-                    Picture& picture, std::string& error) {
-  if (font.size() != 4096) {
-    error = name + ": " + std::to_string(font.size()) +
-            " bytes; a character set is 256 glyphs of 16 rows, 4096 bytes";
-    return false;
-  }
+Picture DrawGlyphSheet(const std::string& path, int cells) {
+  const artfiles::F16Font font = artfiles::ReadF16(path);
   // White on a checkerboard of black and blue, so that each glyph's own cell shows, and its
   // ninth dot with 9-dot cells.
   std::vector<uint8_t> screen(16 * 16 * 2);
@@ -23,9 +22,8 @@ bool DrawGlyphSheet(const std::string& name, const std::vector<uint8_t>& font, i
   text.rows = 16;
   text.font = render::Glyphs{font.data(), 16};
   text.cursor.hidden = true;
-  text.cellWidth = cells;
-  picture = Draw(text);
-  return true;
+  text.cellWidth = cells == 8 ? 8 : 9;
+  return Draw(text);
 }
 
 }  // namespace render_tool

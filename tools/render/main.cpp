@@ -4,6 +4,8 @@
 #include <string>
 
 #include "render/png_image.h"
+#include "tools/artfiles/art_file_error.h"
+#include "tools/render/art_file.h"
 #include "tools/render/glyph_sheet.h"
 #include "tools/render/picture.h"
 #include "tools/render/program_screen.h"
@@ -21,15 +23,21 @@ bool EndsWith(const std::string& text, const char* suffix) {
   return true;
 }
 
-bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture,
+// Throws artfiles::ArtFileError for a file that cannot be read or is not what it says.
+bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture, std::string& note,
               std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (!render_tool::ReadWholeFile(options.input, bytes, error)) return false;
+  const render_tool::FileDrawing how{options.cells, options.blinkOff};
   if (EndsWith(options.input, ".f16")) {
-    return render_tool::DrawGlyphSheet(options.input, bytes, options.cells, picture, error);
+    picture = render_tool::DrawGlyphSheet(options.input, options.cells);
+  } else if (EndsWith(options.input, ".xb")) {
+    picture = render_tool::DrawXBinFile(options.input, how, note);
+  } else if (EndsWith(options.input, ".bin")) {
+    picture = render_tool::DrawBinFile(options.input, how, note);
+  } else {
+    error = options.input + ": not a kind of file this tool reads (.xb, .bin, .f16)";
+    return false;
   }
-  error = options.input + ": not a kind of file this tool reads (.f16)";
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -47,9 +55,14 @@ int main(int argc, char** argv) {
   }
   render_tool::Picture picture;
   std::string note;
-  const bool drawn = options.source == render_tool::Options::Source::Screen
-                         ? render_tool::DrawProgramScreen(options, picture, note, error)
-                         : DrawFile(options, picture, error);
+  bool drawn = false;
+  try {
+    drawn = options.source == render_tool::Options::Source::Screen
+                ? render_tool::DrawProgramScreen(options, picture, note, error)
+                : DrawFile(options, picture, note, error);
+  } catch (const artfiles::ArtFileError& fault) {
+    error = fault.what();
+  }
   if (!drawn) {
     std::fprintf(stderr, "glowbug-render: %s\n", error.c_str());
     return 1;

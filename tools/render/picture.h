@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "render/palette.h"
@@ -19,8 +18,5 @@ struct Picture {
 
 // Draws `screen` into a fresh picture of its size.
 Picture Draw(const render::TextScreen& screen);
-
-// The whole of a file, or false with a message naming it.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 }  // namespace render_tool

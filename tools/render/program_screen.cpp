@@ -2,9 +2,11 @@
 
 #include <exception>
 
+#include "assets/assets.h"
 #include "platform/pc/input_script.h"
 #include "platform/pc/machine.h"
 #include "render/machine_screen.h"
+#include "tools/artfiles/font_file.h"
 
 namespace render_tool {
 namespace {
@@ -28,32 +30,30 @@ class StopAtFrame final : public pc::Host {
 
 bool DrawProgramScreen(const Options& options, Picture& picture, std::string& note,
                        std::string& error) {
-  std::vector<uint8_t> romFont;
+  // A VGA's ROM holds the ordinary shapes of code page 437, as TextFont does.
+  artfiles::F16Font romFont{};
   pc::Config config;
+  config.romFont = TextFont;
   if (!options.romFont.empty()) {
-    if (!ReadWholeFile(options.romFont, romFont, error)) return false;
-    if (romFont.size() != 4096) {
-      error = options.romFont + ": " + std::to_string(romFont.size()) +
-              " bytes; a character set is 256 glyphs of 16 rows, 4096 bytes";
-      return false;
-    }
+    romFont = artfiles::ReadF16(options.romFont);
     config.romFont = romFont.data();
   }
   pc::Machine machine(config);
-  for (const KeyAt& key : options.keys) pc::QueueKeyPress(machine, key.atMs, key.code);
+  for (const KeyAt& key : options.keys)
+    pc::QueueKeyPress(machine, pc::When{key.atMs, false}, key.code);
   StopAtFrame host(options.screenMs * 1000);
   machine.SetHost(&host);
   try {
     const int code = machine.Run();
-    note = "the program ended at " + std::to_string(machine.Now() / 1000) + " ms with exit code " +
-           std::to_string(code) + ", before " + std::to_string(options.screenMs) +
-           " ms; this is its last screen";
+    note = "the program ended at " + std::to_string(machine.Now() / 1000) + " ms (exit code " +
+           std::to_string(code) + ") without a wait at or after " +
+           std::to_string(options.screenMs) + " ms; this is its last screen";
   } catch (const Reached&) {
   } catch (const std::exception& fault) {
     error = std::string("the machine stopped: ") + fault.what();
     return false;
   }
-  render::TextScreen screen = render::ScreenNow(machine, options.cells);
+  render::TextScreen screen = render::ScreenNow(machine, options.cells == 8 ? 8 : 9);
   if (options.blinkOff) screen.phases.text = false;
   picture = Draw(screen);
   return true;

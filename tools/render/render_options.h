@@ -17,9 +17,9 @@ struct Options {
   std::string input;      // the art or font file
   uint64_t screenMs = 0;  // Source::Screen: the virtual time
   std::vector<KeyAt> keys;
-  std::string romFont;  // Source::Screen: the adapter's glyphs at power-on, .f16
+  std::string romFont;  // Source::Screen: the adapter's glyphs at power-on, .f16; empty: TextFont
   std::string output;
-  int cells = 9;
+  int cells = 0;  // 8 or 9; 0: not given (9, or what an art file's SAUCE asks for)
   int scale = 1;
   bool blinkOff = false;  // draw blinking cells in their off phase
   bool help = false;
