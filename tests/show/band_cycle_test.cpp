@@ -4,7 +4,6 @@
 // band rows from that state.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 #include "loader/scroll_band.h"
@@ -26,15 +25,15 @@ uint8_t ParkedByte(int i) {
 // Which text cell frame `frame` shows in screen cell `column` of every band row, as the frame
 // table has it: the text comes in at the right edge one cell per frame from frame 2, fills
 // the row from frame 81 on with text cell frame - 81 at the left edge, and runs out on the
-// left once its last cell has passed; frame 1 shows none.
-std::optional<int> ShownTextCell(int frame, int column, int cellsPerRow) {
-  if (frame == 1) return std::nullopt;
+// left once its last cell has passed; frame 1 shows none. -1: the logo shows there.
+int ShownTextCell(int frame, int column, int cellsPerRow) {
+  if (frame == 1) return -1;
   if (frame <= 80) {
     const int cell = column - (81 - frame);
-    return cell >= 0 ? std::optional<int>(cell) : std::nullopt;
+    return cell >= 0 ? cell : -1;
   }
   const int cell = frame - 81 + column;
-  return cell < cellsPerRow ? std::optional<int>(cell) : std::nullopt;
+  return cell < cellsPerRow ? cell : -1;
 }
 
 bool SameState(BandState a, BandState b) {
@@ -100,13 +99,12 @@ TEST_P(BandCycle, DrawsEveryFrameOfTheCycleAsTheFrameTableHasIt) {
     for (int k = 0; k < 3; ++k) {
       for (int column = 0; column < 80; ++column) {
         const int at = BandRowOffset + k * RowBytes + column * 2;
-        const std::optional<int> cell =
-            k < c.rows ? ShownTextCell(frame, column, cellsPerRow) : std::nullopt;
-        const int want = cell ? ScratchOffset + k * stride + *cell * 2 : at;
-        const uint8_t* wanted = cell ? video + want : before.data() + at;
+        const int cell = k < c.rows ? ShownTextCell(frame, column, cellsPerRow) : -1;
+        const uint8_t* wanted =
+            cell >= 0 ? video + ScratchOffset + k * stride + cell * 2 : before.data() + at;
         ASSERT_TRUE(video[at] == wanted[0] && video[at + 1] == wanted[1])
             << "frame " << frame << ", band row " << k << ", column " << column
-            << (cell ? ": text cell " + std::to_string(*cell) : std::string(": the logo"));
+            << (cell >= 0 ? ": text cell " + std::to_string(cell) : std::string(": the logo"));
       }
     }
     EXPECT_TRUE(std::equal(video, video + BandRowOffset, before.data())) << "frame " << frame;
