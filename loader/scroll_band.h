@@ -71,5 +71,6 @@ BandState LeaveOrRestart(BandState band, int16_t rowStride);
 // ScrollColumn, EnterWidth, FrameWidth and RowStride.
 void DrawBandRows(int16_t rows);
 
-// Whether the key test ends the band on reading `portByte`.
+// The key test on one byte read from the port: notes whether the port has changed since the
+// band began and tells whether the band ends.
 bool KeyEndsBand(uint8_t portByte);

@@ -2,6 +2,7 @@
 // keyboard at chosen frames, the launch key still held when the band starts, the power-on 00h.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/show/show_trace.h"
@@ -20,7 +21,8 @@ std::string During(int frame) {
 struct KeyCase {
   const char* name;
   std::vector<std::string> arguments;
-  int endsAfterFrame;  // 0: the band still runs after LimitFrames frames
+  int endsAfterFrame;               // 0: the band still runs after LimitFrames frames
+  const char* startByte = nullptr;  // the port's byte when the band starts, where it matters
 };
 
 class KeyTable : public testing::TestWithParam<KeyCase> {};
@@ -35,6 +37,12 @@ TEST_P(KeyTable, EndsAfterTheFrameInWhichAKeyWentDown) {
   arguments.insert(arguments.end(), {"--vram", "--limit", std::to_string(limitMs)});
   const show_test::ShowTrace show = show_test::RunShow(arguments);
   ASSERT_FALSE(show.run.events.empty()) << show.run.standardError;
+  if (c.startByte != nullptr) {
+    const auto first = std::find_if(show.run.events.begin(), show.run.events.end(),
+                                    [](const nlohmann::json& e) { return e["ev"] == "in"; });
+    ASSERT_NE(first, show.run.events.end());
+    EXPECT_EQ((*first)["value"], c.startByte);
+  }
 
   if (c.endsAfterFrame == 0) {
     EXPECT_EQ(show.run.exitCode, 124) << "the run should still be in the band at the limit";
@@ -91,16 +99,19 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"HeldAcrossAFrameEnd", {"--key", std::to_string(10 * FrameMs - 2) + ":1e:10"}, 10},
         // The Enter that started the program, still down when the band starts and released
         // 100 ms later: its release byte stays in the port and ends nothing.
-        KeyCase{"HeldLaunchKey", {"--key", "0:1c"}, 0},
-        KeyCase{"LaunchKeyHeldForASecond", {"--key", "0:1c:1000"}, 0},
+        KeyCase{"HeldLaunchKey", {"--key", "0:1c"}, 0, "1c"},
+        KeyCase{"LaunchKeyHeldForASecond", {"--key", "0:1c:1000"}, 0, "1c"},
         KeyCase{"LaunchKeyReleasedThenPressedAgain",
                 {"--key", "0:1c", "--key", During(10) + ":1c"},
-                10},
+                10,
+                "1c"},
         KeyCase{"AnotherKeyWhileTheLaunchKeyIsHeld",
                 {"--key", "0:1c:1000", "--key", During(5) + ":1e"},
-                5},
-        KeyCase{"PowerOnZeroAlone", {"--port60", "00"}, 0},
-        KeyCase{"KeyAfterThePowerOnZero", {"--port60", "00", "--key", During(12) + ":39"}, 12}),
+                5,
+                "1c"},
+        KeyCase{"PowerOnZeroAlone", {"--port60", "00"}, 0, "00"},
+        KeyCase{
+            "KeyAfterThePowerOnZero", {"--port60", "00", "--key", During(12) + ":39"}, 12, "00"}),
     [](const testing::TestParamInfo<KeyCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
