@@ -1,8 +1,8 @@
 // The program's main block: one straight run of steps, each exactly once, in this order.
 #include "loader/credit_lines.h"
 #include "loader/ctrl_c_exit.h"
+#include "loader/font_switch.h"
 #include "loader/scroll_band.h"
-#include "loader/text_colour.h"
 #include "platform/runtime/runtime.h"
 #include "screenutil/row_drop.h"
 #include "screenutil/screen_utility.h"
@@ -13,8 +13,8 @@ void ProgramMain() {
   InstallBreakGuard();
   // 2. A blank screen in the attribute the program found under the cursor.
   ClearScreen();
-  // 3. The credits' text colour (the title character set joins this step).
-  SetCreditTextColour();
+  // 3. The hand-drawn character set, in force while the logo, the band and the wipe show.
+  LoadTitleFont();
   // 4. Hidden until the credits are written.
   CursorOff();
   // 5. The band's byte counts.
@@ -31,8 +31,8 @@ void ProgramMain() {
   FlushKeyboard();
   // 11. A blank screen in the credit attribute.
   ClearScreen();
-  // 12. The text colour again (the ordinary character set joins this step).
-  SetCreditTextColour();
+  // 12. The ordinary character set, for the credits and for after the end.
+  LoadTextFont();
   // 13. A character-set load resets the cursor shape, and with it the hidden state.
   CursorOff();
   // 14.-15. The credits on rows 0-3, row 4 empty.
