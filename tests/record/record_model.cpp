@@ -71,10 +71,12 @@ std::vector<uint8_t> Picture(const Shot& s, uint64_t ms, int cells, int scale) {
   std::vector<uint8_t> base(static_cast<size_t>(w) * h);
   render::Rasterize(screen, base.data(), w);
   std::vector<uint8_t> out(base.size() * scale * scale);
-  for (int y = 0; y < h * scale; ++y)
-    for (int x = 0; x < w * scale; ++x)
-      out[static_cast<size_t>(y) * w * scale + x] =
-          base[static_cast<size_t>(y / scale) * w + x / scale];
+  const size_t outWidth = static_cast<size_t>(w) * scale;
+  for (int y = 0; y < h * scale; ++y) {
+    const uint8_t* in = &base[static_cast<size_t>(y / scale) * w];
+    uint8_t* line = &out[y * outWidth];
+    for (size_t x = 0; x < outWidth; ++x) line[x] = in[x / scale];
+  }
   return out;
 }
 

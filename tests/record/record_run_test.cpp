@@ -13,6 +13,7 @@
 #include "tests/record/gif_file.h"
 #include "tests/record/pillow_reader.h"
 #include "tests/record/recorder_run.h"
+#include "tests/support/trace_run.h"
 
 namespace {
 
@@ -144,10 +145,45 @@ TEST_F(RecordRun, GifKeepsTheTotalToTenMillisecondsAndShowsWhatWasOnTheScreen) {
   EXPECT_GT(kept, 0u);
 }
 
+TEST_F(RecordRun, TheDefaultKeyComesAfterOneFullBandCycle) {
+  // Where the band starts, from a trace of its first frames.
+  const testing_support::TraceRun start = testing_support::RunTrace({"--limit", "1000"});
+  const auto waits = start.Of("wait");
+  uint64_t bandMs = 0;
+  bool band = false;
+  for (const auto& w : waits) {
+    if (w["ms"] == 28) {
+      bandMs = w["t"].get<uint64_t>();
+      band = true;
+      break;
+    }
+  }
+  if (!band) GTEST_SKIP() << "this build of the program has no band";
+  // The same run with a key 400 frames of 28 ms after that.
+  const testing_support::TraceRun run =
+      testing_support::RunTrace({"--key", std::to_string(bandMs + 11200) + ":39"});
+  ASSERT_EQ(run.Last()["ev"], "exit");
+  size_t bandFrames = 0;
+  for (const auto& w : run.Of("wait")) bandFrames += w["ms"] == 28;
+  EXPECT_EQ(bandFrames, 400u);
+  const uint64_t firstWait = run.Of("wait").front()["t"].get<uint64_t>();
+  const uint64_t exitMs = run.Last()["t"].get<uint64_t>();
+
+  const std::string path = Path("default.png");
+  Record({path});
+  record_test::ApngFile file;
+  std::string problem;
+  ASSERT_TRUE(record_test::ParseApng(record_test::ReadFile(path), file, problem)) << problem;
+  uint64_t total = 0;
+  for (const auto& f : file.frames) total += f.delayNum;
+  EXPECT_EQ(total, exitMs - firstWait + 2000);
+}
+
 TEST_F(RecordRun, CellWidthAndScaleSetTheSizeAndTheFirstFrame) {
-  const Model model = ModelOf({"--cells", "8", "--scale", "2"});
+  // A short band keeps the big pictures few.
+  const Model model = ModelOf({"--key-at", "500", "--cells", "8", "--scale", "2"});
   const std::string path = Path("scaled.png");
-  Record({"--cells", "8", "--scale", "2", path});
+  Record({"--key-at", "500", "--cells", "8", "--scale", "2", path});
   record_test::ApngFile file;
   std::string problem;
   ASSERT_TRUE(record_test::ParseApng(record_test::ReadFile(path), file, problem)) << problem;
