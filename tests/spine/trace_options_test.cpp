@@ -37,3 +37,18 @@ TEST(Trace, EveryLineIsAnEventAndTheLastIsTheExit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Trace, StopsAtTheLimitWithExit124) {
+  // No key: the band runs until the limit of virtual time.
+  const auto run = testing_support::RunTrace({"--limit", "1000"});
+  EXPECT_EQ(run.exitCode, 124);
+  ASSERT_FALSE(run.events.empty());
+  EXPECT_EQ(run.Last()["ev"], "limit");
+  EXPECT_EQ(run.Last()["t"], 1000);
+  EXPECT_TRUE(run.Of("exit").empty());
+  for (const auto& wait : run.Of("wait")) EXPECT_LE(wait["t"].get<double>(), 1000.0);
+}
+
+}  // namespace
