@@ -70,6 +70,10 @@ void OnFatal(int signal) {
 }
 
 void Handle(int signal, void (*handler)(int)) {
+  // Started under nohup: the hang-up stays ignored, and the terminal's end shows as EIO.
+  struct sigaction before {};
+  if (signal == SIGHUP && sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+    return;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
