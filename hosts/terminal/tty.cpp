@@ -39,6 +39,13 @@ bool Tty::Open() {
   return true;
 }
 
+bool Tty::Adopt(int fd) {
+  if (!isatty(fd)) return false;
+  fd_ = fd;
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  return true;
+}
+
 void Tty::EnterRaw() {
   if (!haveFound_) {
     if (tcgetattr(fd_, &found_) != 0) throw TerminalGone{};

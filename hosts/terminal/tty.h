@@ -28,6 +28,8 @@ class Tty {
 
   // Opens /dev/tty; false when the process has no controlling terminal.
   bool Open();
+  // Takes a terminal descriptor opened elsewhere (a pty of a benchmark), made non-blocking.
+  bool Adopt(int fd);
   int fd() const { return fd_; }
 
   // Keeps the modes as found (the first time) and switches to raw mode: no echo, no line
