@@ -1,10 +1,12 @@
 #include "hosts/terminal/tty_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 namespace terminal {
@@ -147,8 +149,19 @@ void SetEmergencyRestore(int fd, const termios* modes, const char* bytes, size_t
 void EmergencyRestore() {
   if (EmergencyFd < 0) return;
   const int fd = EmergencyFd;
-  // One try per piece: a fault is no time to wait on a terminal.
-  [[maybe_unused]] const ssize_t n = write(fd, EmergencyBytes, EmergencyLength);
+  // A terminal that takes nothing for a moment (EAGAIN) is waited for, a little: a cursor
+  // left hidden is the usual casualty of giving up at once.
+  size_t done = 0;
+  for (int tries = 0; done < EmergencyLength && tries < 20; ++tries) {
+    const ssize_t n = write(fd, EmergencyBytes + done, EmergencyLength - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+    pollfd p{fd, POLLOUT, 0};
+    poll(&p, 1, 50);
+  }
   if (HaveEmergencyModes) tcsetattr(fd, TCSANOW, &EmergencyModes);
 }
 
