@@ -21,8 +21,8 @@ void DropRows() {
 
   int16_t PassOffset = (ScreenRowCount - 1) * ScreenRowBytes;
   for (int16_t PassCounter = ScreenRowCount; PassCounter >= 1; --PassCounter) {
-    // Anything that resets the cursor shape meanwhile (a resident program, a BIOS call on a
-    // keystroke) would put the cursor over the falling rows; each step hides it again.
+    // A cursor shape reset by anything else meanwhile (a resident program, a mode or font
+    // change) would show the cursor over the falling rows; every pass and step hides it again.
     CursorOff();
     MoveBytes(VideoAt(PassOffset), saved, ScreenRowBytes);
     int16_t FallOffset = PassOffset;
