@@ -53,16 +53,16 @@ int main(int argc, char** argv) {
   for (const trace::ScriptedInput& input : options.inputs) {
     switch (input.kind) {
       case trace::ScriptedInput::Key:
-        pc::QueueKeyPress(machine, input.atMs, input.code, input.holdMs);
+        pc::QueueKeyPress(machine, input.when, input.code, input.holdMs);
         break;
       case trace::ScriptedInput::Type:
-        pc::QueueTyping(machine, input.atMs, input.text);
+        pc::QueueTyping(machine, input.when, input.text);
         break;
       case trace::ScriptedInput::CtrlBreak:
-        pc::QueueCtrlBreak(machine, input.atMs);
+        pc::QueueCtrlBreak(machine, input.when);
         break;
       case trace::ScriptedInput::CtrlC:
-        pc::QueueCtrlC(machine, input.atMs);
+        pc::QueueCtrlC(machine, input.when);
         break;
     }
   }

@@ -19,11 +19,13 @@ const char* const Usage =
     "  --break-on          DOS BREAK ON\n"
     "  --port60 HH         the keyboard controller's byte at start (default 00)\n"
     "  --limit MS          stop after MS virtual milliseconds (default 600000)\n"
-    "  --key MS:CODE[:HOLD]  a key (make code in hex, e0-prefixed for grey keys) goes down at\n"
-    "                      MS and comes up HOLD ms later (default 100)\n"
-    "  --type MS:TEXT      letters, digits, space and \\r, one key every 50 ms\n"
-    "  --ctrl-break MS     Ctrl, then Break 40 ms later (the BIOS's Ctrl-Break path)\n"
-    "  --ctrl-c MS         Ctrl, then C 40 ms later\n"
+    "  --key AT:CODE[:HOLD]  a key (make code in hex, e0-prefixed for grey keys) goes down at\n"
+    "                      AT and comes up HOLD ms later (default 100)\n"
+    "  --type AT:TEXT      letters, digits, space and \\r, one key every 50 ms\n"
+    "  --ctrl-break AT     Ctrl, then Break 40 ms later (the BIOS's Ctrl-Break path)\n"
+    "  --ctrl-c AT         Ctrl, then C 40 ms later\n"
+    "  AT is a time in virtual milliseconds, or @N: at the program's N-th service call\n"
+    "  (interrupt request or port read), each later byte of the key one call later\n"
     "  --vram              the 8192 bytes at B800:0000 in every wait line\n";
 
 namespace {
@@ -39,6 +41,12 @@ bool ParseNumber(std::string_view text, int base, uint64_t max, uint64_t& value)
   return true;
 }
 
+bool ParseWhen(std::string_view text, pc::When& when) {
+  when.atCall = !text.empty() && text[0] == '@';
+  if (when.atCall) text.remove_prefix(1);
+  return ParseNumber(text, 10, UINT32_MAX, when.value) && (!when.atCall || when.value > 0);
+}
+
 bool ParseTimedCode(std::string_view text, ScriptedInput& input) {
   const size_t first = text.find(':');
   if (first == std::string_view::npos) return false;
@@ -46,7 +54,7 @@ bool ParseTimedCode(std::string_view text, ScriptedInput& input) {
   uint64_t code = 0;
   const std::string_view codeText = text.substr(
       first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
-  if (!ParseNumber(text.substr(0, first), 10, UINT32_MAX, input.atMs)) return false;
+  if (!ParseWhen(text.substr(0, first), input.when)) return false;
   if (!ParseNumber(codeText, 16, 0xFFFF, code)) return false;
   // One make code below 80h, alone or after an E0h prefix.
   if ((code & 0x80) != 0 || (code > 0xFF && (code >> 8) != 0xE0)) return false;
@@ -125,7 +133,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       input.kind = ScriptedInput::Key;
       if (!ParseTimedCode(v, input)) {
         error =
-            "--key takes MS:CODE[:HOLD] (CODE a make code in hex), not '" + std::string(v) + "'";
+            "--key takes AT:CODE[:HOLD] (CODE a make code in hex), not '" + std::string(v) + "'";
         return false;
       }
       options.inputs.push_back(input);
@@ -134,15 +142,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       const size_t colon = v.find(':');
       ScriptedInput input;
       input.kind = ScriptedInput::Type;
-      bool ok = colon != std::string_view::npos &&
-                ParseNumber(v.substr(0, colon), 10, UINT32_MAX, input.atMs);
+      bool ok = colon != std::string_view::npos && ParseWhen(v.substr(0, colon), input.when);
       if (ok) {
         input.text = Unescape(v.substr(colon + 1));
         for (const char c : input.text) ok = ok && pc::MakeCodeOf(c) != 0;
       }
       if (!ok) {
         error =
-            "--type takes MS:TEXT of letters, digits, spaces and \\r, not '" + std::string(v) + "'";
+            "--type takes AT:TEXT of letters, digits, spaces and \\r, not '" + std::string(v) + "'";
         return false;
       }
       options.inputs.push_back(input);
@@ -150,8 +157,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!value(v)) return false;
       ScriptedInput input;
       input.kind = arg == "--ctrl-c" ? ScriptedInput::CtrlC : ScriptedInput::CtrlBreak;
-      if (!ParseNumber(v, 10, UINT32_MAX, input.atMs)) {
-        error = std::string(arg) + " takes milliseconds, not '" + std::string(v) + "'";
+      if (!ParseWhen(v, input.when)) {
+        error = std::string(arg) + " takes milliseconds or @N, not '" + std::string(v) + "'";
         return false;
       }
       options.inputs.push_back(input);

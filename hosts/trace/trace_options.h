@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/input_script.h"
 #include "platform/pc/machine.h"
 
 namespace trace {
 
 struct ScriptedInput {
   enum Kind { Key, Type, CtrlBreak, CtrlC } kind = Key;
-  uint64_t atMs = 0;
+  pc::When when;
   uint16_t code = 0;
   uint64_t holdMs = 100;
   std::string text;

@@ -130,10 +130,22 @@ void Machine::QueueKeyByte(uint64_t us, uint8_t byte, int32_t word) {
   input_.insert(at, p);
 }
 
+void Machine::QueueKeyByteAtCall(uint64_t call, uint8_t byte) {
+  const Pending p{call, inputOrder_++, byte, -1};
+  auto at = std::upper_bound(inputAtCall_.begin(), inputAtCall_.end(), p,
+                             [](const Pending& a, const Pending& b) { return a.at < b.at; });
+  inputAtCall_.insert(at, p);
+}
+
 void Machine::DeliverDue() {
-  while (interruptsEnabled && !input_.empty() && input_.front().at <= clock_.Now()) {
-    const Pending p = input_.front();
-    input_.pop_front();
+  for (;;) {
+    if (!interruptsEnabled) return;
+    const bool byCall = !inputAtCall_.empty() && inputAtCall_.front().at <= serviceCalls_;
+    const bool byTime = !input_.empty() && input_.front().at <= clock_.Now();
+    if (!byCall && !byTime) return;
+    std::deque<Pending>& queue = byCall ? inputAtCall_ : input_;
+    const Pending p = queue.front();
+    queue.pop_front();
     port60 = p.byte;
     if (tap_ != nullptr) tap_->KeyByte(*this, p.byte);
     KeyboardInterrupt(*this, p.byte, p.word);
@@ -152,12 +164,14 @@ void Machine::IdleForInput() {
 }
 
 void Machine::ServiceInterrupt(uint8_t vector, Registers& regs) {
+  ++serviceCalls_;
   DeliverDue();
   if (tap_ != nullptr) tap_->Interrupt(*this, vector, regs);
   Dispatch(vector, regs);
 }
 
 uint8_t Machine::ServicePortRead(uint16_t port) {
+  ++serviceCalls_;
   DeliverDue();
   // Only the keyboard controller's data port is wired; an open bus reads FFh.
   const uint8_t value = port == 0x60 ? port60 : 0xFF;

@@ -110,6 +110,11 @@ class Machine {
   // bit 7, E0/E1 prefixes as separate bytes). `word`, when given, is the scan/ASCII word the
   // BIOS stores for it instead of its own translation (a host that knows the character).
   void QueueKeyByte(uint64_t us, uint8_t byte, int32_t word = -1);
+  // The same, delivered at the program's `call`-th service call (counted from 1), whatever
+  // the time: input pinned to a step of the program rather than to a moment.
+  void QueueKeyByteAtCall(uint64_t call, uint8_t byte);
+  // The service calls (interrupt requests and port reads) the program has made so far.
+  uint64_t ServiceCalls() const { return serviceCalls_; }
 
   // Runs the program from its process entry to its end and returns its exit code. The
   // machine is the current one of this process from here on.
@@ -163,6 +168,8 @@ class Machine {
   Host* host_ = nullptr;
   Tap* tap_ = nullptr;
   std::deque<Pending> input_;
+  std::deque<Pending> inputAtCall_;  // `at` is the service call
+  uint64_t serviceCalls_ = 0;
   uint64_t inputOrder_ = 0;
   std::array<void (*)(), 16> routines_{};
   int routineCount_ = 0;

@@ -107,7 +107,8 @@ std::vector<std::string> ScreenRows(const std::string& vramHex) {
   std::vector<std::string> rows;
   for (int r = 0; r < 25; ++r) {
     std::string row;
-    for (int c = 0; c < 80; ++c) row += static_cast<char>(bytes.at(static_cast<size_t>((r * 80 + c) * 2)));
+    for (int c = 0; c < 80; ++c)
+      row += static_cast<char>(bytes.at(static_cast<size_t>((r * 80 + c) * 2)));
     rows.push_back(row);
   }
   return rows;

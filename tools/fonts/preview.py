@@ -9,9 +9,14 @@ import argparse
 
 from PIL import Image, ImageDraw
 
+from cp437 import code_point
 from fontgrid import load
 
 INK, PAPER, RULE = (170, 170, 170), (0, 0, 0), (0, 0, 110)
+
+# Sample text is written in Unicode; each character shows as the code that carries it.
+CODE_OF = {chr(code_point(c)): c for c in range(256) if code_point(c) is not None}
+CODE_OF[" "] = 0x20
 
 
 def blit(pixels, font, code, x0, y0, scale):
@@ -56,8 +61,8 @@ def main():
             blit(pixels, font, code, x + 1, y + 1, s)
         y = 16 + table_rows * cell_h
         for line in args.sample:
-            for i, ch in enumerate(line.encode("cp437")):
-                blit(pixels, font, ch, left + i * 8 * s, y, s)
+            for i, ch in enumerate(line):
+                blit(pixels, font, CODE_OF.get(ch, ord("?")), left + i * 8 * s, y, s)
             y += 16 * s
     image.save(args.out)
 

@@ -10,6 +10,9 @@ code points as substitutes), but lacks four Latin letters, which Uni2-VGA16 has.
 maps a code point wins.
 
 Usage: textfont_from_psf.py OUT.f16 [FONT_DIR]   (FONT_DIR: /usr/share/consolefonts)
+       textfont_from_psf.py --check TextFont.f16 [FONT_DIR]
+           exit status 0 if the file is what the conversion gives, 1 if not, 77 if the
+           console fonts are not installed
 """
 import gzip
 import os
@@ -70,11 +73,23 @@ def build(font_dir):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    args = sys.argv[1:]
+    check = args[:1] == ["--check"]
+    if check:
+        args = args[1:]
+    if len(args) not in (1, 2):
         sys.exit(__doc__)
-    font_dir = sys.argv[2] if len(sys.argv) == 3 else "/usr/share/consolefonts"
+    font_dir = args[1] if len(args) == 2 else "/usr/share/consolefonts"
+    if check:
+        if not all(os.path.exists(os.path.join(font_dir, name)) for name in SOURCES):
+            print(f"{', '.join(SOURCES)} not in {font_dir} (Debian: console-setup-linux)")
+            sys.exit(77)
+        font, _ = build(font_dir)
+        if open(args[0], "rb").read() != font:
+            sys.exit(f"{args[0]} is not the conversion of {', '.join(SOURCES)}")
+        return
     font, origin = build(font_dir)
-    with open(sys.argv[1], "wb") as f:
+    with open(args[0], "wb") as f:
         f.write(font)
     for name in SOURCES:
         codes = [c for c, n in origin.items() if n == name]

@@ -1,0 +1,130 @@
+// The utility routines on a software PC of their own, without the program's sequence.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/pc/machine.h"
+#include "screenutil/screen_utility.h"
+
+namespace {
+
+struct CopyCase {
+  uint16_t count;
+};
+
+class CopyCellsCount : public testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyCellsCount, CopiesExactlyCountBytesForward) {
+  pc::Machine machine(pc::Config{});
+  machine.Attach();
+  uint8_t* ram = machine.memory().Ram();
+  const uint32_t from = 0xB8000 + 4000, to = 0xB8000;
+  for (int i = 0; i < 4100; ++i) {
+    ram[from + i] = static_cast<uint8_t>(i * 7 + 1);
+    ram[to + i] = 0xEE;
+  }
+  const uint16_t count = GetParam().count;
+  CopyCells(FarAt(0xB800, 4000), FarAt(0xB800, 0), count);
+  for (int i = 0; i < count; ++i) ASSERT_EQ(ram[to + i], ram[from + i]) << "byte " << i;
+  // Nothing beyond the count, the odd last byte included in the count.
+  EXPECT_EQ(ram[to + count], 0xEE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, CopyCellsCount,
+                         testing::Values(CopyCase{0}, CopyCase{1}, CopyCase{2}, CopyCase{159},
+                                         CopyCase{160}, CopyCase{4000}),
+                         [](const auto& p) { return "Count" + std::to_string(p.param.count); });
+
+TEST(CopyCells, ReadsAProgramObjectThroughItsFarAddress) {
+  pc::Machine machine(pc::Config{});
+  machine.Attach();
+  static const uint8_t cells[4] = {'G', 0x0F, 'B', 0x07};
+  CopyCells(FarAddressOf(cells, sizeof cells), FarAt(0xB800, 160), 4);
+  EXPECT_EQ(std::memcmp(machine.TextPage() + 160, cells, 4), 0);
+}
+
+// The guard's state is the program's module state: each case runs in a child of its own.
+template <typename Body>
+void InChild(Body body) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) _exit(body() ? 0 : 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's checks failed";
+}
+
+FarPtr Vector1B(const pc::Machine& m) {
+  return FarAt(m.memory().ReadWord(FarAt(0, 0x1B * 4 + 2)),
+               m.memory().ReadWord(FarAt(0, 0x1B * 4)));
+}
+
+TEST(InstallBreakGuard, ASecondCallChangesNothing) {
+  InChild([] {
+    pc::Machine machine(pc::Config{});
+    machine.Attach();
+    const FarPtr before = Vector1B(machine);
+    InstallBreakGuard();
+    const FarPtr guard = Vector1B(machine);
+    const FarPtr saved = SavedBreakVector;
+    InstallBreakGuard();
+    const FarPtr after = Vector1B(machine);
+    return GuardInstalled == 1 && saved.Segment == before.Segment &&
+           saved.Offset == before.Offset && after.Segment == guard.Segment &&
+           after.Offset == guard.Offset && SavedBreakVector.Segment == saved.Segment &&
+           SavedBreakVector.Offset == saved.Offset &&
+           (guard.Segment != before.Segment || guard.Offset != before.Offset);
+  });
+}
+
+TEST(BreakHandler, ClearsTheBreakFlagButKeepsBitsOneToThree) {
+  InChild([] {
+    pc::Machine machine(pc::Config{});
+    machine.Attach();
+    machine.memory().Write(FarAt(0x40, 0x71), 0xFF);
+    BreakHandler();
+    return machine.memory().Read(FarAt(0x40, 0x71)) == 0x0E && BreakSeen == 1 &&
+           machine.interruptsEnabled;
+  });
+}
+
+struct CursorCase {
+  void (*routine)();
+  uint8_t start, end;
+  bool hidden;
+};
+
+class CursorRoutine : public testing::TestWithParam<CursorCase> {};
+
+TEST_P(CursorRoutine, SetsTheShapeAtOnce) {
+  pc::Machine machine(pc::Config{});
+  machine.Attach();
+  GetParam().routine();
+  const pc::CursorState c = machine.Cursor();
+  EXPECT_EQ(c.start, GetParam().start);
+  EXPECT_EQ(c.end, GetParam().end);
+  EXPECT_EQ(c.hidden, GetParam().hidden);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CursorRoutine,
+                         testing::Values(CursorCase{CursorOff, 6, 7, true},
+                                         CursorCase{CursorOn, 5, 6, false}),
+                         [](const auto& p) { return p.param.hidden ? "Off" : "On"; });
+
+TEST(FlushKeyboard, EmptiesTheTypeAheadBufferAndReadsNothing) {
+  pc::Machine machine(pc::Config{});
+  machine.Attach();
+  machine.QueueKeyByte(0, 0x1E);
+  machine.QueueKeyByte(0, 0x9E);
+  machine.QueueKeyByte(0, 0x30);
+  CursorOff();  // a service call: the keys arrive
+  ASSERT_EQ(machine.KeysPending(), 2);
+  FlushKeyboard();
+  EXPECT_EQ(machine.KeysPending(), 0);
+  FlushKeyboard();  // nothing pending: returns at once
+  EXPECT_EQ(machine.KeysPending(), 0);
+}
+
+}  // namespace
