@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include "tools/artfiles/art_file_error.h"
 #include "tools/artfiles/little_endian.h"
@@ -104,14 +105,12 @@ std::vector<uint8_t> SauceTrailer(const SauceRecord& record, uint32_t dataSize) 
   std::vector<uint8_t> out;
   out.push_back(EndOfFile);
   if (!record.comments.empty()) {
-    const char* tag = "COMNT";
-    out.insert(out.end(), tag, tag + 5);
+    for (const char c : std::string_view("COMNT")) out.push_back(static_cast<uint8_t>(c));
     for (const std::string& line : record.comments)
       PutField(out, line, SauceCommentBytes, "comment");
   }
   const size_t start = out.size();
-  const char* id = "SAUCE00";
-  out.insert(out.end(), id, id + 7);
+  for (const char c : std::string_view("SAUCE00")) out.push_back(static_cast<uint8_t>(c));
   PutField(out, record.title, TitleBytes, "title");
   PutField(out, record.author, AuthorBytes, "author");
   PutField(out, record.group, GroupBytes, "group");
