@@ -1,6 +1,7 @@
 // The scroll text: the part the program reads, as embedded, and the rest of the block in
 // ScrollTextBlock.xb that shows how it was made.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -172,10 +173,8 @@ TEST_F(ScrollTextFile, TheRestHoldsTheDrawnBannerAndANoteAboutIt) {
 
 // The layout step as the tool does it: a copy with its top part spoilt comes back whole.
 TEST_F(ScrollTextFile, TheLayoutToolRebuildsTheLoadedPart) {
-  const std::filesystem::path copy =
-      std::filesystem::temp_directory_path() /
-      ("glowbug-layout-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-       std::to_string(std::rand()) + ".xb");
+  const std::filesystem::path copy = std::filesystem::temp_directory_path() /
+                                     ("glowbug-layout-" + std::to_string(getpid()) + ".xb");
   artfiles::XBinImage spoilt = image_;
   for (int i = 0; i < ScrollTextBytes; ++i) spoilt.cells[i] = static_cast<uint8_t>(i);
   artfiles::WriteXBin(copy, spoilt);
