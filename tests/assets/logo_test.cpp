@@ -42,10 +42,11 @@ TEST(Logo, DrawsWithBlocksShadesAndLettersOnly) {
       const bool letter = (cell.ch >= 'A' && cell.ch <= 'Z') || (cell.ch >= 'a' && cell.ch <= 'z');
       EXPECT_TRUE(drawing.count(cell.ch) || letter)
           << "row " << row << " column " << column << std::hex << " code " << int(cell.ch);
-      // A blank cell is a space, never 00h or FFh, and a space is on black unless it is one
-      // of the solid light-grey cells.
+      // A blank cell is a space in white on black, never 00h or FFh; the only other spaces
+      // are the solid light-grey cells.
       if (cell.ch == 0x20) {
-        EXPECT_TRUE(IsBlank(cell) || cell.attr == 0x77) << "row " << row << " column " << column;
+        EXPECT_TRUE(cell.attr == 0x0F || cell.attr == 0x77)
+            << "row " << row << " column " << column;
       }
     }
   }
