@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return "Case" + std::to_string(p.index); });
 
 TEST(Trace, EveryLineIsAnEventAndTheLastIsTheExit) {
-  const auto run = RunTrace({"--vram"});
+  const auto run = RunTrace({"--vram", "--key", "100:1e"});
   ASSERT_EQ(run.exitCode, 0);
   ASSERT_FALSE(run.events.empty());
   for (const auto& e : run.events) EXPECT_TRUE(e.contains("ev")) << e.dump();
