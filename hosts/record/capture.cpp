@@ -24,12 +24,7 @@ class CaptureHost final : public pc::Host {
       const uint64_t at = std::max(*keyAtUs_, now);
       pc::QueueKeyPress(machine, pc::When{(at + 999) / 1000, false}, RecorderKey,
                         RecorderKeyHoldMs);
-      recording_.keyUs = (at + 999) / 1000 * 1000;
       keyQueued_ = true;
-    }
-    if (!sawWait_) {
-      recording_.firstWaitUs = now;
-      sawWait_ = true;
     }
     Take(machine);
   }
@@ -64,13 +59,10 @@ class CaptureHost final : public pc::Host {
     shots.push_back(shot);
   }
 
-  bool sawWait() const { return sawWait_; }
-
  private:
   Recording& recording_;
   std::optional<uint64_t> keyAtUs_;
   bool keyQueued_ = false;
-  bool sawWait_ = false;
 };
 
 }  // namespace
@@ -90,7 +82,6 @@ bool CaptureRun(std::optional<uint64_t> keyAtMs, Recording& recording, std::stri
     return false;
   }
   recording.endUs = machine.Now();
-  if (!host.sawWait()) recording.firstWaitUs = recording.endUs;
   host.Take(machine);
   return true;
 }

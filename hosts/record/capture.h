@@ -38,8 +38,6 @@ struct Recording {
   std::vector<Snapshot> snapshots;          // in time order, each different from the last
   std::vector<std::vector<uint8_t>> fonts;  // character generator contents, 32-byte slots
   uint64_t endUs = 0;                       // when the process ended
-  uint64_t keyUs = 0;                       // when the key went down (0: it never did)
-  uint64_t firstWaitUs = 0;                 // the first frame boundary (endUs when none)
   int exitCode = 0;
 };
 
