@@ -43,9 +43,10 @@ bool Record(const std::vector<std::string>& arguments, double& seconds) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  // Scratch files in $TMPDIR, or else next to this program in the build tree.
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/record_bench.XXXXXX";
+  std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : RECORD_BENCH_SCRATCH) +
+                        "/record_bench.XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {
     std::perror("mkdtemp");
     return 1;
