@@ -146,7 +146,8 @@ void TerminalHost::HandleSignals(pc::Machine& machine) {
   }
   if (redraw) Present(machine);
   // Ctrl-Break, as the PC's keyboard sends it.
-  for (int i = 0; i < s.interrupts; ++i) pc::QueueCtrlBreak(machine, machine.Now() / 1000);
+  for (int i = 0; i < s.interrupts; ++i)
+    pc::QueueCtrlBreak(machine, pc::When{machine.Now() / 1000});
 }
 
 void TerminalHost::WaitUntil(pc::Machine& machine, uint64_t us) {
