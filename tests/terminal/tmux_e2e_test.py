@@ -39,11 +39,17 @@ def trace(*args):
     return [json.loads(line) for line in out.splitlines()]
 
 
-def model_exit_screen():
-    """The rows of the screen and the cursor the model ends with, a key ending its band."""
-    last = [e for e in trace("--key", "1000:1e") if e["ev"] == "exit"][-1]
+def model_end():
+    """The model's run with a key ending its band: every picture of its wipe from the fourth
+    row that falls on (the rows above the band's, so the same whatever the band showed), and
+    the rows of the screen, the cursor and the code it ends with."""
+    events = trace("--key", "1000:1e")
+    steps = [screen_rows(bytes.fromhex(e["vram"])) for e in events
+             if e["ev"] == "wait" and e["ms"] == 10]
+    last = [e for e in events if e["ev"] == "exit"][-1]
     rows = screen_rows(bytes.fromhex(last["vram"]))
-    return rows, (last["cursor"]["row"], last["cursor"]["col"]), last["code"]
+    return ({tuple(step) for step in steps[1 + 2 + 3:]}, rows,
+            (last["cursor"]["row"], last["cursor"]["col"]), last["code"])
 
 
 _BAND = []
@@ -175,9 +181,14 @@ class EndToEnd(unittest.TestCase):
             os.remove(self.pane.path(name))
 
     def test_final_screen_is_the_models(self):
-        rows, cursor, code = model_exit_screen()
+        wipe, rows, cursor, code = model_end()
         self.start_band(GLOWBUG + " > {0}/stdout".format(self.pane.dir))
         self.pane.send("-l", "q")
+        # Half a second into the 3.25 s of the wipe: the rows above the band's are falling.
+        time.sleep(0.5)
+        shown = tuple(r.rstrip() for r in self.pane.rows())
+        if shown not in wipe:
+            self.fail("the pane is no step of the model's wipe:\n" + "\n".join(shown))
         self.assertEqual(self.pane.finish(), code)
         shown = self.pane.rows()
         self.assertEqual(shown[:5], rows[:5])
