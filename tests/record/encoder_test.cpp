@@ -14,10 +14,10 @@
 #include "hosts/record/output_file.h"
 #include "render/palette.h"
 #include "tests/record/apng_file.h"
-#include "tests/record/child_process.h"
 #include "tests/record/frame_hash.h"
 #include "tests/record/gif_file.h"
 #include "tests/record/pillow_reader.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -215,7 +215,7 @@ void Play(const Sequence& s, record::FrameTiming& timing) {
 
 class EncoderFiles : public ::testing::Test {
  protected:
-  void SetUp() override { folder_ = record_test::MakeTempFolder(RECORD_TEST_OUT, "encoder"); }
+  void SetUp() override { folder_ = testing_support::MakeTempFolder(RECORD_TEST_OUT, "encoder"); }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
   std::string folder_;
 };
@@ -241,7 +241,7 @@ TEST_F(EncoderFiles, ApngHoldsExactDelaysChangedRectanglesAndReadsBackInPillow) 
 
   record_test::ApngFile file;
   std::string problem;
-  ASSERT_TRUE(record_test::ParseApng(record_test::ReadFile(path), file, problem)) << problem;
+  ASSERT_TRUE(record_test::ParseApng(testing_support::ReadFile(path), file, problem)) << problem;
   EXPECT_EQ(file.width, 37u);
   EXPECT_EQ(file.height, 21u);
   EXPECT_EQ(file.bitDepth, 4);
@@ -341,7 +341,7 @@ TEST_F(EncoderFiles, StillPngIsOnePlainPicture) {
   ASSERT_TRUE(out.Commit()) << out.Error();
   record_test::ApngFile file;
   std::string problem;
-  ASSERT_TRUE(record_test::ParseApng(record_test::ReadFile(path), file, problem)) << problem;
+  ASSERT_TRUE(record_test::ParseApng(testing_support::ReadFile(path), file, problem)) << problem;
   EXPECT_FALSE(file.animated);
   EXPECT_EQ(file.chunkTypes, (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"}));
   if (!record_test::PillowAvailable()) GTEST_SKIP() << "no Python with Pillow";

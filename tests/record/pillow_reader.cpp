@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/record/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace record_test {
 
@@ -11,7 +11,8 @@ bool PillowAvailable() {
 }
 
 nlohmann::json ReadWithPillow(const std::string& path) {
-  const ChildResult r = RunChild({RECORD_PIL_PYTHON, RECORD_READ_APNG_SCRIPT, path});
+  const testing_support::ChildResult r =
+      testing_support::RunChild({RECORD_PIL_PYTHON, RECORD_READ_APNG_SCRIPT, path});
   if (r.exitCode != 0) {
     ADD_FAILURE() << "Pillow could not read " << path << ": " << r.err;
     return nlohmann::json::object();

@@ -16,13 +16,13 @@
 
 namespace {
 
-using record_test::ChildResult;
-using record_test::FolderNames;
 using record_test::RunRecorder;
+using testing_support::ChildResult;
+using testing_support::FolderNames;
 
 class RecordCli : public ::testing::Test {
  protected:
-  void SetUp() override { folder_ = record_test::MakeTempFolder(RECORD_TEST_OUT, "cli"); }
+  void SetUp() override { folder_ = testing_support::MakeTempFolder(RECORD_TEST_OUT, "cli"); }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
   std::string folder_;
 };
@@ -82,8 +82,8 @@ TEST_F(RecordCli, HelpTellsEveryOptionAndBothFormats) {
 
 TEST_F(RecordCli, AFileThatCannotBeWrittenIsNamedAndLeavesNothing) {
   mkdir(Path("taken.png").c_str(), 0755);
-  record_test::WriteFile(Path("plain"), "a file, not a folder");
-  record_test::WriteFile(Path("old.png"), "the old picture");
+  testing_support::WriteFile(Path("plain"), "a file, not a folder");
+  testing_support::WriteFile(Path("old.png"), "the old picture");
   struct Case {
     const char* what;
     std::string path;
@@ -108,7 +108,7 @@ TEST_F(RecordCli, AFileThatCannotBeWrittenIsNamedAndLeavesNothing) {
     EXPECT_EQ(FolderNames(folder_), before);
     EXPECT_TRUE(FolderNames(Path("taken.png")).empty());
   }
-  EXPECT_EQ(record_test::ReadFile(Path("old.png")), "the old picture");
+  EXPECT_EQ(testing_support::ReadFile(Path("old.png")), "the old picture");
 }
 
 TEST_F(RecordCli, AWrittenFileGetsTheModeOfANewFile) {

@@ -17,12 +17,12 @@
 
 namespace {
 
-using record_test::ChildResult;
 using record_test::Model;
+using testing_support::ChildResult;
 
 class RecordRun : public ::testing::Test {
  protected:
-  void SetUp() override { folder_ = record_test::MakeTempFolder(RECORD_TEST_OUT, "run"); }
+  void SetUp() override { folder_ = testing_support::MakeTempFolder(RECORD_TEST_OUT, "run"); }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
   Model ModelOf(const std::vector<std::string>& arguments) const {
     return record_test::RunModel(arguments, folder_);
@@ -59,7 +59,7 @@ TEST_F(RecordRun, ApngHasEveryFrameWithItsTrueDuration) {
 
   record_test::ApngFile file;
   std::string problem;
-  ASSERT_TRUE(record_test::ParseApng(record_test::ReadFile(path), file, problem)) << problem;
+  ASSERT_TRUE(record_test::ParseApng(testing_support::ReadFile(path), file, problem)) << problem;
   const std::vector<uint64_t> bounds = model.Boundaries();
   const size_t count = bounds.size() - 1;
   ASSERT_EQ(file.frames.size(), count);
@@ -173,7 +173,7 @@ TEST_F(RecordRun, TheDefaultKeyComesAfterOneFullBandCycle) {
   Record({path});
   record_test::ApngFile file;
   std::string problem;
-  ASSERT_TRUE(record_test::ParseApng(record_test::ReadFile(path), file, problem)) << problem;
+  ASSERT_TRUE(record_test::ParseApng(testing_support::ReadFile(path), file, problem)) << problem;
   uint64_t total = 0;
   for (const auto& f : file.frames) total += f.delayNum;
   EXPECT_EQ(total, exitMs - firstWait + 2000);
@@ -186,7 +186,7 @@ TEST_F(RecordRun, CellWidthAndScaleSetTheSizeAndTheFirstFrame) {
   Record({"--key-at", "500", "--cells", "8", "--scale", "2", path});
   record_test::ApngFile file;
   std::string problem;
-  ASSERT_TRUE(record_test::ParseApng(record_test::ReadFile(path), file, problem)) << problem;
+  ASSERT_TRUE(record_test::ParseApng(testing_support::ReadFile(path), file, problem)) << problem;
   EXPECT_EQ(file.width, 1280u);
   EXPECT_EQ(file.height, 800u);
   EXPECT_EQ(file.frames.size(), model.json["frames"].size());
@@ -199,7 +199,7 @@ TEST_F(RecordRun, KeyAtMovesTheEndOfTheBand) {
   Record({"--key-at", "3000", path});
   record_test::ApngFile file;
   std::string problem;
-  ASSERT_TRUE(record_test::ParseApng(record_test::ReadFile(path), file, problem)) << problem;
+  ASSERT_TRUE(record_test::ParseApng(testing_support::ReadFile(path), file, problem)) << problem;
   uint64_t total = 0;
   for (const auto& f : file.frames) total += f.delayNum;
   const std::vector<uint64_t> bounds = model.Boundaries();
@@ -212,9 +212,9 @@ TEST_F(RecordRun, TwoRunsWriteTheSameBytes) {
     SCOPED_TRACE(name);
     Record({Path(std::string("1-") + name)});
     Record({Path(std::string("2-") + name)});
-    const std::string a = record_test::ReadFile(Path(std::string("1-") + name));
+    const std::string a = testing_support::ReadFile(Path(std::string("1-") + name));
     EXPECT_FALSE(a.empty());
-    EXPECT_TRUE(a == record_test::ReadFile(Path(std::string("2-") + name)));
+    EXPECT_TRUE(a == testing_support::ReadFile(Path(std::string("2-") + name)));
   }
 }
 
@@ -225,7 +225,7 @@ TEST_F(RecordRun, StillIsThePictureOfThatMoment) {
   Record({"--still", first, path});
   record_test::ApngFile file;
   std::string problem;
-  ASSERT_TRUE(record_test::ParseApng(record_test::ReadFile(path), file, problem)) << problem;
+  ASSERT_TRUE(record_test::ParseApng(testing_support::ReadFile(path), file, problem)) << problem;
   EXPECT_FALSE(file.animated);
   ExpectFirstFrameIsFirstWait(path, model);
 }

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/record/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace record_test {
+
+using testing_support::ChildResult;
+using testing_support::ReadFile;
+using testing_support::RunChild;
 
 ChildResult RunRecorder(const std::vector<std::string>& arguments, long fileSizeLimit = -1);
 

@@ -1,4 +1,4 @@
-#include "tests/record/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace record_test {
+namespace testing_support {
 namespace {
 
 void Drain(int outFd, int errFd, std::string& out, std::string& err) {
@@ -109,4 +109,4 @@ void WriteFile(const std::string& path, const std::string& content) {
   out << content;
 }
 
-}  // namespace record_test
+}  // namespace testing_support

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace record_test {
+namespace testing_support {
 
 struct ChildResult {
   int exitCode = -1;  // 128 + the signal when it was killed
@@ -24,4 +24,4 @@ std::string MakeTempFolder(const std::string& parent, const std::string& stem);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 
-}  // namespace record_test
+}  // namespace testing_support
