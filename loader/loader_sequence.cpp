@@ -2,7 +2,9 @@
 #include "loader/credit_lines.h"
 #include "loader/ctrl_c_exit.h"
 #include "loader/font_switch.h"
+#include "loader/scroll_band.h"
 #include "platform/runtime/runtime.h"
+#include "screenutil/row_drop.h"
 #include "screenutil/screen_utility.h"
 
 void ProgramMain() {
@@ -15,10 +17,16 @@ void ProgramMain() {
   LoadTitleFont();
   // 4. Hidden until the credits are written.
   CursorOff();
-  // 5.-6. (the band's geometry and the placed screens come with the band)
+  // 5. The band's byte counts.
+  InitScrollGeometry();
+  // 6. The scroll text parked behind the visible page, then the logo over the whole screen.
+  PlaceScreens();
   // 7.
   CursorOff();
-  // 8.-9. (the band and the row-drop wipe)
+  // 8. The band runs until a key goes down.
+  RunScrollBand();
+  // 9. The rows fall off the bottom; the screen ends all zero.
+  DropRows();
   // 10. What was typed during the show never reaches the prompt.
   FlushKeyboard();
   // 11. A blank screen in the credit attribute.
