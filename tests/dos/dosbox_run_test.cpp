@@ -225,9 +225,10 @@ TEST_F(DosboxRun, CtrlBreakFromTheBiosPathIsSwallowed) {
 }
 
 // The screen at the end, as DOSBox shows it (its own screenshot, taken while GBDUMP.COM waits
-// for a key with the screen untouched), against the software PC's final page drawn with the
-// character set read back from plane 2. The cursor is drawn on the scan lines the CRTC has:
-// the VGA BIOS maps the shape the program asks for onto the 16-line cell.
+// for a key with the screen untouched), against the rasterizer's picture of the software PC's
+// final page in the character set read back from plane 2. The cursor is drawn on the scan
+// lines the CRTC has: the VGA BIOS maps the shape the program asks for (05h-06h, kept at
+// 0040:0060) onto the 16-line cell (0Dh-0Eh), which the software PC does not model.
 TEST_F(DosboxRun, EndScreenshotShowsTheSoftwarePcsScreen) {
   const TraceRun trace = RunTrace(TraceKeyArguments());
   ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
@@ -241,19 +242,18 @@ TEST_F(DosboxRun, EndScreenshotShowsTheSoftwarePcsScreen) {
   std::string error;
   const dosbox::IndexImage shot = dosbox::ReadScreenshot(run.screenshots[0], error);
   ASSERT_TRUE(error.empty()) << error;
-  EXPECT_EQ(shot.width, dosbox::ScreenWidth);
-  EXPECT_EQ(shot.height, dosbox::ScreenHeight);
+  EXPECT_EQ(shot.width, render::ScreenColumns * 9);
+  EXPECT_EQ(shot.height, render::ScreenHeight);
 
   const nlohmann::json& exit = ExitEvent(trace);
   const std::vector<uint8_t> vram = testing_support::HexBytes(exit.at("vram").get<std::string>());
   const nlohmann::json& cursor = exit.at("cursor");
-  const dosbox::TextScreen screen{vram.data(),
-                                  after.font.data(),
-                                  cursor.at("row").get<int>(),
-                                  cursor.at("col").get<int>(),
-                                  after.crtcCursorStart & 0x1F,
-                                  after.crtcCursorEnd & 0x1F,
-                                  !cursor.at("hidden").get<bool>()};
+  render::TextScreen screen;
+  screen.cells = vram.data();
+  screen.font = render::Glyphs{after.font.data(), 16};
+  screen.cursor = render::Cursor{cursor.at("row").get<int>(), cursor.at("col").get<int>(),
+                                 after.crtcCursorStart & 0x1F, after.crtcCursorEnd & 0x1F,
+                                 cursor.at("hidden").get<bool>()};
   const std::vector<int> differ = dosbox::CellsThatDiffer(shot, screen);
   std::string where;
   for (size_t i = 0; i < differ.size() && i < 8; ++i)
@@ -371,11 +371,12 @@ TEST_F(DosboxRun, OldProcessorsAreRefusedBeforeAnythingElse) {
   EXPECT_EQ(after.cursorEnd, before.cursorEnd);
 }
 
-// The screen during the show, in DOSBox's screenshot, against the software PC's frames of the
-// band (every 28 ms wait of the trace, with the page at that moment): rows 0-21, the logo,
-// must be those of the frames in the character set the trace had loaded; each of the band's
-// rows 22-24 must be that row of one of the frames (the program writes video memory in place,
-// without waiting for the retrace, so the screenshot may hold rows of two frames).
+// The screen during the show, in DOSBox's screenshot, against the rasterizer's pictures of the
+// software PC's band frames (every 28 ms wait of the trace, with the page then): rows 0-21,
+// the logo, must be those of the frames in the character set the trace had loaded; each of
+// the band's rows 22-24 must be that row of one of the frames (the program writes video
+// memory in place, without waiting for the retrace, so the screenshot may hold rows of two
+// frames).
 TEST_F(DosboxRun, ShowScreenshotShowsTheLogoAndTheBand) {
   if (!ProgramWaitsForKey()) GTEST_SKIP() << "no show yet: the program does not wait for a key";
   std::vector<std::string> args = TraceKeyArguments();
@@ -401,7 +402,10 @@ TEST_F(DosboxRun, ShowScreenshotShowsTheLogoAndTheBand) {
     const trace::KnownFont* font = FontNamed(fontName);
     ASSERT_NE(font, nullptr) << "the band runs in a character set the trace does not know";
     const std::vector<uint8_t> vram = testing_support::HexBytes(wait.at("vram").get<std::string>());
-    const dosbox::TextScreen screen{vram.data(), font->glyphs, 0, 0, 0, 0, false};
+    render::TextScreen screen;
+    screen.cells = vram.data();
+    screen.font = render::Glyphs{font->glyphs, 16};
+    screen.cursor.hidden = wait.at("cursor").at("hidden").get<bool>();
     bool differs[25] = {};
     for (const int cell : dosbox::CellsThatDiffer(shot, screen)) differs[cell / 80] = true;
     logoMatches += std::find(differs, differs + BandTop, true) == differs + BandTop;
