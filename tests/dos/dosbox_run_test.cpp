@@ -83,7 +83,8 @@ class DosboxRun : public ::testing::Test {
         actions.begin(), actions.end(), [](const Action& a) { return !a.keysym.empty(); }));
     dosbox::Options options;
     options.batchLines = std::move(batch);
-    options.files = {GLOWBUG_COM_PATH, GBDUMP_COM_PATH, GBBREAK_COM_PATH, GBSETUP_COM_PATH};
+    options.files = {GLOWBUG_COM_PATH, GBDUMP_COM_PATH, GBBREAK_COM_PATH, GBSETUP_COM_PATH,
+                     GBPRIMS_COM_PATH};
     options.actions = std::move(actions);
     dosbox::Result result = session_.Run(options);
     EXPECT_TRUE(result.started) << "no DOSBox window came up\n" << result.log;
@@ -415,6 +416,38 @@ TEST_F(DosboxRun, ShowScreenshotShowsTheLogoAndTheBand) {
   EXPECT_GT(logoMatches, 0) << "rows 0-21 are not the logo in " << fontName;
   for (int row = BandTop; row < 25; ++row)
     EXPECT_TRUE(bandRowSeen[row - BandTop]) << "row " << row << " matches no frame of the band";
+}
+
+// The primitives of platform/dos one by one on the real machine (GBPRIMS.COM): far copies of
+// 0, 1, 3, 4000 and 4001 bytes with guards around them, the fill, peeks and pokes, every
+// register through an interrupt whose vector is chosen at run time, and an interrupt entry
+// reached with a foreign DS and from a foreign stack.
+TEST_F(DosboxRun, PlatformPrimitivesHoldOnTheRealMachine) {
+  Run({"@echo off", "GBPRIMS PRIMS.TXT"});
+  bool exists = false;
+  const std::string report = session_.ReadFile("PRIMS.TXT", &exists);
+  ASSERT_TRUE(exists) << "GBPRIMS.COM wrote no report";
+  const char* const checks[] = {"far-address-is-ds-offset",
+                                "processor-class",
+                                "copy-0",
+                                "copy-1",
+                                "copy-3",
+                                "copy-4000",
+                                "copy-4001",
+                                "fill-5",
+                                "poke-peek",
+                                "interrupt-registers",
+                                "interrupt-flags",
+                                "entry-same-routine-same-slot",
+                                "entry-runs-with-program-ds",
+                                "entry-keeps-registers",
+                                "entry-from-foreign-stack"};
+  for (const char* check : checks) {
+    const size_t at = report.find(std::string(check) + " ");
+    ASSERT_NE(at, std::string::npos) << check << " did not run:\n" << report;
+    const std::string line = report.substr(at, report.find('\r', at) - at);
+    EXPECT_EQ(line, std::string(check) + " ok");
+  }
 }
 
 }  // namespace

@@ -141,6 +141,16 @@ std::string Session::ReadFile(const std::string& name, bool* exists) const {
 }
 
 Result Session::Run(const Options& options) {
+  // An X server under load now and then refuses a client; that is no result of the program.
+  for (int attempt = 1;; ++attempt) {
+    Result result = RunOnce(options);
+    if (result.started || attempt == 3 || result.log.find("Can't init SDL") == std::string::npos)
+      return result;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+}
+
+Result Session::RunOnce(const Options& options) {
   Result result;
   for (const fs::path& file : options.files)
     fs::copy_file(file, drive_ / file.filename(), fs::copy_options::overwrite_existing);

@@ -65,6 +65,8 @@ class Session {
   std::string ReadFile(const std::string& name, bool* exists = nullptr) const;
 
  private:
+  Result RunOnce(const Options& options);
+
   std::filesystem::path root_;
   std::filesystem::path drive_;
   std::filesystem::path captures_;
