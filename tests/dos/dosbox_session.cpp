@@ -114,9 +114,7 @@ std::vector<std::string> RecordErrorLevel(const std::string& file) {
 }
 
 Session::Session() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      (fs::path(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") / "glowbug-dosbox-XXXXXX").string();
+  std::string pattern = (fs::temp_directory_path() / "glowbug-dosbox-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
   drive_ = root_ / "c";
