@@ -9,7 +9,9 @@ extern void (*InterruptSlotRoutines[])();
 }
 
 namespace {
-constexpr uint16_t SlotCount = 4;  // as interrupt_entry.S has them
+// As interrupt_entry.S has them. The program hooks three interrupts (the console's Ctrl-Break,
+// Ctrl-C, the guard's Ctrl-Break); a fifth routine would take over the fourth's slot.
+constexpr uint16_t SlotCount = 4;
 constexpr uint16_t SlotBytes = 4;
 }  // namespace
 
