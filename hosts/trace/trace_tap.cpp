@@ -44,7 +44,8 @@ std::string CursorJson(const pc::Machine& m) {
   const pc::CursorState c = m.Cursor();
   return "{\"row\":" + std::to_string(c.row) + ",\"col\":" + std::to_string(c.column) +
          ",\"start\":" + std::to_string(c.start) + ",\"end\":" + std::to_string(c.end) +
-         ",\"hidden\":" + (c.hidden ? "true" : "false") + "}";
+         ",\"hidden\":" + (c.hidden ? "true" : "false") + ",\"type\":\"" + HexString(c.type, 4) +
+         "\"}";
 }
 
 TraceTap::TraceTap(std::FILE* out, bool vramAtWaits) : out_(out), vramAtWaits_(vramAtWaits) {}

@@ -291,9 +291,13 @@ void Machine::Terminate(uint8_t code) {
 CursorState Machine::Cursor() const {
   const int columns = memory_.Read(FarPtr{BiosDataSegment, 0x4A});
   const int cell = vga_.cursorLocation;
+  // The CRTC draws nothing when the disable bit is set or the start line is past the end.
   return CursorState{static_cast<uint8_t>(columns ? cell / columns : 0),
-                     static_cast<uint8_t>(columns ? cell % columns : 0), vga_.cursorStart,
-                     vga_.cursorEnd, vga_.cursorDisabled};
+                     static_cast<uint8_t>(columns ? cell % columns : 0),
+                     vga_.cursorStart,
+                     vga_.cursorEnd,
+                     vga_.cursorDisabled || vga_.cursorStart > vga_.cursorEnd,
+                     memory_.ReadWord(FarPtr{BiosDataSegment, 0x60})};
 }
 
 int Machine::KeysPending() const {

@@ -46,8 +46,9 @@ struct Config {
 // What the cursor looks like at a moment, as the CRTC and the BIOS hold it.
 struct CursorState {
   uint8_t row, column;
-  uint8_t start, end;
+  uint8_t start, end;  // the scan lines the CRTC draws
   bool hidden;
+  uint16_t type;  // the cursor type the program asked for, as 0040:0060 keeps it
 };
 
 // Seen at every service call; a trace prints them, a test collects them.

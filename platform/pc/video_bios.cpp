@@ -1,4 +1,5 @@
-// INT 10h, the video BIOS of a VGA: AH = 00h set mode, 01h cursor shape, 02h/03h cursor
+// INT 10h, the video BIOS of a VGA: AH = 00h set mode, 01h cursor type (kept at 0040:0060 as
+// given, drawn as the VGA BIOS emulates the CGA's cursor on 16-line cells), 02h/03h cursor
 // position, 06h scroll up, 08h character and attribute at the cursor, 0Fh current mode, and
 // AX = 1110h load a user character set. Anything else returns as the BIOS would for a
 // function it leaves alone: with nothing changed.
@@ -23,18 +24,56 @@ uint8_t Columns(const Machine& m) {
   return m.memory().Read(FarPlus(Bda, 0x4A));
 }
 
+struct CursorLines {
+  uint8_t start, end;
+};
+
 // The cursor type the BIOS programs for a character height: two lines near the bottom.
 uint16_t DefaultCursor(uint8_t height) {
   return MakeWord(static_cast<uint8_t>(height - 3), static_cast<uint8_t>(height - 2));
 }
 
+// The CRTC's cursor lines for a cursor type given in the CGA's 8-line terms, as the VGA
+// BIOS emulates the CGA cursor on taller characters (0040:0087 bit 0 clear): a line pair
+// near the bottom stays near the bottom, a block stays a block, a half block a half block.
+CursorLines EmulatedCursor(uint8_t start, uint8_t end, uint8_t height) {
+  const int last = height - 1;
+  if ((start & 0x60) == 0x20) return CursorLines{0x1E, 0x00};  // hidden: start past end
+  if (((start | end) & 0xE0) != 0 || height <= 8) return CursorLines{start, end};
+  int first = start, final = end;
+  if (final < first) {
+    if (final != 0) {
+      first = final;
+      final = last;
+    }
+  } else if ((first | final) >= last || final != last - 1 || first != last) {
+    if (final > 3) {
+      if (first + 2 < final) {
+        if (first > 2) first = (last + 1) / 2;
+        final = last;
+      } else {
+        first = first - final + last;
+        final = last;
+        if (last > 0x0C) {
+          --first;
+          --final;
+        }
+      }
+    }
+  }
+  return CursorLines{static_cast<uint8_t>(first), static_cast<uint8_t>(final)};
+}
+
 void SetCursorType(Machine& m, uint16_t cx) {
   m.memory().WriteWord(FarPlus(Bda, 0x60), cx);
   Vga& vga = m.vga();
-  vga.cursorStart = HighByte(cx) & 0x1F;
-  vga.cursorEnd = LowByte(cx) & 0x1F;
-  // CH bits 5-6: 00 shows the cursor; on the EGA and VGA any other value hides it.
-  vga.cursorDisabled = (HighByte(cx) & 0x60) != 0;
+  const bool emulate = (m.memory().Read(FarPlus(Bda, 0x87)) & 0x01) == 0 && IsTextMode(vga.mode);
+  const CursorLines lines = emulate ? EmulatedCursor(HighByte(cx), LowByte(cx), vga.charHeight)
+                                    : CursorLines{HighByte(cx), LowByte(cx)};
+  vga.cursorStart = lines.start & 0x1F;
+  vga.cursorEnd = lines.end & 0x1F;
+  // CRTC 0Ah bit 5 turns the cursor off.
+  vga.cursorDisabled = (lines.start & 0x20) != 0;
 }
 
 FarPtr CellAddress(const Machine& m, uint8_t page, uint8_t row, uint8_t column) {

@@ -148,11 +148,12 @@ void ExpectEndStateOfTrace(const MachineDump& after, const MachineDump& before,
   EXPECT_EQ(after.cursorColumn, cursor.at("col").get<int>());
   EXPECT_EQ(after.crtcCursorCell, after.cursorRow * 80 + after.cursorColumn)
       << "the CRTC's cursor is not where the BIOS keeps it";
-  // The shape as the program asked for it (the BIOS's copy at 0040:0060); the VGA BIOS maps
-  // it onto the 16-line cell before it programs the CRTC, so the CRTC tells only whether the
-  // cursor shows.
-  EXPECT_EQ(after.cursorStart & 0x1F, cursor.at("start").get<int>());
-  EXPECT_EQ(after.cursorEnd & 0x1F, cursor.at("end").get<int>());
+  // The type as the program asked for it (the BIOS's copy at 0040:0060), and the lines the
+  // VGA BIOS made of it for the 16-line cell, as the CRTC draws them.
+  EXPECT_EQ(after.cursorStart << 8 | after.cursorEnd,
+            std::stoi(cursor.at("type").get<std::string>(), nullptr, 16));
+  EXPECT_EQ(after.crtcCursorStart & 0x1F, cursor.at("start").get<int>());
+  EXPECT_EQ(after.crtcCursorEnd & 0x1F, cursor.at("end").get<int>());
   EXPECT_EQ(after.CursorShows(), !cursor.at("hidden").get<bool>())
       << "CRTC 0Ah=" << int(after.crtcCursorStart) << " 0Bh=" << int(after.crtcCursorEnd);
   EXPECT_EQ(after.lastRow, 24);

@@ -53,8 +53,10 @@ TEST_P(Credits, StandOnRowsZeroToThreeInTheCreditAttribute) {
   EXPECT_EQ(HexBytes(exit["attr"]), std::vector<uint8_t>{c.creditAttr});
   EXPECT_EQ(exit["cursor"]["row"], 5);
   EXPECT_EQ(exit["cursor"]["col"], 0);
-  EXPECT_EQ(exit["cursor"]["start"], 5);
-  EXPECT_EQ(exit["cursor"]["end"], 6);
+  // CursorOn's bar on lines 5-6 of the CGA's 8, as the VGA draws it on 16-line cells.
+  EXPECT_EQ(exit["cursor"]["type"], "0506");
+  EXPECT_EQ(exit["cursor"]["start"], 13);
+  EXPECT_EQ(exit["cursor"]["end"], 14);
   EXPECT_EQ(exit["cursor"]["hidden"], false);
 }
 

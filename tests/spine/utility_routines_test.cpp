@@ -92,7 +92,7 @@ TEST(BreakHandler, ClearsTheBreakFlagButKeepsBitsOneToThree) {
 
 struct CursorCase {
   void (*routine)();
-  uint8_t start, end;
+  uint16_t type;  // as the BIOS keeps it
   bool hidden;
 };
 
@@ -103,15 +103,53 @@ TEST_P(CursorRoutine, SetsTheShapeAtOnce) {
   machine.Attach();
   GetParam().routine();
   const pc::CursorState c = machine.Cursor();
-  EXPECT_EQ(c.start, GetParam().start);
-  EXPECT_EQ(c.end, GetParam().end);
+  EXPECT_EQ(c.type, GetParam().type);
   EXPECT_EQ(c.hidden, GetParam().hidden);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CursorRoutine,
-                         testing::Values(CursorCase{CursorOff, 6, 7, true},
-                                         CursorCase{CursorOn, 5, 6, false}),
+                         testing::Values(CursorCase{CursorOff, 0x2607, true},
+                                         CursorCase{CursorOn, 0x0506, false}),
                          [](const auto& p) { return p.param.hidden ? "Off" : "On"; });
+
+// INT 10h AH=01h on a VGA with 16-line cells: the type is kept as given, and the CRTC gets
+// the CGA cursor emulated, as the IBM VGA BIOS (and DOSBox) do it.
+struct EmulationCase {
+  uint16_t cx;
+  uint8_t start, end;
+  bool hidden;
+};
+
+class CursorEmulation : public testing::TestWithParam<EmulationCase> {};
+
+TEST_P(CursorEmulation, DrawsTheCgaShapeOnSixteenLines) {
+  pc::Machine machine(pc::Config{});
+  machine.Attach();
+  Registers regs{};
+  regs.AX = 0x0100;
+  regs.CX = GetParam().cx;
+  CallInterrupt(0x10, regs);
+  const pc::CursorState c = machine.Cursor();
+  EXPECT_EQ(c.type, GetParam().cx);
+  EXPECT_EQ(c.hidden, GetParam().hidden);
+  if (!GetParam().hidden) {
+    EXPECT_EQ(c.start, GetParam().start);
+    EXPECT_EQ(c.end, GetParam().end);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, CursorEmulation,
+    testing::Values(EmulationCase{0x0506, 13, 14, false},  // a bar near the bottom
+                    EmulationCase{0x0607, 13, 14, false},  // the CGA's underline
+                    EmulationCase{0x0D0E, 13, 14, false},  // already in 16-line terms
+                    EmulationCase{0x0007, 0, 15, false},   // a full block stays one
+                    EmulationCase{0x0407, 8, 15, false},   // a lower half block
+                    EmulationCase{0x0706, 6, 15, false},   // end before start: from the end
+                    EmulationCase{0x0102, 1, 2, false},    // ends above line 4: as given
+                    EmulationCase{0x2607, 0, 0, true},     // bits 5-6 = 01: hidden
+                    EmulationCase{0x2000, 0, 0, true}),
+    [](const auto& p) { return "Cx" + std::to_string(p.param.cx); });
 
 TEST(FlushKeyboard, EmptiesTheTypeAheadBufferAndReadsNothing) {
   pc::Machine machine(pc::Config{});
