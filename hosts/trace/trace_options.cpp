@@ -142,8 +142,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       const size_t colon = v.find(':');
       ScriptedInput input;
       input.kind = ScriptedInput::Type;
-      bool ok = colon != std::string_view::npos &&
-                ParseWhen(v.substr(0, colon), input.when);
+      bool ok = colon != std::string_view::npos && ParseWhen(v.substr(0, colon), input.when);
       if (ok) {
         input.text = Unescape(v.substr(colon + 1));
         for (const char c : input.text) ok = ok && pc::MakeCodeOf(c) != 0;

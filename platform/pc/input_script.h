@@ -12,7 +12,7 @@ namespace pc {
 class Machine;
 
 struct When {
-  uint64_t value = 0;   // milliseconds, or the service call counted from 1
+  uint64_t value = 0;  // milliseconds, or the service call counted from 1
   bool atCall = false;
 };
 
