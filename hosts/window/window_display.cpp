@@ -1,0 +1,180 @@
+#include "hosts/window/window_display.h"
+
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+#include "render/palette.h"
+
+namespace window {
+
+namespace {
+
+// Whether the renderer is OpenGL on a rasterizer that runs on the CPU.
+bool DrawnByCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int GlRenderer = 0x1F01;
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  const char* name = reinterpret_cast<const char*>(getString(GlRenderer));
+  if (name == nullptr) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (std::strstr(name, soft) != nullptr) return true;
+  return false;
+}
+
+int SoftwareRenderer() {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+WindowDisplay::~WindowDisplay() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+bool WindowDisplay::Open(std::string& error) {
+  // The largest whole step of the picture that leaves room on the desktop.
+  int steps = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    steps = std::max(1, std::min(usable.w / PictureWidth, usable.h * 9 / 10 / PictureHeight));
+  }
+  const int width = steps * PictureWidth, height = steps * PictureHeight;
+  // Hidden until the renderer is settled, which may take a second window.
+  const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow("Glowbug", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, flags);
+  if (window_ == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer_ != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
+      DrawnByCpu(renderer_)) {
+    // OpenGL drawn by the CPU (Mesa's llvmpipe, as under Xvfb or without a GPU driver) wakes
+    // a thread per core for every present; SDL's own software path with the X server's
+    // shared-memory images does the same copy on this thread alone.
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    window_ = SDL_CreateWindow("Glowbug", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
+    renderer_ = window_ != nullptr
+                    ? SDL_CreateRenderer(window_, SoftwareRenderer(), SDL_RENDERER_PRESENTVSYNC)
+                    : nullptr;
+  }
+  if (window_ == nullptr || renderer_ == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 160, 120);
+  SDL_ShowWindow(window_);
+  uint8_t indices[16];
+  for (int i = 0; i < 16; ++i) indices[i] = static_cast<uint8_t>(i);
+  render::ToArgb(indices, 16, render::DefaultPalette(), argb_);
+  return true;
+}
+
+uint32_t WindowDisplay::NativeWindowId() const {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window_, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return static_cast<uint32_t>(info.info.x11.window);
+#endif
+  return 0;
+}
+
+bool WindowDisplay::Fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void WindowDisplay::ToggleFullscreen() {
+  SDL_SetWindowFullscreen(window_, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Invalidate();
+}
+
+void WindowDisplay::Invalidate() {
+  valid_ = false;
+}
+
+bool WindowDisplay::FitOutput() {
+  SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
+  const PictureRect rect = FitPicture(outputWidth_, outputHeight_);
+  if (rect.w != rect_.w || rect.h != rect_.h || texture_ == nullptr) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    valid_ = false;
+    if (rect.w > 0 && rect.h > 0) {
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   rect.w, rect.h);
+    }
+    scaler_.Resize(texture_ != nullptr ? rect.w : 0, texture_ != nullptr ? rect.h : 0);
+  }
+  rect_ = rect;
+  return texture_ != nullptr;
+}
+
+bool WindowDisplay::Differs(const ScreenState& state, render::Phases phases) const {
+  if (!valid_) return true;
+  bool rows[render::ScreenRows];
+  ChangedRows(drawn_, drawnPhases_, state, phases, rows);
+  return std::any_of(std::begin(rows), std::end(rows), [](bool r) { return r; });
+}
+
+void WindowDisplay::Show(const ScreenState& state, render::Phases phases) {
+  if (FitOutput()) {
+    bool rows[render::ScreenRows];
+    if (valid_) {
+      ChangedRows(drawn_, drawnPhases_, state, phases, rows);
+    } else {
+      std::fill(std::begin(rows), std::end(rows), true);
+    }
+    const render::TextScreen screen = state.Text(phases);
+    for (int r = 0; r < render::ScreenRows;) {
+      if (!rows[r]) {
+        ++r;
+        continue;
+      }
+      int end = r;
+      while (end < render::ScreenRows && rows[end]) ++end;
+      render::RasterizeRows(screen, r, end - r, indices_.data(), SourceWidth);
+      int first = 0, last = 0;
+      scaler_.RowsShowing(r * render::GlyphRows, end * render::GlyphRows, first, last);
+      if (last > first) {
+        const SDL_Rect area{0, first, rect_.w, last - first};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, &area, &pixels, &pitch) == 0) {
+          scaler_.Paint(indices_.data(), argb_, first, last, static_cast<uint8_t*>(pixels), pitch);
+          SDL_UnlockTexture(texture_);
+        }
+      }
+      r = end;
+    }
+    drawn_ = state;
+    drawnPhases_ = phases;
+    valid_ = true;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_ != nullptr) {
+    const SDL_Rect to{rect_.x, rect_.y, rect_.w, rect_.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace window
