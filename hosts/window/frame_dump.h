@@ -23,6 +23,9 @@ struct FrameDump {
   uint8_t running = 0;  // 1 while the program runs, 0 once it has ended
   uint8_t exitCode = 0;
   uint8_t fullscreen = 0;
+  // Written 0 before the picture goes to the window and 1 once it is there: a screenshot
+  // taken between two readings of the same presented dump shows exactly this picture.
+  uint8_t presented = 0;
   std::array<uint8_t, 4000> cells{};
   std::array<uint8_t, 256 * 32> glyphs{};
 

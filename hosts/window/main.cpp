@@ -132,6 +132,7 @@ int WindowHost::Run() {
         }
         running_ = false;
         exitCode_ = outcome.exitCode;
+        forcePresent_ = true;  // the hook's readers learn of the end with the next picture
         link_.TakeScreen(screen_, sequence_);
       }
     }
@@ -224,9 +225,11 @@ bool WindowHost::Handle(const SDL_Event& event, int& code) {
 }
 
 void WindowHost::Present(uint64_t now, render::Phases phases) {
-  display_.Show(screen_, phases);
   ++presents_;
-  if (dumpPath_.empty()) return;
+  if (dumpPath_.empty()) {
+    display_.Show(screen_, phases);
+    return;
+  }
   FrameDump dump;
   dump.windowId = display_.NativeWindowId();
   dump.sequence = presents_;
@@ -243,6 +246,13 @@ void WindowHost::Present(uint64_t now, render::Phases phases) {
   dump.fullscreen = display_.Fullscreen() ? 1 : 0;
   dump.cells = screen_.cells;
   dump.glyphs = screen_.glyphs;
+  WriteFrameDump(dumpPath_, dump);
+  display_.Show(screen_, phases);
+  // The size may have changed under the present.
+  dump.outputWidth = display_.outputWidth();
+  dump.outputHeight = display_.outputHeight();
+  dump.fullscreen = display_.Fullscreen() ? 1 : 0;
+  dump.presented = 1;
   WriteFrameDump(dumpPath_, dump);
 }
 

@@ -1,0 +1,411 @@
+// glowbug-window run on the X display of $DISPLAY, as a user would run it: its window read
+// back pixel for pixel and held against the rasterizer's picture of the model's state at the
+// moment it was presented (which the host's test hook, GLOWBUG_WINDOW_DUMP, writes down),
+// keys sent with xdotool, and the exit codes of the ways it ends.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hosts/window/frame_dump.h"
+#include "hosts/window/picture_scale.h"
+#include "render/palette.h"
+#include "render/rasterizer.h"
+#include "tests/window/x_window.h"
+
+extern char** environ;
+
+namespace window_test {
+namespace {
+
+using namespace std::chrono_literals;
+using window::FrameDump;
+
+// A child process with some variables of this environment changed.
+class Child {
+ public:
+  Child(const std::string& path,
+        const std::vector<std::pair<std::string, std::optional<std::string>>>& changes,
+        const std::string& stderrPath) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      bool changed = false;
+      for (const auto& c : changes) changed = changed || c.first == name;
+      if (!changed) env.push_back(entry);
+    }
+    for (const auto& c : changes)
+      if (c.second) env.push_back(c.first + "=" + *c.second);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string argv0 = path;
+    char* argv[] = {argv0.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    const int spawned = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << path << ": " << std::strerror(spawned);
+      pid_ = -1;
+    }
+  }
+  ~Child() {
+    if (pid_ > 0 && !status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Started() const { return pid_ > 0; }
+  // The exit code, or nullopt if it is still running after `timeout`.
+  std::optional<int> Wait(std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!status_) {
+      int status = 0;
+      const pid_t r = waitpid(pid_, &status, WNOHANG);
+      if (r == pid_) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+      }
+      if (std::chrono::steady_clock::now() > until) return std::nullopt;
+      std::this_thread::sleep_for(10ms);
+    }
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+int RunTool(std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return 127;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// Keys as the X server's keyboard sends them, to the window that has the focus.
+void Keys(uint32_t window, const std::string& keys) {
+  const std::string id = std::to_string(window);
+  ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", id}), 0) << "xdotool windowfocus";
+  ASSERT_EQ(RunTool({"xdotool", "key", keys}), 0) << "xdotool key " << keys;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A bare X server (Xvfb) has no window manager, and without one full screen is never carried
+// out: the suite brings openbox along for its runs when none is there.
+class WindowManager {
+ public:
+  WindowManager() {
+    XDisplay x;
+    if (!x.Open() || x.HasWindowManager()) return;
+    char name[] = "openbox";
+    char* argv[] = {name, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, name, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; pid_ > 0 && i < 500 && !x.HasWindowManager(); ++i)
+      std::this_thread::sleep_for(10ms);
+  }
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+class WindowRun : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != 0)
+      windowManager_ = new WindowManager;
+  }
+  static void TearDownTestSuite() {
+    delete windowManager_;
+    windowManager_ = nullptr;
+  }
+  static WindowManager* windowManager_;
+
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr || *std::getenv("DISPLAY") == 0)
+      GTEST_SKIP() << "no X display: DISPLAY is not set (the test script starts Xvfb for these)";
+    ASSERT_TRUE(x_.Open()) << "cannot open the X display " << std::getenv("DISPLAY");
+    char dir[] = "/tmp/glowbug-window-test.XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    dumpPath_ = dir_ + "/frame";
+    stderrPath_ = dir_ + "/stderr";
+  }
+  void TearDown() override {
+    if (dir_.empty()) return;
+    std::remove(dumpPath_.c_str());
+    std::remove((dumpPath_ + ".part").c_str());
+    std::remove(stderrPath_.c_str());
+    rmdir(dir_.c_str());
+  }
+
+  Child StartWindow() {
+    return Child(GLOWBUG_WINDOW_PATH, {{window::FrameDumpVariable, dumpPath_}}, stderrPath_);
+  }
+
+  // The newest presented dump that satisfies `want`, waiting up to `timeout` for one.
+  bool AwaitDump(FrameDump& dump, const std::function<bool(const FrameDump&)>& want,
+                 std::chrono::milliseconds timeout = 15s) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+      if (window::ReadFrameDump(dumpPath_, dump) && dump.presented && want(dump)) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+
+  // Whether the program is in its show, waiting for a key: still running a second after its
+  // first picture (its steps before the band and after the wipe take no time at all).
+  bool InTheShow(FrameDump& dump) {
+    if (!AwaitDump(dump, [](const FrameDump&) { return true; })) {
+      ADD_FAILURE() << "no picture: " << ReadText(stderrPath_);
+      return false;
+    }
+    std::this_thread::sleep_for(1s);
+    return AwaitDump(dump, [](const FrameDump&) { return true; }) && dump.running;
+  }
+
+  // A screenshot that no present overlapped, with the dump of the picture it shows.
+  bool CaptureSteady(FrameDump& dump, Screenshot& shot,
+                     const std::function<bool(const FrameDump&)>& want) {
+    const auto until = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < until) {
+      if (!AwaitDump(dump, want)) {
+        std::printf("last picture: %dx%d drawn, window %dx%d, full screen %d\n", dump.outputWidth,
+                    dump.outputHeight, shot.width, shot.height, dump.fullscreen);
+        return false;
+      }
+      // SDL draws for a new size before the window manager has carried it out.
+      if (!x_.Capture(dump.windowId, shot) || shot.width != dump.outputWidth ||
+          shot.height != dump.outputHeight) {
+        std::this_thread::sleep_for(5ms);
+        continue;
+      }
+      FrameDump after;
+      if (window::ReadFrameDump(dumpPath_, after) && after.presented &&
+          after.sequence == dump.sequence)
+        return true;
+    }
+    std::printf("no steady picture: %dx%d drawn, window %dx%d, full screen %d\n", dump.outputWidth,
+                dump.outputHeight, shot.width, shot.height, dump.fullscreen);
+    return false;
+  }
+
+  XDisplay x_;
+  std::string dir_, dumpPath_, stderrPath_;
+};
+
+WindowManager* WindowRun::windowManager_ = nullptr;
+
+// What the window must show for a dump: the rasterizer's picture of the model's state at the
+// dump's moment, placed and scaled as the known scaling puts it, black around it.
+std::vector<uint32_t> ExpectedWindow(const FrameDump& d) {
+  render::TextScreen screen;
+  screen.cells = d.cells.data();
+  screen.font = render::Glyphs{d.glyphs.data(), 32};
+  screen.cursor =
+      render::Cursor{d.cursorRow, d.cursorColumn, d.cursorStart, d.cursorEnd, d.cursorHidden != 0};
+  screen.phases = render::PhasesAt(d.timeUs);
+  std::vector<uint8_t> indices(720 * 400);
+  render::Rasterize(screen, indices.data(), 720);
+  const render::Palette& palette = render::DefaultPalette();
+
+  const window::PictureRect r = window::FitPicture(d.outputWidth, d.outputHeight);
+  std::vector<uint32_t> out(static_cast<size_t>(d.outputWidth) * d.outputHeight, 0);
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    const int line = window::SourceIndex(y - r.y, 400, r.h);
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      const int dot = window::SourceIndex(x - r.x, 720, r.w);
+      const render::Rgb c = palette[indices[line * 720 + dot]];
+      out[static_cast<size_t>(y) * d.outputWidth + x] =
+          (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+    }
+  }
+  return out;
+}
+
+void ExpectWindowShows(const Screenshot& shot, const FrameDump& dump) {
+  ASSERT_EQ(shot.width, dump.outputWidth);
+  ASSERT_EQ(shot.height, dump.outputHeight);
+  const std::vector<uint32_t> expected = ExpectedWindow(dump);
+  size_t wrong = 0, first = 0;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    if (shot.rgb[i] != expected[i]) {
+      if (wrong++ == 0) first = i;
+    }
+  }
+  EXPECT_EQ(wrong, 0u) << "pixels differ, the first at (" << first % shot.width << ", "
+                       << first / shot.width << "): " << std::hex << shot.rgb[first]
+                       << " instead of " << expected[first];
+}
+
+int LitPixels(const Screenshot& shot) {
+  int lit = 0;
+  for (const uint32_t p : shot.rgb) lit += p != 0;
+  return lit;
+}
+
+TEST_F(WindowRun, ShowsWhatTheRasterizerDrawsAtEveryStepAndEndsOnAKeyWithTheProgramsCode) {
+  Child child = StartWindow();
+  ASSERT_TRUE(child.Started());
+  FrameDump dump;
+  Screenshot shot;
+
+  // A moment of the run: during the show while it lasts.
+  const bool show = InTheShow(dump);
+  ASSERT_TRUE(CaptureSteady(dump, shot, [](const FrameDump&) { return true; }))
+      << ReadText(stderrPath_);
+  ASSERT_NE(dump.windowId, 0u);
+  const uint32_t window = dump.windowId;
+  ExpectWindowShows(shot, dump);
+  if (show) {
+    // Any key ends the band; the wipe follows, then the credits.
+    Keys(window, "space");
+  }
+
+  // The end: the credits stay, with the cursor shown at row 5 and blinking.
+  ASSERT_TRUE(CaptureSteady(dump, shot, [](const FrameDump& d) { return !d.running; }));
+  ExpectWindowShows(shot, dump);
+  EXPECT_EQ(dump.exitCode, 0);
+  EXPECT_EQ(dump.cursorRow, 5);
+  EXPECT_EQ(dump.cursorColumn, 0);
+  EXPECT_FALSE(dump.cursorHidden);
+  const bool cursorPhase = render::PhasesAt(dump.timeUs).cursor;
+  const Screenshot first = shot;
+  ASSERT_TRUE(CaptureSteady(dump, shot, [&](const FrameDump& d) {
+    return !d.running && render::PhasesAt(d.timeUs).cursor != cursorPhase;
+  })) << "the cursor does not blink";
+  ExpectWindowShows(shot, dump);
+  // The cursor's bar is there in one phase and gone in the other.
+  const Screenshot& cursorOn = cursorPhase ? first : shot;
+  const Screenshot& cursorOff = cursorPhase ? shot : first;
+  EXPECT_GT(LitPixels(cursorOn), LitPixels(cursorOff));
+
+  // A window smaller than one step: the largest 4:3 picture, letterboxed.
+  ASSERT_EQ(RunTool({"xdotool", "windowsize", "--sync", std::to_string(window), "500", "300"}), 0);
+  ASSERT_TRUE(CaptureSteady(dump, shot, [](const FrameDump& d) {
+    return d.outputWidth == 500 && d.outputHeight == 300;
+  }));
+  ExpectWindowShows(shot, dump);
+
+  // F11 and Alt+Enter are the host's: full screen and back, and the run goes on.
+  Keys(window, "F11");
+  ASSERT_TRUE(x_.HasWindowManager()) << "no window manager to carry out full screen (openbox)";
+  ASSERT_TRUE(CaptureSteady(dump, shot, [&](const FrameDump& d) {
+    return d.fullscreen == 1 && d.outputWidth == x_.ScreenWidth() &&
+           d.outputHeight == x_.ScreenHeight();
+  })) << "F11 does not make the window full screen";
+  ExpectWindowShows(shot, dump);
+  Keys(window, "alt+Return");
+  ASSERT_TRUE(CaptureSteady(dump, shot, [&](const FrameDump& d) {
+    return d.fullscreen == 0 && d.outputWidth < x_.ScreenWidth();
+  })) << "Alt+Enter does not leave full screen";
+  ExpectWindowShows(shot, dump);
+  EXPECT_EQ(child.Wait(300ms), std::nullopt) << "the host's keys ended the run";
+
+  Keys(window, "space");
+  EXPECT_EQ(child.Wait(5s), std::optional<int>(0)) << ReadText(stderrPath_);
+}
+
+TEST_F(WindowRun, ClosingTheWindowDuringTheShowEndsAtOnceWith130) {
+  Child child = StartWindow();
+  ASSERT_TRUE(child.Started());
+  FrameDump dump;
+  if (!InTheShow(dump)) GTEST_SKIP() << "the program ends at once: it has no show to close yet";
+  x_.RequestClose(dump.windowId);
+  EXPECT_EQ(child.Wait(2s), std::optional<int>(130)) << ReadText(stderrPath_);
+}
+
+TEST_F(WindowRun, ClosingTheWindowAtTheEndEndsWithTheProgramsCode) {
+  Child child = StartWindow();
+  ASSERT_TRUE(child.Started());
+  FrameDump dump;
+  if (InTheShow(dump)) Keys(dump.windowId, "Escape");
+  ASSERT_TRUE(AwaitDump(
+      dump, [](const FrameDump& d) { return !d.running; }, 30s));
+  // Only modifiers at the prompt: the window stays.
+  Keys(dump.windowId, "shift");
+  EXPECT_EQ(child.Wait(300ms), std::nullopt)
+      << "Shift alone ended the run" << ReadText(stderrPath_);
+  x_.RequestClose(dump.windowId);
+  EXPECT_EQ(child.Wait(2s), std::optional<int>(0)) << ReadText(stderrPath_);
+}
+
+struct NoDisplayCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+};
+
+TEST(WindowWithoutDisplay, SaysItCannotOpenAWindowWithSdlsReasonAndEndsWith1) {
+  const std::optional<std::string> unset;
+  const NoDisplayCase cases[] = {
+      // SDL would fall back on its drivers that draw into memory; there is no window there.
+      {"whatever SDL finds",
+       {{"DISPLAY", unset}, {"WAYLAND_DISPLAY", unset}, {"SDL_VIDEODRIVER", unset}}},
+      {"X11 named", {{"DISPLAY", unset}, {"SDL_VIDEODRIVER", "x11"}}},
+  };
+  char dir[] = "/tmp/glowbug-window-test.XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string stderrPath = std::string(dir) + "/stderr";
+  for (const NoDisplayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Child child(GLOWBUG_WINDOW_PATH, c.environment, stderrPath);
+    ASSERT_TRUE(child.Started());
+    const std::optional<int> code = child.Wait(10s);
+    EXPECT_EQ(code, std::optional<int>(1));
+    const std::string err = ReadText(stderrPath);
+    const std::string prefix = "glowbug-window: cannot open a window: ";
+    const size_t at = err.find(prefix);
+    ASSERT_NE(at, std::string::npos) << err;
+    const std::string reason = err.substr(at + prefix.size());
+    EXPECT_GT(reason.size(), 1u) << "no reason given";
+    if (std::string(c.name) == "X11 named") {
+      EXPECT_NE(reason.find("x11"), std::string::npos) << reason;
+    }
+  }
+  std::remove(stderrPath.c_str());
+  rmdir(dir);
+}
+
+}  // namespace
+}  // namespace window_test
