@@ -1,8 +1,10 @@
 // The program's main block: one straight run of steps, each exactly once, in this order.
 #include "loader/credit_lines.h"
 #include "loader/ctrl_c_exit.h"
-#include "loader/text_colour.h"
+#include "loader/font_switch.h"
+#include "loader/scroll_band.h"
 #include "platform/runtime/runtime.h"
+#include "screenutil/row_drop.h"
 #include "screenutil/screen_utility.h"
 
 void ProgramMain() {
@@ -11,20 +13,26 @@ void ProgramMain() {
   InstallBreakGuard();
   // 2. A blank screen in the attribute the program found under the cursor.
   ClearScreen();
-  // 3. The credits' text colour (the title character set joins this step).
-  SetCreditTextColour();
+  // 3. The hand-drawn character set, in force while the logo, the band and the wipe show.
+  LoadTitleFont();
   // 4. Hidden until the credits are written.
   CursorOff();
-  // 5.-6. (the band's geometry and the placed screens come with the band)
+  // 5. The band's byte counts.
+  InitScrollGeometry();
+  // 6. The scroll text parked behind the visible page, then the logo over the whole screen.
+  PlaceScreens();
   // 7.
   CursorOff();
-  // 8.-9. (the band and the row-drop wipe)
+  // 8. The band runs until a key goes down.
+  RunScrollBand();
+  // 9. The rows fall off the bottom; the screen ends all zero.
+  DropRows();
   // 10. What was typed during the show never reaches the prompt.
   FlushKeyboard();
   // 11. A blank screen in the credit attribute.
   ClearScreen();
-  // 12. The text colour again (the ordinary character set joins this step).
-  SetCreditTextColour();
+  // 12. The ordinary character set, for the credits and for after the end.
+  LoadTextFont();
   // 13. A character-set load resets the cursor shape, and with it the hidden state.
   CursorOff();
   // 14.-15. The credits on rows 0-3, row 4 empty.

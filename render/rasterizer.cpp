@@ -149,6 +149,16 @@ uint64_t FrameAt(uint64_t microseconds) {
   return (microseconds / Period) * Frames + (microseconds % Period) * Frames / Period;
 }
 
+uint64_t FrameStart(uint64_t frame) {
+  constexpr uint64_t Frames = 70087, Period = 1000000000;
+  return (frame * Period + Frames - 1) / Frames;
+}
+
+uint64_t NextPhaseChange(uint64_t microseconds) {
+  const uint64_t frame = (FrameAt(microseconds) / CursorBlinkFrames + 1) * CursorBlinkFrames;
+  return FrameStart(frame);
+}
+
 Phases PhasesAt(uint64_t microseconds) {
   const uint64_t frame = FrameAt(microseconds);
   return Phases{(frame / TextBlinkFrames) % 2 == 0, (frame / CursorBlinkFrames) % 2 == 0};

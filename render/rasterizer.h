@@ -85,7 +85,13 @@ constexpr int CursorBlinkFrames = 8;
 
 // The frame in which a moment falls, counting from the first frame at time 0.
 uint64_t FrameAt(uint64_t microseconds);
+// The first microsecond of a frame: FrameAt(FrameStart(n)) == n, FrameAt(FrameStart(n) - 1)
+// == n - 1.
+uint64_t FrameStart(uint64_t frame);
 // The blink phases at a moment: both on during the first frames after time 0.
 Phases PhasesAt(uint64_t microseconds);
+// The first moment after `microseconds` at which PhasesAt gives something else (every 8
+// frames, about 114 ms): a recorder adds a frame there even while the program waits.
+uint64_t NextPhaseChange(uint64_t microseconds);
 
 }  // namespace render

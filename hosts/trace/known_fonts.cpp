@@ -1,10 +1,15 @@
 #include "hosts/trace/known_fonts.h"
 
+#include "assets/assets.h"
+
 namespace trace {
 
-// The program has no character sets of its own yet: whatever the VGA holds is "other".
 std::span<const KnownFont> KnownFonts() {
-  return {};
+  static const KnownFont fonts[] = {
+      {"title", TitleFont},
+      {"text", TextFont},
+  };
+  return fonts;
 }
 
 }  // namespace trace

@@ -56,7 +56,7 @@ void ActOnBreak() {
   regs.AX = 0x0C00;  // flush the type-ahead buffer, read nothing
   CallInterrupt(0x21, regs);
   WriteText("^C\r\n");
-  EndProcess(255);
+  EndAfterCtrlC();
 }
 
 uint16_t LengthOf(const char* text) {

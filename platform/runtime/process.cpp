@@ -25,8 +25,7 @@ void ConsoleBreakHandler() {
 
 // DOS raises INT 23h for a Ctrl-C it finds while serving a request: the run stops there.
 void CtrlCHandler() {
-  if (CtrlCExitProc != nullptr) CtrlCExitProc();
-  EndProcess(255);
+  EndAfterCtrlC();
 }
 
 uint8_t VideoMode() {
@@ -99,6 +98,11 @@ void RunProcess() {
 
   ProgramMain();
   EndProcess(0);
+}
+
+void EndAfterCtrlC() {
+  if (CtrlCExitProc != nullptr) CtrlCExitProc();
+  EndProcess(255);
 }
 
 void EndProcess(uint8_t code) {

@@ -41,8 +41,8 @@ void SetVector(uint8_t vector, FarPtr handler);
 // INT 21h AH=40h on handle 1.
 void WriteStandardOutput(const char* text);
 
-// Run by the Ctrl-C end (exit code 255) before the vectors go back, so that the program can
-// put the display in order; null until the program sets it.
+// Run by the ends with exit code 255 before the vectors go back, so that the program can put
+// the display in order for the prompt; null until the program sets it.
 extern void (*CtrlCExitProc)();
 
 // True once after a Ctrl-Break reached the console's own handler (start-up point 6).
@@ -51,6 +51,10 @@ bool TakeConsoleBreak();
 // The 19 vectors recorded at start-up and put back at the end.
 constexpr uint8_t SavedVectorCount = 19;
 extern const uint8_t SavedVectorNumbers[SavedVectorCount];
+
+// The end of a run stopped by Ctrl-C or by a break the console saw: CtrlCExitProc, then the
+// vectors back and exit code 255.
+[[noreturn]] void EndAfterCtrlC();
 
 // Puts back the vectors recorded at start-up and ends the process with `code`.
 [[noreturn]] void EndProcess(uint8_t code);

@@ -11,6 +11,9 @@ using testing_support::HexBytes;
 using testing_support::RunTrace;
 using testing_support::ScreenRows;
 
+// A key a few frames into the band, which otherwise runs until the limit.
+const std::string EndBand = "100:1e";
+
 struct CreditCase {
   const char* startAttr;
   uint8_t firstClear;  // step 2: the start attribute without its blink bit
@@ -21,7 +24,7 @@ class Credits : public testing::TestWithParam<CreditCase> {};
 
 TEST_P(Credits, StandOnRowsZeroToThreeInTheCreditAttribute) {
   const CreditCase c = GetParam();
-  const auto run = RunTrace({"--attr", c.startAttr});
+  const auto run = RunTrace({"--attr", c.startAttr, "--key", EndBand});
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
 
   std::vector<uint8_t> clears;
@@ -64,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(StartAttributes, Credits,
                          [](const auto& p) { return std::string("Attr") + p.param.startAttr; });
 
 TEST(Credits, GoThroughTheConsoleWithLineEnds) {
-  const auto run = RunTrace({});
+  const auto run = RunTrace({"--key", EndBand});
   std::vector<std::string> ops;
   for (const auto& e : run.Of("console")) {
     std::string op = e["op"];

@@ -7,6 +7,9 @@ namespace {
 
 using testing_support::RunTrace;
 
+// A key a few frames into the band, which otherwise runs until the limit.
+const std::string EndBand = "100:1e";
+
 bool IsModeSet(const nlohmann::json& e) {
   return e["n"] == "10" && e["ax"].get<std::string>().substr(0, 2) == "00";
 }
@@ -19,7 +22,7 @@ struct ModeCase {
 class StartMode : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(StartMode, OnlyTheEightyColumnColourTextModesStay) {
-  const auto run = RunTrace({"--mode", GetParam().mode, "--attr", "1e"});
+  const auto run = RunTrace({"--mode", GetParam().mode, "--attr", "1e", "--key", EndBand});
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
   std::vector<std::string> sets;
   for (const auto& e : run.Of("int"))
@@ -59,14 +62,14 @@ TEST(ProcessorCheck, An8086GetsTheMessageAndNothingElse) {
 
 TEST(ProcessorCheck, A286OrLaterRunsTheShow) {
   for (const char* cpu : {"286", "386"}) {
-    const auto run = RunTrace({"--cpu", cpu});
+    const auto run = RunTrace({"--cpu", cpu, "--key", EndBand});
     EXPECT_EQ(run.exitCode, 0) << cpu;
     EXPECT_TRUE(run.Of("stdout").empty()) << cpu;
   }
 }
 
 TEST(StartUp, RecordsNineteenVectorsAndTakesOverCtrlBreakAndCtrlC) {
-  const auto run = RunTrace({});
+  const auto run = RunTrace({"--key", EndBand});
   std::vector<std::string> gets, sets;
   for (const auto& e : run.Of("int")) {
     if (e["n"] != "21") continue;

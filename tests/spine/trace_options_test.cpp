@@ -28,12 +28,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return "Case" + std::to_string(p.index); });
 
 TEST(Trace, EveryLineIsAnEventAndTheLastIsTheExit) {
-  const auto run = RunTrace({"--vram"});
+  const auto run = RunTrace({"--vram", "--key", "100:1e"});
   ASSERT_EQ(run.exitCode, 0);
   ASSERT_FALSE(run.events.empty());
   for (const auto& e : run.events) EXPECT_TRUE(e.contains("ev")) << e.dump();
   EXPECT_EQ(run.Last()["ev"], "exit");
   EXPECT_EQ(run.Last()["vram"].get<std::string>().size(), 16384u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Trace, StopsAtTheLimitWithExit124) {
+  // No key: the band runs until the limit of virtual time.
+  const auto run = testing_support::RunTrace({"--limit", "1000"});
+  EXPECT_EQ(run.exitCode, 124);
+  ASSERT_FALSE(run.events.empty());
+  EXPECT_EQ(run.Last()["ev"], "limit");
+  EXPECT_EQ(run.Last()["t"], 1000);
+  EXPECT_TRUE(run.Of("exit").empty());
+  for (const auto& wait : run.Of("wait")) EXPECT_LE(wait["t"].get<double>(), 1000.0);
 }
 
 }  // namespace

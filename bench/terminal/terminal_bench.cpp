@@ -1,0 +1,317 @@
+// Prints what the terminal encoder costs: bytes per band frame (mean, max), per 400-frame
+// cycle and per wipe, encode time per frame, for 24-bit, 256 and 16 colours, next to the
+// plain changed-cells encoder on the same frames; and the CPU the host takes while the band
+// runs. The frames are the show's own, from glowbug-trace, once the show has a band; until
+// then a synthetic band (tests/terminal/synthetic_show) over a logo-like screen.
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/terminal/plain_encoder.h"
+#include "hosts/terminal/frame_encoder.h"
+#include "hosts/terminal/terminal_host.h"
+#include "hosts/terminal/tty.h"
+#include "platform/pc/machine.h"
+#include "tests/terminal/synthetic_show.h"
+
+namespace {
+
+using terminal::ColourDepth;
+using terminal_fixtures::Page;
+
+struct Frames {
+  std::vector<Page> band;  // one 400-frame cycle, from its first frame
+  std::vector<Page> wipe;
+  const char* source;
+};
+
+int HexDigit(char c) {
+  return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+// The 28 ms and 10 ms waits of a recorded run: the band's frames and the wipe's steps.
+bool RecordedFrames(Frames& frames) {
+  const std::string command =
+      std::string(GLOWBUG_TRACE_PATH) + " --vram --key 24000:1c --limit 60000";
+  FILE* trace = popen(command.c_str(), "r");
+  if (trace == nullptr) return false;
+  std::string line;
+  char chunk[65536];
+  while (fgets(chunk, sizeof chunk, trace) != nullptr) {
+    line += chunk;
+    if (line.empty() || line.back() != '\n') continue;
+    const bool band = line.find("\"ev\":\"wait\"") != std::string::npos &&
+                      line.find("\"ms\":28,") != std::string::npos;
+    const bool wipe = line.find("\"ev\":\"wait\"") != std::string::npos &&
+                      line.find("\"ms\":10,") != std::string::npos;
+    const size_t at = line.find("\"vram\":\"");
+    if ((band || wipe) && at != std::string::npos && line.size() > at + 8 + 8000) {
+      Page page;
+      for (size_t i = 0; i < page.size(); ++i)
+        page[i] = static_cast<uint8_t>(HexDigit(line[at + 8 + 2 * i]) << 4 |
+                                       HexDigit(line[at + 9 + 2 * i]));
+      (band ? frames.band : frames.wipe).push_back(page);
+    }
+    line.clear();
+  }
+  pclose(trace);
+  if (frames.band.size() < 400) return false;
+  frames.band.resize(400);
+  frames.source = "the show's own frames (glowbug-trace)";
+  return true;
+}
+
+Frames SyntheticFrames() {
+  Frames frames;
+  terminal_fixtures::SyntheticBand band(terminal_fixtures::SyntheticLogo(7), 11);
+  for (int f = 0; f < 400; ++f) frames.band.push_back(band.Next());
+  frames.wipe = terminal_fixtures::WipeFrames(frames.band.back());
+  frames.source = "a synthetic band and wipe (the show has no band yet)";
+  return frames;
+}
+
+struct Figures {
+  double meanBytes = 0;
+  size_t maxBytes = 0, cycleBytes = 0, wipeBytes = 0, unchangedBytes = 0;
+  double microsPerFrame = 0;
+};
+
+template <typename Encode>
+Figures Measure(const Frames& frames, Encode&& makeAndEncode) {
+  Figures f;
+  // Bytes: the cycle after a first full picture of its last frame, as a running show has.
+  {
+    auto encode = makeAndEncode();
+    std::string out;
+    encode(frames.band.back(), out);
+    for (const Page& page : frames.band) {
+      out.clear();
+      encode(page, out);
+      f.cycleBytes += out.size();
+      f.maxBytes = std::max(f.maxBytes, out.size());
+    }
+    out.clear();
+    encode(frames.band.back(), out);
+    f.unchangedBytes = out.size();
+    for (const Page& page : frames.wipe) {
+      out.clear();
+      encode(page, out);
+      f.wipeBytes += out.size();
+    }
+    f.meanBytes = static_cast<double>(f.cycleBytes) / static_cast<double>(frames.band.size());
+  }
+  // Time: the best of several passes over the cycle.
+  double best = 1e18;
+  for (int pass = 0; pass < 15; ++pass) {
+    auto encode = makeAndEncode();
+    std::string out;
+    out.reserve(1 << 16);
+    encode(frames.band.back(), out);
+    const auto start = std::chrono::steady_clock::now();
+    for (const Page& page : frames.band) {
+      out.clear();
+      encode(page, out);
+    }
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    best = std::min(best, us / static_cast<double>(frames.band.size()));
+  }
+  f.microsPerFrame = best;
+  return f;
+}
+
+const char* DepthName(ColourDepth d) {
+  return d == ColourDepth::Direct24 ? "24-bit" : d == ColourDepth::Palette256 ? "256" : "16";
+}
+
+// The master side of a pty drained in the background, so that the host's writes go through.
+struct DrainedPty {
+  int master = -1, slave = -1;
+  std::atomic<bool> stop{false};
+  std::thread drain;
+  DrainedPty() {
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    openpty(&master, &slave, nullptr, nullptr, &ws);
+    drain = std::thread([this] {
+      char buffer[65536];
+      while (!stop) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 50) > 0 && read(master, buffer, sizeof buffer) <= 0) break;
+      }
+    });
+  }
+  ~DrainedPty() {
+    stop = true;
+    drain.join();
+    close(master);
+  }
+};
+
+double ThreadCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The host itself, presenting the band's frames and sleeping through its 28 ms waits on the
+// real clock, as glowbug does; only the program is left out (it copies 4480 bytes a frame).
+double HostCpuPercent(const Frames& frames, double seconds) {
+  DrainedPty pty;
+  terminal::Tty tty;
+  tty.Adopt(pty.slave);
+  terminal::TerminfoFacts facts;
+  facts.colour.colorterm = "truecolor";
+  facts.bce = facts.blink = true;
+  terminal::TerminalHost host(tty, facts);
+  pc::Config config;
+  config.clock = pc::Clock::Kind::Real;
+  pc::Machine machine(config);
+  machine.SetHost(&host);
+  machine.Attach();
+  const double cpu0 = ThreadCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  size_t frame = 0;
+  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+         seconds) {
+    const Page& page = frames.band[frame++ % frames.band.size()];
+    for (uint16_t i = 0; i < page.size(); ++i) machine.memory().Write(FarPtr{0xB800, i}, page[i]);
+    machine.Wait(28000);
+  }
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return 100.0 * (ThreadCpuSeconds() - cpu0) / wall;
+}
+
+double ProcessCpuSeconds(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+  FILE* f = std::fopen(path, "r");
+  if (f == nullptr) return -1;
+  char text[1024];
+  const size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  text[n] = 0;
+  // Fields 14 and 15, utime and stime, after the command in parentheses.
+  const char* p = std::strrchr(text, ')');
+  unsigned long utime = 0, stime = 0;
+  if (p == nullptr || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu",
+                                  &utime, &stime) != 2)
+    return -1;
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// glowbug itself in a pty: its CPU over `seconds` of the band, after a second to settle.
+double GlowbugCpuPercent(double seconds) {
+  int master = -1;
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
+  if (child < 0) return -1;
+  if (child == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    setenv("COLORTERM", "truecolor", 1);
+    execl(GLOWBUG_PATH, GLOWBUG_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Answers its question for the device attributes at once.
+  const char answer[] = "\x1b[?62c";
+  [[maybe_unused]] const ssize_t w = write(master, answer, sizeof answer - 1);
+  char buffer[65536];
+  auto drainFor = [&](double s) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
+    while (std::chrono::steady_clock::now() < until) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 20) > 0 && read(master, buffer, sizeof buffer) <= 0) break;
+    }
+  };
+  drainFor(1.0);
+  const double cpu0 = ProcessCpuSeconds(child);
+  drainFor(seconds);
+  const double cpu1 = ProcessCpuSeconds(child);
+  kill(child, SIGTERM);
+  drainFor(0.3);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  if (cpu0 < 0 || cpu1 < 0) return -1;
+  return 100.0 * (cpu1 - cpu0) / seconds;
+}
+
+}  // namespace
+
+int main() {
+  Frames frames;
+  const bool real = RecordedFrames(frames);
+  if (!real) frames = SyntheticFrames();
+  std::printf("Frames: %s: %zu band frames (one cycle), %zu wipe steps\n\n", frames.source,
+              frames.band.size(), frames.wipe.size());
+  std::printf("%-7s %-8s %10s %9s %11s %11s %9s %11s\n", "colours", "encoder", "mean B/fr",
+              "max B/fr", "B/cycle", "B/wipe", "us/frame", "unchanged B");
+  for (ColourDepth depth : {ColourDepth::Direct24, ColourDepth::Palette256, ColourDepth::Ansi16}) {
+    terminal::EncoderTraits traits;
+    traits.depth = depth;
+    const Figures ours = Measure(frames, [&] {
+      auto encoder = std::make_shared<terminal::FrameEncoder>(traits);
+      return [encoder](const Page& p, std::string& out) {
+        encoder->Encode(p.data(), terminal::ScreenCursor{}, out);
+      };
+    });
+    terminal::EncoderTraits noInsert = traits;
+    noInsert.verticalShift = false;
+    const Figures withoutInsert = Measure(frames, [&] {
+      auto encoder = std::make_shared<terminal::FrameEncoder>(noInsert);
+      return [encoder](const Page& p, std::string& out) {
+        encoder->Encode(p.data(), terminal::ScreenCursor{}, out);
+      };
+    });
+    const Figures plain = Measure(frames, [&] {
+      auto encoder = std::make_shared<bench::PlainEncoder>(depth);
+      return [encoder](const Page& p, std::string& out) { encoder->Encode(p.data(), out); };
+    });
+    auto row = [&](const char* name, const Figures& f) {
+      std::printf("%-7s %-8s %10.1f %9zu %11zu %11zu %9.2f %11zu\n", DepthName(depth), name,
+                  f.meanBytes, f.maxBytes, f.cycleBytes, f.wipeBytes, f.microsPerFrame,
+                  f.unchangedBytes);
+    };
+    row("glowbug", ours);
+    row("plain", plain);
+    std::printf(
+        "%-7s ratio    plain/glowbug: cycle %.1fx, wipe %.1fx; wipe without "
+        "insert-line %zu B (%.1fx more)\n\n",
+        DepthName(depth), static_cast<double>(plain.cycleBytes) / ours.cycleBytes,
+        static_cast<double>(plain.wipeBytes) / ours.wipeBytes, withoutInsert.wipeBytes,
+        static_cast<double>(withoutInsert.wipeBytes) / ours.wipeBytes);
+  }
+  std::printf(
+      "Synchronized output, where the terminal has it, adds 16 bytes to each frame "
+      "that changes.\n\n");
+  const double host = HostCpuPercent(frames, 5.0);
+  std::printf(
+      "CPU of the host while the band runs (5 s, 24-bit, into a pty): %.2f %% of a "
+      "core\n",
+      host);
+  if (real) {
+    const double glowbug = GlowbugCpuPercent(5.0);
+    std::printf("CPU of glowbug itself while its band runs (5 s, in a pty): %.2f %% of a core\n",
+                glowbug);
+  } else {
+    std::printf("CPU of glowbug itself: not measured, its show has no band yet\n");
+  }
+  return 0;
+}

@@ -1,0 +1,103 @@
+// Brings a terminal from the frame it shows to the next one with as few bytes as it can:
+// only changed cells, attribute changes and cursor moves only where needed, a row moved one
+// cell to the left as a delete-character, rows moved one row down as an insert-line, each
+// used only where it is safe and where it is the cheaper encoding of that frame.
+//
+// The terminal shows the PC's 80x25 cells in its top-left corner. What lies right of column
+// 80 or below row 25 is kept blank in the terminal's default colours: the erases here are
+// made with the default background where they reach there, so that a delete-character or an
+// insert-line only ever pulls such blanks into view.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "hosts/terminal/colour_model.h"
+
+namespace terminal {
+
+struct EncoderTraits {
+  ColourDepth depth = ColourDepth::Direct24;
+  bool blink = true;  // the terminal shows SGR 5
+  bool bce = true;    // erases fill with the current background
+  bool sync = false;  // wrap frames in synchronized output (mode 2026)
+  bool horizontalShift = true;
+  bool verticalShift = true;
+};
+
+// Where the terminal's cursor should stand and whether it shows.
+struct ScreenCursor {
+  int row = 0, column = 0;
+  bool visible = false;
+};
+
+class FrameEncoder {
+ public:
+  static constexpr int Columns = 80, Rows = 25;
+  using Key = uint32_t;  // a cell as the terminal shows it; Unknown matches no cell
+
+  explicit FrameEncoder(const EncoderTraits& traits);
+
+  const EncoderTraits& traits() const { return traits_; }
+  void SetTraits(const EncoderTraits& traits);
+  // Also forgets what the terminal shows: the next frame is drawn in full.
+  void SetTerminalSize(int columns, int rows);
+  // The terminal's contents, modes and cursor are unknown (after a stop, for instance).
+  void Invalidate();
+
+  // Appends to `out` what turns the terminal's picture into `page` (80x25 cells of
+  // character and attribute, 4000 bytes) with the cursor as given. Nothing when nothing
+  // changed.
+  void Encode(const uint8_t* page, const ScreenCursor& cursor, std::string& out);
+
+  // The key of a cell: blanks carry only their background, and the blink bit only where the
+  // terminal can blink.
+  Key CellKey(uint8_t character, uint8_t attribute) const;
+
+ private:
+  static constexpr Key Unknown = 0xFFFFFFFFu;
+  using Row = std::array<Key, Columns>;
+
+  struct Pen {
+    int fg = -1, bg = -1;  // VGA colour index, -1 the terminal's default
+    bool blink = false;
+    bool known = false;
+  };
+  struct Cursor {
+    int row = 0, column = 0;
+    bool known = false;
+    // After a glyph in the terminal's last column the cursor waits there to wrap; the next
+    // glyph would wrap (and at the bottom, scroll), so a move always comes first.
+    bool wrapPending = false;
+  };
+  enum class Visibility { Unknown, Shown, Hidden };
+  struct State {
+    std::array<Row, Rows> shown;
+    Pen pen;
+    Cursor cursor;
+  };
+
+  void EncodeCells(State& s, std::string& out, bool insertLine) const;
+  void ApplyInsertLine(State& s, int row, std::string& out) const;
+  void ApplyRowShift(Row& have, Pen& pen, Cursor& cursor, int row, std::string& out) const;
+  bool ShiftPays(const State& s, int row) const;
+  void WriteRow(Row& have, Pen& pen, Cursor& cursor, int row, std::string& out) const;
+  void WriteCell(Row& have, Pen& pen, Cursor& cursor, int row, int column, std::string& out) const;
+  void SetPen(Pen& pen, Key key, std::string& out) const;
+  void MoveTo(Cursor& cursor, int row, int column, std::string& out) const;
+  int FirstChangedRow(const State& s) const;
+  bool InsertLineCandidate(const State& s, int& row) const;
+
+  EncoderTraits traits_;
+  int termColumns_ = Columns, termRows_ = Rows;
+  int visibleColumns_ = Columns, visibleRows_ = Rows;
+  bool redraw_ = true;
+  Visibility visibility_ = Visibility::Unknown;
+  State state_{};
+  std::array<Row, Rows> target_{};
+  std::string body_;
+  mutable std::string trial_;
+};
+
+}  // namespace terminal

@@ -1,0 +1,66 @@
+// The software PC's front end in a terminal: every wait of the program presents the screen
+// (the frame boundary) and then passes in poll(), taking the terminal's bytes as keystrokes
+// as they come and the signals as they come; nothing ever spins.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosts/terminal/frame_encoder.h"
+#include "hosts/terminal/input_decoder.h"
+#include "hosts/terminal/key_timing.h"
+#include "hosts/terminal/terminfo_facts.h"
+#include "hosts/terminal/tty.h"
+#include "platform/pc/machine.h"
+
+namespace terminal {
+
+class TerminalHost final : public pc::Host {
+ public:
+  // After a lone ESC this long without another byte, it is the Esc key.
+  static constexpr uint64_t EscapeTimeoutUs = 50000;
+
+  TerminalHost(Tty& tty, const TerminfoFacts& facts);
+
+  // Raw mode, and the questions to the terminal (synchronized output, the kitty keyboard
+  // protocol), answered before the show starts; keys typed meanwhile are kept.
+  void Start();
+  // Keys that came before the machine ran, given to it at its time 0.
+  void HandOverEarlyKeys(pc::Machine& machine);
+
+  void Frame(pc::Machine& machine, uint32_t microseconds) override;
+  void WaitUntil(pc::Machine& machine, uint64_t us) override;
+
+  // The screen as the machine holds it now.
+  void Present(const pc::Machine& machine);
+  // The way out: the cursor shows, the colours are reset, the keyboard mode is popped, the
+  // input typed ahead is dropped and the modes are as found. `atEnd`: the program finished,
+  // and the cursor stays where it put it; otherwise the cursor goes below the picture.
+  void Finish(bool atEnd);
+
+  const EncoderTraits& traits() const { return encoder_.traits(); }
+
+ private:
+  void HandleSignals(pc::Machine& machine);
+  bool TakeInput(pc::Machine& machine);
+  void Deliver(pc::Machine& machine, uint64_t nowUs);
+  void Suspend();
+  void Resume();
+  std::string ResetBytes() const;
+
+  Tty& tty_;
+  TerminfoFacts facts_;
+  FrameEncoder encoder_;
+  InputDecoder decoder_;
+  KeyTiming timing_;
+  bool kitty_ = false;
+  bool finished_ = false;
+  uint64_t escapeDeadline_ = 0;
+  std::vector<Keystroke> keys_;
+  std::vector<Keystroke> earlyKeys_;
+  std::vector<KeyByte> bytes_;
+  std::string out_;
+};
+
+}  // namespace terminal

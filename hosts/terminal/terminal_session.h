@@ -1,0 +1,14 @@
+// One run in the terminal from start to exit, with every way out restoring it: the end of
+// the show, a terminating signal (128 + its number), the terminal going away (1), a fault of
+// the machine (70). Without a controlling terminal: a message and exit code 1, nothing else.
+#pragma once
+
+#include "hosts/terminal/terminal_host.h"
+
+namespace terminal {
+
+// `show` runs the machine with `host` and returns its exit code; the host is started (raw
+// mode, the terminal's answers) before it and finished after it.
+int RunInTerminal(int (*show)(TerminalHost& host));
+
+}  // namespace terminal

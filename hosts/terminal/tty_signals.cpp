@@ -1,0 +1,168 @@
+#include "hosts/terminal/tty_signals.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace terminal {
+
+namespace {
+
+std::atomic<int> Terminate{0};
+std::atomic<bool> Stop{false}, Resumed{false}, Resized{false};
+std::atomic<int> Interrupts{0};
+int WakeRead = -1, WakeWrite = -1;
+
+// For the fatal faults: kept in plain storage that a handler may read.
+int EmergencyFd = -1;
+termios EmergencyModes;
+bool HaveEmergencyModes = false;
+char EmergencyBytes[128];
+size_t EmergencyLength = 0;
+
+void Wake() {
+  if (WakeWrite >= 0) {
+    const char byte = 1;
+    const int saved = errno;
+    // A full pipe is awake already.
+    [[maybe_unused]] const ssize_t n = write(WakeWrite, &byte, 1);
+    errno = saved;
+  }
+}
+
+void OnSignal(int signal) {
+  switch (signal) {
+    case SIGTERM:
+    case SIGHUP:
+    case SIGQUIT: {
+      int expected = 0;
+      Terminate.compare_exchange_strong(expected, signal);
+      break;
+    }
+    case SIGTSTP:
+      Stop = true;
+      break;
+    case SIGCONT:
+      Resumed = true;
+      break;
+    case SIGWINCH:
+      Resized = true;
+      break;
+    case SIGINT:
+      ++Interrupts;
+      break;
+    default:
+      break;
+  }
+  Wake();
+}
+
+void OnFatal(int signal) {
+  EmergencyRestore();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(signal, &dfl, nullptr);
+  raise(signal);
+}
+
+void Handle(int signal, void (*handler)(int)) {
+  // Started under nohup: the hang-up stays ignored, and the terminal's end shows as EIO.
+  struct sigaction before {};
+  if (signal == SIGHUP && sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+    return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a wait or a write comes back with EINTR and looks at the flags.
+  action.sa_flags = 0;
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+int InstallSignalHandlers() {
+  int fds[2];
+  if (WakeRead < 0 && pipe(fds) == 0) {
+    WakeRead = fds[0];
+    WakeWrite = fds[1];
+    for (int fd : fds) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  for (int s : {SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH, SIGINT}) Handle(s, OnSignal);
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Handle(s, OnFatal);
+  return WakeRead;
+}
+
+PendingSignals TakeSignals() {
+  if (WakeRead >= 0) {
+    char drain[64];
+    while (read(WakeRead, drain, sizeof drain) > 0) {
+    }
+  }
+  PendingSignals p;
+  p.terminate = Terminate.exchange(0);
+  p.stop = Stop.exchange(false);
+  p.resumed = Resumed.exchange(false);
+  p.resized = Resized.exchange(false);
+  p.interrupts = Interrupts.exchange(0);
+  return p;
+}
+
+int TerminatePending() {
+  return Terminate.load();
+}
+
+void StopAsTstpWould() {
+  struct sigaction dfl {
+  }, ours{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &ours);
+  sigset_t tstp, old;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, &old);
+  raise(SIGTSTP);
+  // Here again after SIGCONT.
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+void SetEmergencyRestore(int fd, const termios* modes, const char* bytes, size_t length) {
+  EmergencyFd = fd;
+  if (modes != nullptr) {
+    EmergencyModes = *modes;
+    HaveEmergencyModes = true;
+  }
+  EmergencyLength = length < sizeof EmergencyBytes ? length : sizeof EmergencyBytes;
+  std::memcpy(EmergencyBytes, bytes, EmergencyLength);
+}
+
+void EmergencyRestore() {
+  if (EmergencyFd < 0) return;
+  const int fd = EmergencyFd;
+  // A terminal that takes nothing for a moment (EAGAIN) is waited for, a little: a cursor
+  // left hidden is the usual casualty of giving up at once.
+  size_t done = 0;
+  for (int tries = 0; done < EmergencyLength && tries < 20; ++tries) {
+    const ssize_t n = write(fd, EmergencyBytes + done, EmergencyLength - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+    pollfd p{fd, POLLOUT, 0};
+    poll(&p, 1, 50);
+  }
+  if (HaveEmergencyModes) tcsetattr(fd, TCSANOW, &EmergencyModes);
+}
+
+}  // namespace terminal

@@ -1,0 +1,115 @@
+#include "loader/scroll_band.h"
+
+#include "assets/assets.h"
+#include "platform/platform.h"
+#include "platform/runtime/runtime.h"
+#include "screenutil/screen_utility.h"
+
+int16_t ScrollBytes = 0;
+int16_t RowStride = 0;
+int16_t ScrollColumn = 0;
+int16_t EnterWidth = 0;
+int16_t TailWidth = 0;
+bool TailPhase = false;
+int16_t FrameWidth = 0;
+int16_t RowSource = 0;
+int16_t RowTarget = 0;
+uint8_t StartPortByte = 0;
+bool PortHasChanged = false;
+
+namespace {
+
+constexpr uint16_t KeyboardDataPort = 0x60;
+// Set-1 scan codes: a key going down sends a byte below 80h, its release the same | 80h.
+constexpr uint8_t ReleaseBit = 0x80;
+
+FarPtr VideoAt(int16_t offset) {
+  return FarAt(ColourTextSegment, static_cast<uint16_t>(offset));
+}
+
+BandState CurrentBand() {
+  return BandState{ScrollColumn, EnterWidth, TailWidth, TailPhase};
+}
+
+void SetBand(BandState band) {
+  ScrollColumn = band.ScrollColumn;
+  EnterWidth = band.EnterWidth;
+  TailWidth = band.TailWidth;
+  TailPhase = band.TailPhase;
+}
+
+}  // namespace
+
+void InitScrollGeometry() {
+  ScrollBytes = ParkedBytes;
+  RowStride = static_cast<int16_t>(ScrollBytes / ScrollRows);
+}
+
+void PlaceScreens() {
+  // The band reads the text back from video memory, so it goes in before anything is shown.
+  CopyCells(FarAddressOf(ScrollTextBlock, ScrollTextBytes), VideoAt(ScratchOffset),
+            static_cast<uint16_t>(ParkedBytes));
+  CopyCells(FarAddressOf(LogoBlock, LogoBytes), VideoAt(0), LogoBytes);
+}
+
+int16_t FrameWidthOf(BandState band) {
+  return band.TailPhase ? band.TailWidth : band.EnterWidth;
+}
+
+BandState AdvanceBand(BandState band) {
+  if (band.EnterWidth == BandWidth) {
+    band.ScrollColumn = static_cast<int16_t>(band.ScrollColumn + CellStep);
+  } else {
+    band.EnterWidth = static_cast<int16_t>(band.EnterWidth + CellStep);
+  }
+  return band;
+}
+
+BandState LeaveOrRestart(BandState band, int16_t rowStride) {
+  // Past RowStride - BandWidth a full row would read beyond its own scroll-text row.
+  if (rowStride - BandWidth < band.ScrollColumn && band.ScrollColumn < rowStride + 1) {
+    band.TailWidth = static_cast<int16_t>(band.TailWidth - CellStep);
+    band.TailPhase = true;
+  }
+  if (band.TailWidth == 0) band = BandStart;
+  return band;
+}
+
+void DrawBandRows(int16_t rows) {
+  RowSource = ScratchOffset;
+  RowTarget = FirstRowTarget;
+  for (int16_t row = 0; row < rows; ++row) {
+    // Copies end at RowTarget - EnterWidth + FrameWidth: the entering text stays right-aligned
+    // and, with EnterWidth at BandWidth, full and leaving text starts at the left edge.
+    CopyCells(VideoAt(static_cast<int16_t>(RowSource + ScrollColumn)),
+              VideoAt(static_cast<int16_t>(RowTarget - EnterWidth)),
+              static_cast<uint16_t>(FrameWidth));
+    RowSource = static_cast<int16_t>(RowSource + RowStride);
+    RowTarget = static_cast<int16_t>(RowTarget + BandRowStep);
+  }
+}
+
+bool KeyEndsBand(uint8_t portByte) {
+  // The port keeps the last byte the keyboard sent. At the start that is the make code of the
+  // key that launched the program while it is still held, or 00h on a machine that has had no
+  // key since power-on; only a byte that came after the band began can be a key for it.
+  if (portByte != StartPortByte) PortHasChanged = true;
+  return PortHasChanged && portByte < ReleaseBit;
+}
+
+void RunScrollBand() {
+  SetBand(BandStart);
+  StartPortByte = ReadPort(KeyboardDataPort);
+  PortHasChanged = false;
+  for (;;) {
+    CopyCells(FarAddressOf(LogoBlock, LogoBytes), VideoAt(0), LogoBytes);
+    FrameWidth = FrameWidthOf(CurrentBand());
+    DrawBandRows(ScrollRows);
+    SetBand(AdvanceBand(CurrentBand()));
+    Delay(FrameDelayMs);
+    SetBand(LeaveOrRestart(CurrentBand(), RowStride));
+    if (KeyEndsBand(ReadPort(KeyboardDataPort))) break;
+  }
+  // The key test only samples the port; the keystrokes themselves are still in the buffer.
+  FlushKeyboard();
+}

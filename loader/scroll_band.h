@@ -1,0 +1,76 @@
+// The scroll band: a banner three rows high runs right to left along the bottom of the logo
+// screen, one cell per frame, until a key goes down.
+//
+// The scroll text is parked in video memory behind the visible page and every frame copies
+// its visible part from there, so a frame moves video memory within itself and reads the
+// program's data only for the logo.
+#pragma once
+
+#include <stdint.h>
+
+// Where the scroll text is parked: directly behind the 4000 bytes of the 80x25 page.
+constexpr int16_t ScratchOffset = 4000;
+// The bytes of scroll text parked there, all of them in use by the band.
+constexpr int16_t ParkedBytes = 1920;
+// Just past the first band row (screen row 22), whatever the number of band rows.
+constexpr int16_t FirstRowTarget = 3680;
+// One screen row of 80 cells: the distance between band rows and the most one row shows.
+constexpr int16_t BandRowStep = 160;
+constexpr int16_t BandWidth = 160;
+// One cell: how far the text moves and the band grows or shrinks per frame.
+constexpr int16_t CellStep = 2;
+constexpr uint16_t FrameDelayMs = 28;
+
+// Set once by InitScrollGeometry.
+extern int16_t ScrollBytes;  // bytes of scroll text in use: 1920
+extern int16_t RowStride;    // bytes per scroll-text row: ScrollBytes div ScrollRows
+
+// The band's state, set afresh on every entry to RunScrollBand.
+extern int16_t ScrollColumn;  // offset within each scroll-text row of the first byte shown
+extern int16_t EnterWidth;    // bytes shown per band row while the text comes in
+extern int16_t TailWidth;     // bytes shown per band row while the text leaves
+extern bool TailPhase;        // true while the text leaves
+// Per frame and per band row.
+extern int16_t FrameWidth;  // bytes copied per band row in this frame
+extern int16_t RowSource;   // start of the parked scroll-text row being drawn
+extern int16_t RowTarget;   // just past the end of the band row being drawn
+
+// The port byte found when the band began, and whether the port has shown another since:
+// until it has, that byte is the key that launched the program (or the power-on 00h) and
+// ends nothing.
+extern uint8_t StartPortByte;
+extern bool PortHasChanged;
+
+// ScrollBytes and RowStride.
+void InitScrollGeometry();
+// The scroll text parked at ScratchOffset, then the logo over the whole screen.
+void PlaceScreens();
+// Frames until a key goes down, then the keyboard buffer emptied; the screen keeps the last
+// frame.
+void RunScrollBand();
+
+// The band's state as one value, so that its change from frame to frame can be worked out
+// for any RowStride without the screen.
+struct BandState {
+  int16_t ScrollColumn;
+  int16_t EnterWidth;
+  int16_t TailWidth;
+  bool TailPhase;
+};
+constexpr BandState BandStart = {0, 0, BandWidth, false};
+
+// The bytes each band row shows in a frame drawn in `band`.
+int16_t FrameWidthOf(BandState band);
+// After a frame's copies: the text grows in by a cell, or, once in full, moves on by one.
+BandState AdvanceBand(BandState band);
+// After a frame's delay: the text starts to leave once its rows' last BandWidth bytes have
+// passed, and the start state comes back when it has gone.
+BandState LeaveOrRestart(BandState band, int16_t rowStride);
+
+// The band rows of one frame, `rows` of them from screen row 22 down, from the module's
+// ScrollColumn, EnterWidth, FrameWidth and RowStride.
+void DrawBandRows(int16_t rows);
+
+// The key test on one byte read from the port: notes whether the port has changed since the
+// band began and tells whether the band ends.
+bool KeyEndsBand(uint8_t portByte);

@@ -1,0 +1,192 @@
+// glowbug-render from the command line: what it writes and how it refuses bad input.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "render/palette.h"
+#include "render/png_image.h"
+#include "render/rasterizer.h"
+#include "tests/render/render_fixtures.h"
+#include "tools/artfiles/bin_file.h"
+#include "tools/artfiles/xbin.h"
+
+namespace {
+
+std::string OutPath(const std::string& name) {
+  return std::string(GLOWBUG_RENDER_TEST_OUT) + "/" + name;
+}
+
+struct Result {
+  int code;
+  std::string output;  // standard error and output together
+};
+
+Result RunTool(const std::string& arguments) {
+  const std::string command = std::string("'") + GLOWBUG_RENDER_PATH + "' " + arguments + " 2>&1";
+  Result result{-1, {}};
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char chunk[512];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) result.output.append(chunk, got);
+  const int status = pclose(pipe);
+  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr) << path;
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  std::fclose(file);
+}
+
+TEST(RenderTool, DrawsACharacterSetAsASheetOfSixteenBySixteen) {
+  const auto font = render_test::PatternFont();
+  const std::string in = OutPath("tool-pattern.f16");
+  WriteBytes(in, std::vector<uint8_t>(font.begin(), font.end()));
+  struct Case {
+    const char* options;
+    int width, height;
+  } const cases[] = {{"", 144, 256}, {"--cells 8", 128, 256}, {"--cells 9 --scale 3", 432, 768}};
+  for (const Case& c : cases) {
+    const std::string out = OutPath("tool-sheet.png");
+    std::remove(out.c_str());
+    const Result run = RunTool(std::string(c.options) + " '" + in + "' -o '" + out + "'");
+    ASSERT_EQ(run.code, 0) << c.options << ": " << run.output;
+    render::RgbImage image;
+    std::string error;
+    ASSERT_TRUE(render::ReadPngRgb(out, image, error)) << error;
+    EXPECT_EQ(image.width, c.width) << c.options;
+    EXPECT_EQ(image.height, c.height) << c.options;
+  }
+}
+
+// An XBIN's own font, palette and blink mode reach the picture, and SAUCE's letter spacing
+// chooses the cell width unless --cells says otherwise.
+TEST(RenderTool, DrawsAnXbinWithItsFontPaletteAndBlinkMode) {
+  const auto font = render_test::PatternFont();
+  artfiles::XBinImage xbin;
+  xbin.width = 80;
+  xbin.height = 25;
+  xbin.palette.emplace();
+  for (int i = 0; i < 48; ++i) (*xbin.palette)[i] = static_cast<uint8_t>((i * 23) % 64);
+  xbin.font.assign(font.begin(), font.end());
+  xbin.cells = render_test::PatternScreen();
+  xbin.sauce.emplace();
+  xbin.sauce->dataType = artfiles::SauceDataXBin;
+  xbin.sauce->flags = 0x02;  // 8-dot letter spacing
+
+  struct Case {
+    const char* options;
+    bool nonBlink;
+    int cellWidth;
+    bool textPhase;
+  } const cases[] = {{"", true, 8, true},
+                     {"--cells 9", true, 9, true},
+                     {"--cells 9", false, 9, true},
+                     {"--cells 9 --blink-off", false, 9, false}};
+  for (const Case& c : cases) {
+    xbin.nonBlink = c.nonBlink;
+    const std::string in = OutPath("tool-pattern.xb");
+    artfiles::WriteXBin(in, xbin);
+    const std::string out = OutPath("tool-xbin.png");
+    std::remove(out.c_str());
+    const Result run = RunTool(std::string(c.options) + " '" + in + "' -o '" + out + "'");
+    ASSERT_EQ(run.code, 0) << c.options << ": " << run.output;
+    render::RgbImage image;
+    std::string error;
+    ASSERT_TRUE(render::ReadPngRgb(out, image, error)) << error;
+
+    render::TextScreen screen;
+    screen.cells = xbin.cells.data();
+    screen.font = render::Glyphs{font.data(), 16};
+    screen.cursor.hidden = true;
+    screen.cellWidth = c.cellWidth;
+    screen.blink = !c.nonBlink;
+    screen.phases.text = c.textPhase;
+    const int width = render::ImageWidth(screen);
+    ASSERT_EQ(image.width, width) << c.options;
+    ASSERT_EQ(image.height, 400) << c.options;
+    std::vector<uint8_t> indices(static_cast<size_t>(width) * 400);
+    render::Rasterize(screen, indices.data(), width);
+    std::vector<uint8_t> rgb(indices.size() * 3);
+    render::ToRgb(indices.data(), indices.size(), render::PaletteFromDac(xbin.palette->data()),
+                  rgb.data());
+    EXPECT_TRUE(rgb == image.rgb) << c.options << (c.nonBlink ? " non-blink" : " blink")
+                                  << ": the picture differs from the rasterizer's";
+  }
+}
+
+// BIN has no header: 160 columns unless SAUCE gives the width.
+TEST(RenderTool, TakesABinFilesWidthFromSauceOr160) {
+  artfiles::BinImage plain;
+  plain.width = 160;
+  plain.height = 2;
+  plain.cells.assign(160 * 2 * 2, 0x07);
+  artfiles::BinImage narrow;
+  narrow.width = 80;
+  narrow.height = 4;
+  narrow.cells.assign(80 * 4 * 2, 0x07);
+  narrow.sauce.emplace();
+  struct Case {
+    const char* name;
+    const artfiles::BinImage& bin;
+    int width, height;
+  } const cases[] = {{"tool-plain.bin", plain, 1440, 32}, {"tool-narrow.bin", narrow, 720, 64}};
+  for (const Case& c : cases) {
+    const std::string in = OutPath(c.name), out = OutPath("tool-bin.png");
+    artfiles::WriteBin(in, c.bin);
+    std::remove(out.c_str());
+    const Result run = RunTool("'" + in + "' -o '" + out + "'");
+    ASSERT_EQ(run.code, 0) << c.name << ": " << run.output;
+    render::RgbImage image;
+    std::string error;
+    ASSERT_TRUE(render::ReadPngRgb(out, image, error)) << error;
+    EXPECT_EQ(image.width, c.width) << c.name;
+    EXPECT_EQ(image.height, c.height) << c.name;
+  }
+}
+
+TEST(RenderTool, RefusesBadInputWithAMessage) {
+  const std::string shortFont = OutPath("tool-short.f16");
+  WriteBytes(shortFont, std::vector<uint8_t>(4095, 0));
+  const std::string badXbin = OutPath("tool-bad.xb");
+  WriteBytes(badXbin, {'X', 'B', 'I', 'N', 0x1A, 80});
+  const std::string oddBin = OutPath("tool-odd.bin");
+  WriteBytes(oddBin, {0x41, 0x07, 0x42});
+  const std::string out = OutPath("tool-refused.png");
+  struct Case {
+    std::string arguments;
+    int code;
+    std::string message;
+  } const cases[] = {
+      {"'" + shortFont + "' -o '" + out + "'", 1, "4095"},
+      {"'" + badXbin + "' -o '" + out + "'", 1, "tool-bad.xb: the XBIN header is cut short"},
+      {"'" + oddBin + "' -o '" + out + "'", 1, "tool-odd.bin: 3 bytes of cells is an odd number"},
+      {"'" + OutPath("no-such.f16") + "' -o '" + out + "'", 1, "no-such.f16"},
+      {"'" + shortFont + ".txt' -o '" + out + "'", 1, ".txt"},
+      {"--cells 7 x.f16 -o '" + out + "'", 2, "--cells is 8 or 9"},
+      {"--scale 0 x.f16 -o '" + out + "'", 2, "--scale is 1 to 16"},
+      {"x.f16", 2, "no -o"},
+      {"-o '" + out + "'", 2, "no FILE and no --screen"},
+      {"--screen soon -o '" + out + "'", 2, "--screen wants milliseconds"},
+      {"--key 100 --screen 5 -o '" + out + "'", 2, "--key wants MS:CODE"},
+      {"--rom-font x.f16 y.f16 -o '" + out + "'", 2, "go with --screen"},
+  };
+  WriteBytes(shortFont + ".txt", {1, 2, 3});
+  for (const Case& c : cases) {
+    std::remove(out.c_str());
+    const Result run = RunTool(c.arguments);
+    EXPECT_EQ(run.code, c.code) << c.arguments << ": " << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << ": " << run.output;
+    std::FILE* file = std::fopen(out.c_str(), "rb");
+    EXPECT_EQ(file, nullptr) << c.arguments << ": wrote a picture anyway";
+    if (file != nullptr) std::fclose(file);
+  }
+}
+
+}  // namespace

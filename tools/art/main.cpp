@@ -1,0 +1,95 @@
+// glowbug-art: the chores of keeping the art files.
+//   glowbug-art layout ScrollTextBlock.xb   lays the loaded part out from the drawn banner
+//   glowbug-art font FILE.xb FONT.f16       puts a character set into a drawing
+//   glowbug-art info FILE                   header and SAUCE of an .xb, .bin or .f16
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/art/scroll_layout.h"
+#include "tools/artfiles/bin_file.h"
+#include "tools/artfiles/font_file.h"
+#include "tools/artfiles/xbin.h"
+
+namespace {
+
+const char* const Usage =
+    "usage: glowbug-art layout ScrollTextBlock.xb\n"
+    "       glowbug-art font FILE.xb FONT.f16\n"
+    "       glowbug-art info FILE.xb|FILE.bin|FILE.f16\n";
+
+void PrintSauce(const std::optional<artfiles::SauceRecord>& sauce) {
+  if (!sauce) {
+    std::printf("no SAUCE record\n");
+    return;
+  }
+  std::printf("SAUCE title \"%s\", author \"%s\", group \"%s\", date %s\n", sauce->title.c_str(),
+              sauce->author.c_str(), sauce->group.c_str(), sauce->date.c_str());
+  std::printf("      data type %u, file type %u, tinfo %u %u %u %u, flags %02Xh, font \"%s\"\n",
+              sauce->dataType, sauce->fileType, sauce->tInfo1, sauce->tInfo2, sauce->tInfo3,
+              sauce->tInfo4, sauce->flags, sauce->fontName.c_str());
+  for (const std::string& line : sauce->comments) std::printf("      | %s\n", line.c_str());
+}
+
+int Layout(const std::filesystem::path& path) {
+  artfiles::XBinImage image = artfiles::ReadXBin(path);
+  const std::vector<uint8_t> before(image.cells.begin(), image.cells.begin() + art::LoadedBytes);
+  art::ApplyScrollLayout(image);
+  const bool changed = !std::equal(before.begin(), before.end(), image.cells.begin());
+  if (changed) artfiles::WriteXBin(path, image);
+  std::printf(
+      "%s: the loaded part %s\n", path.string().c_str(),
+      changed ? "is laid out anew from the drawn banner" : "already matches the drawn banner");
+  return 0;
+}
+
+int Font(const std::filesystem::path& path, const std::filesystem::path& fontPath) {
+  artfiles::XBinImage image = artfiles::ReadXBin(path);
+  const artfiles::F16Font font = artfiles::ReadF16(fontPath);
+  image.fontHeight = 16;
+  image.font.assign(font.begin(), font.end());
+  artfiles::WriteXBin(path, image);
+  std::printf("%s: carries %s now\n", path.string().c_str(), fontPath.filename().string().c_str());
+  return 0;
+}
+
+int Info(const std::filesystem::path& path) {
+  const std::string extension = path.extension().string();
+  if (extension == ".f16") {
+    artfiles::ReadF16(path);
+    std::printf("%s: 256 glyphs of 16 rows\n", path.string().c_str());
+  } else if (extension == ".bin") {
+    const artfiles::BinImage image = artfiles::ReadBin(path);
+    std::printf("%s: BIN, %u x %u cells\n", path.string().c_str(), image.width, image.height);
+    PrintSauce(image.sauce);
+  } else {
+    const artfiles::XBinImage image = artfiles::ReadXBin(path);
+    std::printf("%s: XBIN, %u x %u cells, font %s, palette %s, %s\n", path.string().c_str(),
+                image.width, image.height,
+                image.font.empty() ? "none"
+                                   : (std::to_string(image.font.size() / image.fontHeight) +
+                                      " glyphs of " + std::to_string(image.fontHeight))
+                                         .c_str(),
+                image.palette ? "own" : "default", image.nonBlink ? "non-blink" : "blink");
+    PrintSauce(image.sauce);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    if (args.size() == 2 && args[0] == "layout") return Layout(args[1]);
+    if (args.size() == 3 && args[0] == "font") return Font(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "info") return Info(args[1]);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "glowbug-art: %s\n", error.what());
+    return 1;
+  }
+  std::fputs(Usage, stderr);
+  return 2;
+}

@@ -1,0 +1,40 @@
+#include "tools/art/scroll_layout.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace art {
+
+namespace {
+
+constexpr size_t CanvasLineBytes = CanvasWidth * 2;
+
+}  // namespace
+
+std::vector<uint8_t> LayOutScrollText(const artfiles::XBinImage& image) {
+  if (image.width != BlockWidth)
+    throw std::invalid_argument("the scroll text block is " + std::to_string(image.width) +
+                                " columns wide, not 80");
+  if (image.height < DrawnFirstBlockLine + DrawnBlockLines)
+    throw std::invalid_argument("the scroll text block has " + std::to_string(image.height) +
+                                " lines; the drawn banner needs lines up to " +
+                                std::to_string(DrawnFirstBlockLine + DrawnBlockLines - 1));
+  std::vector<uint8_t> loaded;
+  loaded.reserve(LoadedBytes);
+  for (int row = 0; row < ScrollTextRows; ++row) {
+    for (int pass = 0; pass < 2; ++pass) {
+      const size_t line = DrawnFirstCanvasLine + pass * ScrollTextRows + row;
+      const auto from = image.cells.begin() + static_cast<std::ptrdiff_t>(line * CanvasLineBytes);
+      loaded.insert(loaded.end(), from, from + CanvasLineBytes);
+    }
+  }
+  return loaded;
+}
+
+void ApplyScrollLayout(artfiles::XBinImage& image) {
+  const std::vector<uint8_t> loaded = LayOutScrollText(image);
+  std::copy(loaded.begin(), loaded.end(), image.cells.begin());
+}
+
+}  // namespace art

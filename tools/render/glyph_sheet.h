@@ -1,0 +1,14 @@
+// A character set as a sheet of its 256 glyphs, 16 to a row, code 0 at the top left.
+#pragma once
+
+#include <string>
+
+#include "tools/render/picture.h"
+
+namespace render_tool {
+
+// The .f16 file at `path`; throws artfiles::ArtFileError naming it when it is not one
+// FontImage (4096 bytes).
+Picture DrawGlyphSheet(const std::string& path, int cells);
+
+}  // namespace render_tool

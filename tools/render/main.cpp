@@ -1,0 +1,78 @@
+// glowbug-render: text-mode art, a character set or the program's screen at a virtual time,
+// drawn as the VGA draws mode 3 and written as a palette PNG.
+#include <cstdio>
+#include <string>
+
+#include "render/png_image.h"
+#include "tools/artfiles/art_file_error.h"
+#include "tools/render/art_file.h"
+#include "tools/render/glyph_sheet.h"
+#include "tools/render/picture.h"
+#include "tools/render/program_screen.h"
+#include "tools/render/render_options.h"
+
+namespace {
+
+bool EndsWith(const std::string& text, const char* suffix) {
+  const std::string tail(suffix);
+  if (text.size() < tail.size()) return false;
+  for (size_t i = 0; i < tail.size(); ++i) {
+    const char c = text[text.size() - tail.size() + i];
+    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != tail[i]) return false;
+  }
+  return true;
+}
+
+// Throws artfiles::ArtFileError for a file that cannot be read or is not what it says.
+bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture, std::string& note,
+              std::string& error) {
+  const render_tool::FileDrawing how{options.cells, options.blinkOff};
+  if (EndsWith(options.input, ".f16")) {
+    picture = render_tool::DrawGlyphSheet(options.input, options.cells);
+  } else if (EndsWith(options.input, ".xb")) {
+    picture = render_tool::DrawXBinFile(options.input, how, note);
+  } else if (EndsWith(options.input, ".bin")) {
+    picture = render_tool::DrawBinFile(options.input, how, note);
+  } else {
+    error = options.input + ": not a kind of file this tool reads (.xb, .bin, .f16)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  render_tool::Options options;
+  std::string error;
+  if (!render_tool::ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "glowbug-render: %s\n%s", error.c_str(), render_tool::Usage);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(render_tool::Usage, stdout);
+    return 0;
+  }
+  render_tool::Picture picture;
+  std::string note;
+  bool drawn = false;
+  try {
+    drawn = options.source == render_tool::Options::Source::Screen
+                ? render_tool::DrawProgramScreen(options, picture, note, error)
+                : DrawFile(options, picture, note, error);
+  } catch (const artfiles::ArtFileError& fault) {
+    error = fault.what();
+  }
+  if (!drawn) {
+    std::fprintf(stderr, "glowbug-render: %s\n", error.c_str());
+    return 1;
+  }
+  if (!note.empty()) std::fprintf(stderr, "glowbug-render: %s\n", note.c_str());
+  if (!render::WritePalettePng(options.output, picture.indices.data(), picture.width,
+                               picture.height, picture.width, picture.palette, options.scale,
+                               error)) {
+    std::fprintf(stderr, "glowbug-render: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}

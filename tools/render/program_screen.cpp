@@ -1,0 +1,62 @@
+#include "tools/render/program_screen.h"
+
+#include <exception>
+
+#include "assets/assets.h"
+#include "platform/pc/input_script.h"
+#include "platform/pc/machine.h"
+#include "render/machine_screen.h"
+#include "tools/artfiles/font_file.h"
+
+namespace render_tool {
+namespace {
+
+struct Reached {};
+
+// At the start of every wait the frame is complete; the first one at or after the moment
+// is the screen a viewer sees then.
+class StopAtFrame final : public pc::Host {
+ public:
+  explicit StopAtFrame(uint64_t atUs) : atUs_(atUs) {}
+  void Frame(pc::Machine& machine, uint32_t) override {
+    if (machine.Now() >= atUs_) throw Reached{};
+  }
+
+ private:
+  uint64_t atUs_;
+};
+
+}  // namespace
+
+bool DrawProgramScreen(const Options& options, Picture& picture, std::string& note,
+                       std::string& error) {
+  // A VGA's ROM holds the ordinary shapes of code page 437, as TextFont does.
+  artfiles::F16Font romFont{};
+  pc::Config config;
+  config.romFont = TextFont;
+  if (!options.romFont.empty()) {
+    romFont = artfiles::ReadF16(options.romFont);
+    config.romFont = romFont.data();
+  }
+  pc::Machine machine(config);
+  for (const KeyAt& key : options.keys)
+    pc::QueueKeyPress(machine, pc::When{key.atMs, false}, key.code);
+  StopAtFrame host(options.screenMs * 1000);
+  machine.SetHost(&host);
+  try {
+    const int code = machine.Run();
+    note = "the program ended at " + std::to_string(machine.Now() / 1000) + " ms (exit code " +
+           std::to_string(code) + ") without a wait at or after " +
+           std::to_string(options.screenMs) + " ms; this is its last screen";
+  } catch (const Reached&) {
+  } catch (const std::exception& fault) {
+    error = std::string("the machine stopped: ") + fault.what();
+    return false;
+  }
+  render::TextScreen screen = render::ScreenNow(machine, options.cells == 8 ? 8 : 9);
+  if (options.blinkOff) screen.phases.text = false;
+  picture = Draw(screen);
+  return true;
+}
+
+}  // namespace render_tool

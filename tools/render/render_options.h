@@ -1,0 +1,32 @@
+// The command line of glowbug-render.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace render_tool {
+
+struct KeyAt {
+  uint64_t atMs;
+  uint16_t code;  // make code, E0h-prefixed keys with E0h in the high byte
+};
+
+struct Options {
+  enum class Source { File, Screen } source = Source::File;
+  std::string input;      // the art or font file
+  uint64_t screenMs = 0;  // Source::Screen: the virtual time
+  std::vector<KeyAt> keys;
+  std::string romFont;  // Source::Screen: the adapter's glyphs at power-on, .f16; empty: TextFont
+  std::string output;
+  int cells = 0;  // 8 or 9; 0: not given (9, or what an art file's SAUCE asks for)
+  int scale = 1;
+  bool blinkOff = false;  // draw blinking cells in their off phase
+  bool help = false;
+};
+
+extern const char* const Usage;
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+
+}  // namespace render_tool
