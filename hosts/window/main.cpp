@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "assets/assets.h"
 #include "hosts/window/frame_dump.h"
 #include "hosts/window/machine_link.h"
 #include "hosts/window/screen_state.h"
@@ -289,6 +290,8 @@ int RunWindow() {
 
   pc::Config config;
   config.clock = pc::Clock::Kind::Real;
+  // The VGA's own character set until the program loads one: the prompt in ordinary shapes.
+  config.romFont = TextFont;
   pc::Machine machine(config);
   WindowHost host(display, machine, changedEvent);
   return host.Run();

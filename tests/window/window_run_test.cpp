@@ -107,11 +107,15 @@ int RunTool(std::vector<std::string> argv) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-// Keys as the X server's keyboard sends them, to the window that has the focus.
+// A key as the X server's keyboard sends it, to the window that has the focus, held for a
+// tenth of a second as a finger holds it: the band samples the port once a frame, and a key
+// released within the same 28 ms leaves only its break code there.
 void Keys(uint32_t window, const std::string& keys) {
   const std::string id = std::to_string(window);
   ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", id}), 0) << "xdotool windowfocus";
-  ASSERT_EQ(RunTool({"xdotool", "key", keys}), 0) << "xdotool key " << keys;
+  ASSERT_EQ(RunTool({"xdotool", "keydown", keys}), 0) << "xdotool keydown " << keys;
+  std::this_thread::sleep_for(100ms);
+  ASSERT_EQ(RunTool({"xdotool", "keyup", keys}), 0) << "xdotool keyup " << keys;
 }
 
 std::string ReadText(const std::string& path) {
