@@ -110,6 +110,20 @@ void WindowDisplay::Invalidate() {
   valid_ = false;
 }
 
+uint32_t WindowDisplay::TextureFormat() const {
+  // The window's own 32-bit format where the renderer takes it, so that the software path
+  // copies rows without converting them; its pixel words are the same 0x..RRGGBB.
+  const uint32_t windowFormat = SDL_GetWindowPixelFormat(window_);
+  if (windowFormat == SDL_PIXELFORMAT_RGB888) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+      for (uint32_t i = 0; i < info.num_texture_formats; ++i)
+        if (info.texture_formats[i] == windowFormat) return windowFormat;
+    }
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
 bool WindowDisplay::FitOutput() {
   SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
   const PictureRect rect = FitPicture(outputWidth_, outputHeight_);
@@ -118,8 +132,10 @@ bool WindowDisplay::FitOutput() {
     texture_ = nullptr;
     valid_ = false;
     if (rect.w > 0 && rect.h > 0) {
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   rect.w, rect.h);
+      texture_ = SDL_CreateTexture(renderer_, TextureFormat(), SDL_TEXTUREACCESS_STREAMING, rect.w,
+                                   rect.h);
+      // Opaque: the copy is a copy, not a blend.
+      if (texture_ != nullptr) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     }
     scaler_.Resize(texture_ != nullptr ? rect.w : 0, texture_ != nullptr ? rect.h : 0);
   }
@@ -168,8 +184,20 @@ void WindowDisplay::Show(const ScreenState& state, render::Phases phases) {
     drawnPhases_ = phases;
     valid_ = true;
   }
+  // Black bars around the picture; the picture itself covers the rest.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  if (texture_ == nullptr) {
+    SDL_RenderClear(renderer_);
+  } else {
+    const SDL_Rect bars[4] = {
+        {0, 0, outputWidth_, rect_.y},
+        {0, rect_.y + rect_.h, outputWidth_, outputHeight_ - rect_.y - rect_.h},
+        {0, rect_.y, rect_.x, rect_.h},
+        {rect_.x + rect_.w, rect_.y, outputWidth_ - rect_.x - rect_.w, rect_.h},
+    };
+    for (const SDL_Rect& bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+  }
   if (texture_ != nullptr) {
     const SDL_Rect to{rect_.x, rect_.y, rect_.w, rect_.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &to);

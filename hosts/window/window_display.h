@@ -41,6 +41,7 @@ class WindowDisplay {
 
  private:
   bool FitOutput();
+  uint32_t TextureFormat() const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

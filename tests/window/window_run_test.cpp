@@ -2,21 +2,14 @@
 // back pixel for pixel and held against the rasterizer's picture of the model's state at the
 // moment it was presented (which the host's test hook, GLOWBUG_WINDOW_DUMP, writes down),
 // keys sent with xdotool, and the exit codes of the ways it ends.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,9 +18,8 @@
 #include "hosts/window/picture_scale.h"
 #include "render/palette.h"
 #include "render/rasterizer.h"
+#include "tests/window/window_process.h"
 #include "tests/window/x_window.h"
-
-extern char** environ;
 
 namespace window_test {
 namespace {
@@ -35,123 +27,11 @@ namespace {
 using namespace std::chrono_literals;
 using window::FrameDump;
 
-// A child process with some variables of this environment changed.
-class Child {
- public:
-  Child(const std::string& path,
-        const std::vector<std::pair<std::string, std::optional<std::string>>>& changes,
-        const std::string& stderrPath) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      const std::string name = entry.substr(0, entry.find('='));
-      bool changed = false;
-      for (const auto& c : changes) changed = changed || c.first == name;
-      if (!changed) env.push_back(entry);
-    }
-    for (const auto& c : changes)
-      if (c.second) env.push_back(c.first + "=" + *c.second);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string argv0 = path;
-    char* argv[] = {argv0.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    const int spawned = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << path << ": " << std::strerror(spawned);
-      pid_ = -1;
-    }
-  }
-  ~Child() {
-    if (pid_ > 0 && !status_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Started() const { return pid_ > 0; }
-  // The exit code, or nullopt if it is still running after `timeout`.
-  std::optional<int> Wait(std::chrono::milliseconds timeout) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (!status_) {
-      int status = 0;
-      const pid_t r = waitpid(pid_, &status, WNOHANG);
-      if (r == pid_) {
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        break;
-      }
-      if (std::chrono::steady_clock::now() > until) return std::nullopt;
-      std::this_thread::sleep_for(10ms);
-    }
-    return status_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
-
-int RunTool(std::vector<std::string> argv) {
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return 127;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+// A key held a tenth of a second, as a finger holds it: the band samples the port once a
+// frame, and a key released within the same 28 ms leaves only its break code there.
+void Keys(uint32_t window, const std::string& key) {
+  ASSERT_TRUE(PressKey(window, key)) << "xdotool cannot press " << key;
 }
-
-// A key as the X server's keyboard sends it, to the window that has the focus, held for a
-// tenth of a second as a finger holds it: the band samples the port once a frame, and a key
-// released within the same 28 ms leaves only its break code there.
-void Keys(uint32_t window, const std::string& keys) {
-  const std::string id = std::to_string(window);
-  ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", id}), 0) << "xdotool windowfocus";
-  ASSERT_EQ(RunTool({"xdotool", "keydown", keys}), 0) << "xdotool keydown " << keys;
-  std::this_thread::sleep_for(100ms);
-  ASSERT_EQ(RunTool({"xdotool", "keyup", keys}), 0) << "xdotool keyup " << keys;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A bare X server (Xvfb) has no window manager, and without one full screen is never carried
-// out: the suite brings openbox along for its runs when none is there.
-class WindowManager {
- public:
-  WindowManager() {
-    XDisplay x;
-    if (!x.Open() || x.HasWindowManager()) return;
-    char name[] = "openbox";
-    char* argv[] = {name, nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, name, &actions, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; pid_ > 0 && i < 500 && !x.HasWindowManager(); ++i)
-      std::this_thread::sleep_for(10ms);
-  }
-  ~WindowManager() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
-};
 
 class WindowRun : public testing::Test {
  protected:
@@ -291,7 +171,7 @@ int LitPixels(const Screenshot& shot) {
 
 TEST_F(WindowRun, ShowsWhatTheRasterizerDrawsAtEveryStepAndEndsOnAKeyWithTheProgramsCode) {
   Child child = StartWindow();
-  ASSERT_TRUE(child.Started());
+  ASSERT_TRUE(child.Started()) << child.error();
   FrameDump dump;
   Screenshot shot;
 
@@ -353,7 +233,7 @@ TEST_F(WindowRun, ShowsWhatTheRasterizerDrawsAtEveryStepAndEndsOnAKeyWithTheProg
 
 TEST_F(WindowRun, ClosingTheWindowDuringTheShowEndsAtOnceWith130) {
   Child child = StartWindow();
-  ASSERT_TRUE(child.Started());
+  ASSERT_TRUE(child.Started()) << child.error();
   FrameDump dump;
   if (!InTheShow(dump)) GTEST_SKIP() << "the program ends at once: it has no show to close yet";
   x_.RequestClose(dump.windowId);
@@ -362,7 +242,7 @@ TEST_F(WindowRun, ClosingTheWindowDuringTheShowEndsAtOnceWith130) {
 
 TEST_F(WindowRun, ClosingTheWindowAtTheEndEndsWithTheProgramsCode) {
   Child child = StartWindow();
-  ASSERT_TRUE(child.Started());
+  ASSERT_TRUE(child.Started()) << child.error();
   FrameDump dump;
   if (InTheShow(dump)) Keys(dump.windowId, "Escape");
   ASSERT_TRUE(AwaitDump(
@@ -377,7 +257,7 @@ TEST_F(WindowRun, ClosingTheWindowAtTheEndEndsWithTheProgramsCode) {
 
 struct NoDisplayCase {
   const char* name;
-  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  EnvironmentChanges environment;
 };
 
 TEST(WindowWithoutDisplay, SaysItCannotOpenAWindowWithSdlsReasonAndEndsWith1) {
@@ -394,7 +274,7 @@ TEST(WindowWithoutDisplay, SaysItCannotOpenAWindowWithSdlsReasonAndEndsWith1) {
   for (const NoDisplayCase& c : cases) {
     SCOPED_TRACE(c.name);
     Child child(GLOWBUG_WINDOW_PATH, c.environment, stderrPath);
-    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(child.Started()) << child.error();
     const std::optional<int> code = child.Wait(10s);
     EXPECT_EQ(code, std::optional<int>(1));
     const std::string err = ReadText(stderrPath);

@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <vector>
+
 namespace window_test {
 
 namespace {
@@ -81,6 +83,42 @@ int XDisplay::ScreenWidth() const {
 
 int XDisplay::ScreenHeight() const {
   return DisplayHeight(Of(display_), DefaultScreen(Of(display_)));
+}
+
+uint32_t XDisplay::WindowOf(long pid) {
+  Display* d = Of(display_);
+  const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+  Window root = None, parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+  uint32_t found = 0;
+  // A window manager puts each top-level window into a frame of its own: look one level down.
+  for (unsigned int i = 0; i < count && found == 0; ++i) {
+    std::vector<Window> candidates = {children[i]};
+    Window r2 = None, p2 = None;
+    Window* inner = nullptr;
+    unsigned int innerCount = 0;
+    if (XQueryTree(d, children[i], &r2, &p2, &inner, &innerCount)) {
+      candidates.insert(candidates.end(), inner, inner + innerCount);
+      if (inner != nullptr) XFree(inner);
+    }
+    for (const Window w : candidates) {
+      Atom type = None;
+      int format = 0;
+      unsigned long n = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
+                             &data) == Success &&
+          type == XA_CARDINAL && format == 32 && n == 1 &&
+          static_cast<long>(*reinterpret_cast<unsigned long*>(data)) == pid)
+        found = static_cast<uint32_t>(w);
+      if (data != nullptr) XFree(data);
+      if (found != 0) break;
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
 }
 
 void XDisplay::RequestClose(uint32_t window) {

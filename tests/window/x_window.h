@@ -29,6 +29,8 @@ class XDisplay {
   // The size of the default screen, which a full-screen window takes.
   int ScreenWidth() const;
   int ScreenHeight() const;
+  // The top-level window of the process `pid` (its _NET_WM_PID), 0 if it has none.
+  uint32_t WindowOf(long pid);
   // WM_DELETE_WINDOW, the message a close button sends.
   void RequestClose(uint32_t window);
 
