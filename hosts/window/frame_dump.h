@@ -26,6 +26,7 @@ struct FrameDump {
   // Written 0 before the picture goes to the window and 1 once it is there: a screenshot
   // taken between two readings of the same presented dump shows exactly this picture.
   uint8_t presented = 0;
+  uint8_t throughTexture = 0;  // 1: the renderer's streaming texture; 0: the window's image
   std::array<uint8_t, 4000> cells{};
   std::array<uint8_t, 256 * 32> glyphs{};
 

@@ -80,9 +80,8 @@ MachineLink::Outcome MachineLink::Result() {
 }
 
 void MachineLink::Publish(const pc::Machine& machine) {
-  ScreenState now = ScreenState::Of(machine);
-  if (sequence_ != 0 && now == screen_) return;
-  screen_ = now;
+  if (sequence_ != 0 && screen_.Matches(machine)) return;
+  screen_ = ScreenState::Of(machine);
   ++sequence_;
 }
 

@@ -245,6 +245,7 @@ void WindowHost::Present(uint64_t now, render::Phases phases) {
   dump.running = running_ ? 1 : 0;
   dump.exitCode = static_cast<uint8_t>(exitCode_);
   dump.fullscreen = display_.Fullscreen() ? 1 : 0;
+  dump.throughTexture = display_.UsesTexture() ? 1 : 0;
   dump.cells = screen_.cells;
   dump.glyphs = screen_.glyphs;
   WriteFrameDump(dumpPath_, dump);

@@ -17,6 +17,14 @@ ScreenState ScreenState::Of(const pc::Machine& machine) {
   return s;
 }
 
+bool ScreenState::Matches(const pc::Machine& machine) const {
+  const pc::CursorState c = machine.Cursor();
+  return cursor.row == c.row && cursor.column == c.column && cursor.start == c.start &&
+         cursor.end == c.end && cursor.hidden == c.hidden &&
+         std::memcmp(cells.data(), machine.TextPage(), cells.size()) == 0 &&
+         std::memcmp(glyphs.data(), machine.vga().plane2.data(), glyphs.size()) == 0;
+}
+
 bool ScreenState::operator==(const ScreenState& other) const {
   const render::Cursor& a = cursor;
   const render::Cursor& b = other.cursor;

@@ -20,6 +20,8 @@ struct ScreenState {
   bool operator==(const ScreenState& other) const;
 
   static ScreenState Of(const pc::Machine& machine);
+  // Whether the machine shows this state now (without copying it out).
+  bool Matches(const pc::Machine& machine) const;
   // The rasterizer's input; points into this state.
   render::TextScreen Text(render::Phases phases) const;
   // Whether the picture depends on the blink phases: a cell with the blink bit, or a cursor

@@ -36,6 +36,11 @@ int SoftwareRenderer() {
   return -1;
 }
 
+SDL_Window* NewWindow(int width, int height, uint32_t flags) {
+  return SDL_CreateWindow("Glowbug", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                          flags);
+}
+
 }  // namespace
 
 WindowDisplay::~WindowDisplay() {
@@ -52,39 +57,49 @@ bool WindowDisplay::Open(std::string& error) {
     steps = std::max(1, std::min(usable.w / PictureWidth, usable.h * 9 / 10 / PictureHeight));
   }
   const int width = steps * PictureWidth, height = steps * PictureHeight;
-  // Hidden until the renderer is settled, which may take a second window.
+  // Hidden until the way of drawing is settled, which may take a second window.
   const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow("Glowbug", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                             height, flags);
-  if (window_ == nullptr) {
-    error = SDL_GetError();
-    return false;
-  }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (renderer_ != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
-      DrawnByCpu(renderer_)) {
-    // OpenGL drawn by the CPU (Mesa's llvmpipe, as under Xvfb or without a GPU driver) wakes
-    // a thread per core for every present; SDL's own software path with the X server's
-    // shared-memory images does the same copy on this thread alone.
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window_ = SDL_CreateWindow("Glowbug", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, flags);
-    renderer_ = window_ != nullptr
-                    ? SDL_CreateRenderer(window_, SoftwareRenderer(), SDL_RENDERER_PRESENTVSYNC)
-                    : nullptr;
-  }
-  if (window_ == nullptr || renderer_ == nullptr) {
+  const bool opened = OpenRenderer(width, height, flags);
+  if (!opened) {
     error = SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 160, 120);
   SDL_ShowWindow(window_);
-  uint8_t indices[16];
-  for (int i = 0; i < 16; ++i) indices[i] = static_cast<uint8_t>(i);
-  render::ToArgb(indices, 16, render::DefaultPalette(), argb_);
   return true;
+}
+
+bool WindowDisplay::OpenRenderer(int width, int height, uint32_t flags) {
+  window_ = NewWindow(width, height, flags);
+  if (window_ == nullptr) return false;
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer_ != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
+      DrawnByCpu(renderer_)) {
+    // OpenGL drawn by the CPU (Mesa's llvmpipe, as under Xvfb or without a GPU driver) wakes
+    // a thread per core for every present and redraws the whole window each time.
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (OpenSurface(width, height, flags)) return true;
+    window_ = NewWindow(width, height, flags);
+    if (window_ == nullptr) return false;
+    renderer_ = SDL_CreateRenderer(window_, SoftwareRenderer(), SDL_RENDERER_PRESENTVSYNC);
+  }
+  return renderer_ != nullptr;
+}
+
+bool WindowDisplay::OpenSurface(int width, int height, uint32_t flags) {
+  // The window's image in the X server's shared memory, not a texture behind it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  window_ = NewWindow(width, height, flags);
+  if (window_ == nullptr) return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  // The painter writes 32-bit pixel words.
+  if (surface != nullptr && surface->format->BytesPerPixel == 4) return true;
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  return false;
 }
 
 uint32_t WindowDisplay::NativeWindowId() const {
@@ -125,22 +140,48 @@ uint32_t WindowDisplay::TextureFormat() const {
 }
 
 bool WindowDisplay::FitOutput() {
-  SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
+  SDL_Surface* surface = nullptr;
+  if (UsesTexture()) {
+    SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
+  } else {
+    // A new size brings a new image.
+    surface = SDL_GetWindowSurface(window_);
+    outputWidth_ = surface != nullptr ? surface->w : 0;
+    outputHeight_ = surface != nullptr ? surface->h : 0;
+    if (surface != surface_) valid_ = false;
+    surface_ = surface;
+  }
   const PictureRect rect = FitPicture(outputWidth_, outputHeight_);
-  if (rect.w != rect_.w || rect.h != rect_.h || texture_ == nullptr) {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
+  if (rect.w != rect_.w || rect.h != rect_.h || rect.x != rect_.x || rect.y != rect_.y)
     valid_ = false;
-    if (rect.w > 0 && rect.h > 0) {
+  rect_ = rect;
+  bool drawable = rect.w > 0 && rect.h > 0;
+  if (UsesTexture() && (!valid_ || texture_ == nullptr)) {
+    int w = 0, h = 0;
+    if (texture_ != nullptr) SDL_QueryTexture(texture_, nullptr, nullptr, &w, &h);
+    if (texture_ != nullptr && (w != rect.w || h != rect.h)) {
+      SDL_DestroyTexture(texture_);
+      texture_ = nullptr;
+    }
+    if (texture_ == nullptr && drawable) {
       texture_ = SDL_CreateTexture(renderer_, TextureFormat(), SDL_TEXTUREACCESS_STREAMING, rect.w,
                                    rect.h);
       // Opaque: the copy is a copy, not a blend.
       if (texture_ != nullptr) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     }
-    scaler_.Resize(texture_ != nullptr ? rect.w : 0, texture_ != nullptr ? rect.h : 0);
+    drawable = drawable && texture_ != nullptr;
   }
-  rect_ = rect;
-  return texture_ != nullptr;
+  if (!UsesTexture()) drawable = drawable && surface != nullptr;
+  if (scaler_.width() != rect.w || scaler_.height() != rect.h) scaler_.Resize(rect.w, rect.h);
+
+  const render::Palette& palette = render::DefaultPalette();
+  for (int i = 0; i < 16; ++i) {
+    pixels_[i] = surface != nullptr
+                     ? SDL_MapRGB(surface->format, palette[i].r, palette[i].g, palette[i].b)
+                     : 0xFF000000u | (uint32_t{palette[i].r} << 16) |
+                           (uint32_t{palette[i].g} << 8) | palette[i].b;
+  }
+  return drawable;
 }
 
 bool WindowDisplay::Differs(const ScreenState& state, render::Phases phases) const {
@@ -150,39 +191,63 @@ bool WindowDisplay::Differs(const ScreenState& state, render::Phases phases) con
   return std::any_of(std::begin(rows), std::end(rows), [](bool r) { return r; });
 }
 
+void WindowDisplay::RasterizeChanges(const ScreenState& state, render::Phases phases,
+                                     bool (&rows)[render::ScreenRows]) {
+  if (valid_) {
+    ChangedRows(drawn_, drawnPhases_, state, phases, rows);
+  } else {
+    std::fill(std::begin(rows), std::end(rows), true);
+  }
+  const render::TextScreen screen = state.Text(phases);
+  for (int r = 0; r < render::ScreenRows;) {
+    if (!rows[r]) {
+      ++r;
+      continue;
+    }
+    int end = r;
+    while (end < render::ScreenRows && rows[end]) ++end;
+    render::RasterizeRows(screen, r, end - r, indices_.data(), SourceWidth);
+    r = end;
+  }
+}
+
 void WindowDisplay::Show(const ScreenState& state, render::Phases phases) {
-  if (FitOutput()) {
-    bool rows[render::ScreenRows];
-    if (valid_) {
-      ChangedRows(drawn_, drawnPhases_, state, phases, rows);
-    } else {
-      std::fill(std::begin(rows), std::end(rows), true);
-    }
-    const render::TextScreen screen = state.Text(phases);
-    for (int r = 0; r < render::ScreenRows;) {
-      if (!rows[r]) {
-        ++r;
-        continue;
-      }
-      int end = r;
-      while (end < render::ScreenRows && rows[end]) ++end;
-      render::RasterizeRows(screen, r, end - r, indices_.data(), SourceWidth);
-      int first = 0, last = 0;
-      scaler_.RowsShowing(r * render::GlyphRows, end * render::GlyphRows, first, last);
-      if (last > first) {
-        const SDL_Rect area{0, first, rect_.w, last - first};
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, &area, &pixels, &pitch) == 0) {
-          scaler_.Paint(indices_.data(), argb_, first, last, static_cast<uint8_t*>(pixels), pitch);
-          SDL_UnlockTexture(texture_);
-        }
-      }
-      r = end;
-    }
+  bool rows[render::ScreenRows] = {};
+  const bool drawable = FitOutput();
+  const bool full = !valid_;
+  if (drawable) {
+    RasterizeChanges(state, phases, rows);
     drawn_ = state;
     drawnPhases_ = phases;
     valid_ = true;
+  }
+  if (UsesTexture()) {
+    ShowThroughTexture(rows);
+  } else {
+    ShowThroughSurface(rows, full);
+  }
+}
+
+void WindowDisplay::ShowThroughTexture(const bool (&rows)[render::ScreenRows]) {
+  for (int r = 0; texture_ != nullptr && r < render::ScreenRows;) {
+    if (!rows[r]) {
+      ++r;
+      continue;
+    }
+    int end = r;
+    while (end < render::ScreenRows && rows[end]) ++end;
+    int first = 0, last = 0;
+    scaler_.RowsShowing(r * render::GlyphRows, end * render::GlyphRows, first, last);
+    if (last > first) {
+      const SDL_Rect area{0, first, rect_.w, last - first};
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(texture_, &area, &pixels, &pitch) == 0) {
+        scaler_.Paint(indices_.data(), pixels_, first, last, static_cast<uint8_t*>(pixels), pitch);
+        SDL_UnlockTexture(texture_);
+      }
+    }
+    r = end;
   }
   // Black bars around the picture; the picture itself covers the rest.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -197,12 +262,43 @@ void WindowDisplay::Show(const ScreenState& state, render::Phases phases) {
     };
     for (const SDL_Rect& bar : bars)
       if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
-  }
-  if (texture_ != nullptr) {
     const SDL_Rect to{rect_.x, rect_.y, rect_.w, rect_.h};
     SDL_RenderCopy(renderer_, texture_, nullptr, &to);
   }
   SDL_RenderPresent(renderer_);
+}
+
+void WindowDisplay::ShowThroughSurface(const bool (&rows)[render::ScreenRows], bool full) {
+  if (surface_ == nullptr) return;
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+  if (full) SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  SDL_Rect changed[render::ScreenRows];
+  int count = 0;
+  for (int r = 0; rect_.w > 0 && r < render::ScreenRows;) {
+    if (!rows[r]) {
+      ++r;
+      continue;
+    }
+    int end = r;
+    while (end < render::ScreenRows && rows[end]) ++end;
+    int first = 0, last = 0;
+    scaler_.RowsShowing(r * render::GlyphRows, end * render::GlyphRows, first, last);
+    if (last > first) {
+      uint8_t* at = static_cast<uint8_t*>(surface_->pixels) +
+                    static_cast<ptrdiff_t>(rect_.y + first) * surface_->pitch +
+                    static_cast<ptrdiff_t>(rect_.x) * 4;
+      scaler_.Paint(indices_.data(), pixels_, first, last, at, surface_->pitch);
+      changed[count++] = SDL_Rect{rect_.x, rect_.y + first, rect_.w, last - first};
+    }
+    r = end;
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  // A present with nothing new is the window asking for its picture again.
+  if (full || count == 0) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_, changed, count);
+  }
 }
 
 }  // namespace window

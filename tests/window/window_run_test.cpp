@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,8 +64,11 @@ class WindowRun : public testing::Test {
     rmdir(dir_.c_str());
   }
 
-  Child StartWindow() {
-    return Child(GLOWBUG_WINDOW_PATH, {{window::FrameDumpVariable, dumpPath_}}, stderrPath_);
+  // With `renderDriver` unset the host chooses how to draw, as it does for a user.
+  Child StartWindow(const std::optional<std::string>& renderDriver = std::nullopt) {
+    return Child(GLOWBUG_WINDOW_PATH,
+                 {{window::FrameDumpVariable, dumpPath_}, {"SDL_RENDER_DRIVER", renderDriver}},
+                 stderrPath_);
   }
 
   // The newest presented dump that satisfies `want`, waiting up to `timeout` for one.
@@ -169,8 +173,22 @@ int LitPixels(const Screenshot& shot) {
   return lit;
 }
 
-TEST_F(WindowRun, ShowsWhatTheRasterizerDrawsAtEveryStepAndEndsOnAKeyWithTheProgramsCode) {
-  Child child = StartWindow();
+// The two ways the picture reaches the window: the host's own choice (on a display without a
+// GPU, the window's shared-memory image), and SDL's software renderer named in
+// SDL_RENDER_DRIVER, which takes the streaming texture that a GPU renderer takes.
+struct DrawingPath {
+  const char* name;
+  std::optional<std::string> renderDriver;
+};
+
+void PrintTo(const DrawingPath& path, std::ostream* out) {
+  *out << path.name;
+}
+
+class WindowPictures : public WindowRun, public testing::WithParamInterface<DrawingPath> {};
+
+TEST_P(WindowPictures, ShowWhatTheRasterizerDrawsAtEveryStepAndEndOnAKeyWithTheProgramsCode) {
+  Child child = StartWindow(GetParam().renderDriver);
   ASSERT_TRUE(child.Started()) << child.error();
   FrameDump dump;
   Screenshot shot;
@@ -180,6 +198,9 @@ TEST_F(WindowRun, ShowsWhatTheRasterizerDrawsAtEveryStepAndEndsOnAKeyWithTheProg
   ASSERT_TRUE(CaptureSteady(dump, shot, [](const FrameDump&) { return true; }))
       << ReadText(stderrPath_);
   ASSERT_NE(dump.windowId, 0u);
+  if (GetParam().renderDriver) {
+    EXPECT_EQ(dump.throughTexture, 1);
+  }
   const uint32_t window = dump.windowId;
   ExpectWindowShows(shot, dump);
   if (show) {
@@ -230,6 +251,13 @@ TEST_F(WindowRun, ShowsWhatTheRasterizerDrawsAtEveryStepAndEndsOnAKeyWithTheProg
   Keys(window, "space");
   EXPECT_EQ(child.Wait(5s), std::optional<int>(0)) << ReadText(stderrPath_);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, WindowPictures,
+                         testing::Values(DrawingPath{"HostsChoice", std::nullopt},
+                                         DrawingPath{"StreamingTexture", "software"}),
+                         [](const testing::TestParamInfo<DrawingPath>& path) {
+                           return std::string(path.param.name);
+                         });
 
 TEST_F(WindowRun, ClosingTheWindowDuringTheShowEndsAtOnceWith130) {
   Child child = StartWindow();
