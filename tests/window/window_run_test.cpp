@@ -283,6 +283,33 @@ TEST_F(WindowRun, ClosingTheWindowAtTheEndEndsWithTheProgramsCode) {
   EXPECT_EQ(child.Wait(2s), std::optional<int>(0)) << ReadText(stderrPath_);
 }
 
+// The launch key, still down as the window opens: the band takes the byte the port holds at
+// its start for that key and waits for another key to go down.
+TEST_F(WindowRun, KeysHeldAsTheWindowOpensEndNothingUntilAnotherGoesDown) {
+  for (const char* held : {"ctrl", "Return"}) {
+    SCOPED_TRACE(held);
+    ASSERT_EQ(RunTool({"xdotool", "keydown", held}), 0);
+    struct Release {
+      const char* key;
+      ~Release() { RunTool({"xdotool", "keyup", key}); }
+    } release{held};
+    Child child = StartWindow();
+    ASSERT_TRUE(child.Started()) << child.error();
+    FrameDump dump;
+    if (!InTheShow(dump)) GTEST_SKIP() << "the program ends at once: it has no show yet";
+    ASSERT_EQ(RunTool({"xdotool", "keyup", held}), 0);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(AwaitDump(dump, [](const FrameDump&) { return true; }));
+    EXPECT_TRUE(dump.running) << held << ", held and let go, ended the show";
+    Keys(dump.windowId, "space");
+    EXPECT_TRUE(AwaitDump(
+        dump, [](const FrameDump& d) { return !d.running; }, 20s))
+        << "a key after it does not end the show";
+    Keys(dump.windowId, "space");
+    EXPECT_EQ(child.Wait(5s), std::optional<int>(0)) << ReadText(stderrPath_);
+  }
+}
+
 struct NoDisplayCase {
   const char* name;
   EnvironmentChanges environment;
