@@ -82,10 +82,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_cpu_figure: needs an X display in DISPLAY\n");
     return 2;
   }
-  char dir[] = "/tmp/glowbug-window-cpu.XXXXXX";
-  if (mkdtemp(dir) == nullptr) return 2;
-  const std::string dumpPath = std::string(dir) + "/frame";
-  const std::string errPath = std::string(dir) + "/stderr";
+  const std::string dir = window_test::MakeScratchFolder("glowbug-window-cpu");
+  if (dir.empty()) return 2;
+  const std::string dumpPath = dir + "/frame";
+  const std::string errPath = dir + "/stderr";
   int code = 0;
   {
     window_test::EnvironmentChanges environment;
@@ -129,6 +129,6 @@ int main(int argc, char** argv) {
   }
   std::remove(dumpPath.c_str());
   std::remove(errPath.c_str());
-  rmdir(dir);
+  rmdir(dir.c_str());
   return code;
 }

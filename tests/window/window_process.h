@@ -57,4 +57,7 @@ class WindowManager {
 
 std::string ReadText(const std::string& path);
 
+// A new empty folder in the system's temporary folder, named after `stem`; empty on failure.
+std::string MakeScratchFolder(const std::string& stem);
+
 }  // namespace window_test

@@ -50,9 +50,8 @@ class WindowRun : public testing::Test {
     if (std::getenv("DISPLAY") == nullptr || *std::getenv("DISPLAY") == 0)
       GTEST_SKIP() << "no X display: DISPLAY is not set (the test script starts Xvfb for these)";
     ASSERT_TRUE(x_.Open()) << "cannot open the X display " << std::getenv("DISPLAY");
-    char dir[] = "/tmp/glowbug-window-test.XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    dir_ = MakeScratchFolder("glowbug-window-test");
+    ASSERT_FALSE(dir_.empty());
     dumpPath_ = dir_ + "/frame";
     stderrPath_ = dir_ + "/stderr";
   }
@@ -323,9 +322,9 @@ TEST(WindowWithoutDisplay, SaysItCannotOpenAWindowWithSdlsReasonAndEndsWith1) {
        {{"DISPLAY", unset}, {"WAYLAND_DISPLAY", unset}, {"SDL_VIDEODRIVER", unset}}},
       {"X11 named", {{"DISPLAY", unset}, {"SDL_VIDEODRIVER", "x11"}}},
   };
-  char dir[] = "/tmp/glowbug-window-test.XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string stderrPath = std::string(dir) + "/stderr";
+  const std::string dir = MakeScratchFolder("glowbug-window-test");
+  ASSERT_FALSE(dir.empty());
+  const std::string stderrPath = dir + "/stderr";
   for (const NoDisplayCase& c : cases) {
     SCOPED_TRACE(c.name);
     Child child(GLOWBUG_WINDOW_PATH, c.environment, stderrPath);
@@ -343,7 +342,7 @@ TEST(WindowWithoutDisplay, SaysItCannotOpenAWindowWithSdlsReasonAndEndsWith1) {
     }
   }
   std::remove(stderrPath.c_str());
-  rmdir(dir);
+  rmdir(dir.c_str());
 }
 
 }  // namespace
