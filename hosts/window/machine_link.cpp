@@ -24,6 +24,9 @@ void MachineLink::Start() {
   {
     std::lock_guard lock(mutex_);
     Publish(machine_);
+    // Keys from before the start are there when the program begins, not at its first wait.
+    for (const KeyByte& k : inbox_) machine_.QueueKeyByte(k.at, k.byte);
+    inbox_.clear();
   }
   thread_ = std::thread([this] { RunProgram(); });
 }
