@@ -1,8 +1,8 @@
 // Prints what the terminal encoder costs: bytes per band frame (mean, max), per 400-frame
 // cycle and per wipe, encode time per frame, for 24-bit, 256 and 16 colours, next to the
 // plain changed-cells encoder on the same frames; and the CPU the host takes while the band
-// runs. The frames are the show's own, from glowbug-trace, once the show has a band; until
-// then a synthetic band (tests/terminal/synthetic_show) over a logo-like screen.
+// runs. The frames are the show's own, recorded by glowbug-trace: a key at 24 s ends the band,
+// the first 400 band frames are one whole cycle, and the wipe follows.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,17 +25,15 @@
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/tty.h"
 #include "platform/pc/machine.h"
-#include "tests/terminal/synthetic_show.h"
 
 namespace {
 
 using terminal::ColourDepth;
-using terminal_fixtures::Page;
+using Page = std::array<uint8_t, 4000>;
 
 struct Frames {
   std::vector<Page> band;  // one 400-frame cycle, from its first frame
   std::vector<Page> wipe;
-  const char* source;
 };
 
 int HexDigit(char c) {
@@ -66,20 +65,10 @@ bool RecordedFrames(Frames& frames) {
     }
     line.clear();
   }
-  pclose(trace);
-  if (frames.band.size() < 400) return false;
+  const int status = pclose(trace);
+  if (status != 0 || frames.band.size() < 400 || frames.wipe.size() != 325) return false;
   frames.band.resize(400);
-  frames.source = "the show's own frames (glowbug-trace)";
   return true;
-}
-
-Frames SyntheticFrames() {
-  Frames frames;
-  terminal_fixtures::SyntheticBand band(terminal_fixtures::SyntheticLogo(7), 11);
-  for (int f = 0; f < 400; ++f) frames.band.push_back(band.Next());
-  frames.wipe = terminal_fixtures::WipeFrames(frames.band.back());
-  frames.source = "a synthetic band and wipe (the show has no band yet)";
-  return frames;
 }
 
 struct Figures {
@@ -244,12 +233,14 @@ double GlowbugCpuPercent(double seconds) {
   const double cpu0 = ProcessCpuSeconds(child);
   drainFor(seconds);
   const double cpu1 = ProcessCpuSeconds(child);
+  // Still in its band: an ended program's CPU would pass for a thrifty one.
+  int status = 0;
+  const bool running = waitpid(child, &status, WNOHANG) == 0;
   kill(child, SIGTERM);
   drainFor(0.3);
-  int status = 0;
-  waitpid(child, &status, 0);
+  if (running) waitpid(child, &status, 0);
   close(master);
-  if (cpu0 < 0 || cpu1 < 0) return -1;
+  if (!running || cpu0 < 0 || cpu1 < 0) return -1;
   return 100.0 * (cpu1 - cpu0) / seconds;
 }
 
@@ -257,10 +248,17 @@ double GlowbugCpuPercent(double seconds) {
 
 int main() {
   Frames frames;
-  const bool real = RecordedFrames(frames);
-  if (!real) frames = SyntheticFrames();
-  std::printf("Frames: %s: %zu band frames (one cycle), %zu wipe steps\n\n", frames.source,
-              frames.band.size(), frames.wipe.size());
+  if (!RecordedFrames(frames)) {
+    std::fprintf(stderr,
+                 "terminal_bench: glowbug-trace gave no whole run (%zu band frames, %zu wipe "
+                 "steps)\n",
+                 frames.band.size(), frames.wipe.size());
+    return 1;
+  }
+  std::printf(
+      "Frames: the show's own (glowbug-trace): %zu band frames (one cycle), %zu wipe "
+      "steps\n\n",
+      frames.band.size(), frames.wipe.size());
   std::printf("%-7s %-8s %10s %9s %11s %11s %9s %11s\n", "colours", "encoder", "mean B/fr",
               "max B/fr", "B/cycle", "B/wipe", "us/frame", "unchanged B");
   for (ColourDepth depth : {ColourDepth::Direct24, ColourDepth::Palette256, ColourDepth::Ansi16}) {
@@ -306,12 +304,12 @@ int main() {
       "CPU of the host while the band runs (5 s, 24-bit, into a pty): %.2f %% of a "
       "core\n",
       host);
-  if (real) {
-    const double glowbug = GlowbugCpuPercent(5.0);
-    std::printf("CPU of glowbug itself while its band runs (5 s, in a pty): %.2f %% of a core\n",
-                glowbug);
-  } else {
-    std::printf("CPU of glowbug itself: not measured, its show has no band yet\n");
+  const double glowbug = GlowbugCpuPercent(5.0);
+  if (glowbug < 0) {
+    std::fprintf(stderr, "terminal_bench: glowbug did not run its band in the pty\n");
+    return 1;
   }
+  std::printf("CPU of glowbug itself while its band runs (5 s, in a pty): %.2f %% of a core\n",
+              glowbug);
   return 0;
 }

@@ -160,8 +160,8 @@ TEST(RoundTripShow, RecordedRun) {
           << "frame " << frames << " at " << event["t"];
       ++frames;
     }
-    // At least the end: the credits.
-    EXPECT_GE(frames, 1);
+    // The band until the key at 13 s (28 ms a frame), the wipe's 325 steps, the credits.
+    EXPECT_GE(frames, 13000 / 28 + 325 + 1);
   }
 }
 

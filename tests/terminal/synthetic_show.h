@@ -1,7 +1,8 @@
-// Screens like the show's, made here until the drawings and the band exist in the program:
-// a greyscale block-art logo, three rows of banner text run across the bottom rows by the
-// band's own rules (a 400-frame cycle: 1 empty, 79 entering, 241 full, 79 leaving), and the
-// rows dropping off the bottom as the wipe drops them. Also random screens and changes.
+// Screens like the show's but of any seed, so the encoder meets more than the one logo and
+// banner the program has: a greyscale block-art logo, three rows of bright banner text run
+// across the bottom rows by the band's own rules (a 400-frame cycle: 1 empty, 79 entering,
+// 241 full, 79 leaving), and the rows dropping off the bottom as the wipe drops them. Also
+// random screens and changes.
 #pragma once
 
 #include <array>

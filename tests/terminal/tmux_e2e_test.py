@@ -1,8 +1,7 @@
 """glowbug end to end in a tmux pane of 80x25, started from a shell as a person would.
 
-The programs come from the environment: GLOWBUG (the terminal host), GLOWBUG_STANDIN (the
-same host over a synthetic band that runs until a key, for the paths that need a running
-show while the program has no band yet) and GLOWBUG_TRACE (the model, for the final screen).
+The programs come from the environment: GLOWBUG (the terminal host) and GLOWBUG_TRACE (the
+model, for the band's frames and the final screen).
 """
 
 import json
@@ -14,8 +13,8 @@ import time
 import unittest
 
 GLOWBUG = os.environ.get("GLOWBUG", "")
-STANDIN = os.environ.get("GLOWBUG_STANDIN", "")
 TRACE = os.environ.get("GLOWBUG_TRACE", "")
+NAME = os.path.basename(GLOWBUG)
 
 LOW = "\u0020☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
 
@@ -30,20 +29,39 @@ def cp437(code):
     return bytes([code]).decode("cp437")
 
 
-def model_exit_screen():
-    """The rows of the screen and the cursor the model ends with."""
-    out = subprocess.run([TRACE, "--vram"], capture_output=True, text=True, check=False).stdout
-    last = json.loads(out.strip().splitlines()[-1])
-    vram = bytes.fromhex(last["vram"])
-    rows = ["".join(cp437(vram[2 * (r * 80 + c)]) for c in range(80)).rstrip() for r in range(25)]
-    return rows, (last["cursor"]["row"], last["cursor"]["col"]), last["code"]
+def screen_rows(vram):
+    return ["".join(cp437(vram[2 * (r * 80 + c)]) for c in range(80)).rstrip() for r in range(25)]
 
 
-def show_has_band():
-    """Whether the program's own show runs a band (28 ms waits) yet."""
-    out = subprocess.run([TRACE, "--limit", "2000"], capture_output=True, text=True,
+def trace(*args):
+    out = subprocess.run([TRACE, "--vram"] + list(args), capture_output=True, text=True,
                          check=False).stdout
-    return sum(1 for line in out.splitlines() if '"ev":"wait"' in line) > 10
+    return [json.loads(line) for line in out.splitlines()]
+
+
+def model_end():
+    """The model's run with a key ending its band: every picture of its wipe from the fourth
+    row that falls on (the rows above the band's, so the same whatever the band showed), and
+    the rows of the screen, the cursor and the code it ends with."""
+    events = trace("--key", "1000:1e")
+    steps = [screen_rows(bytes.fromhex(e["vram"])) for e in events
+             if e["ev"] == "wait" and e["ms"] == 10]
+    last = [e for e in events if e["ev"] == "exit"][-1]
+    rows = screen_rows(bytes.fromhex(last["vram"]))
+    return ({tuple(step) for step in steps[1 + 2 + 3:]}, rows,
+            (last["cursor"]["row"], last["cursor"]["col"]), last["code"])
+
+
+_BAND = []
+
+
+def model_band_frames():
+    """Every picture of one whole cycle of the model's band (400 frames of 28 ms)."""
+    if not _BAND:
+        events = trace("--limit", "11300")
+        _BAND.append({tuple(screen_rows(bytes.fromhex(e["vram"]))) for e in events
+                      if e["ev"] == "wait" and e["ms"] == 28})
+    return _BAND[0]
 
 
 class Pane:
@@ -140,18 +158,37 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(self.pane.file("before"), self.pane.file("after"), "stty -g changed")
         self.assertTrue(self.pane.cursor()[2], "the cursor is hidden")
 
-    def start_band(self, program):
+    def wait_for_band(self):
+        # The band's text comes in from the right edge of the bottom three rows.
+        self.pane.wait_for(lambda: len(self.pane.rows()) == 25 and
+                           any(r.strip() for r in self.pane.rows()[22:]), "the band")
+
+    def assert_shows_a_band_frame(self):
+        # The pane at this moment, logo and band, is one of the pictures of the model's cycle.
+        shown = tuple(r.rstrip() for r in self.pane.rows())
+        if shown not in model_band_frames():
+            self.fail("the pane is no frame of the model's band:\n" + "\n".join(shown))
+
+    def start_band(self, program=GLOWBUG):
         self.pane.start(program)
-        name = os.path.basename(program)
-        self.pane.wait_for(lambda: self.pane.program_pid(name) is not None, "the program")
-        # The band's rows fill in from the right.
-        self.pane.wait_for(lambda: len(self.pane.rows()) > 24 and self.pane.rows()[22].strip() != "",
-                           "the band")
-        return self.pane.program_pid(name)
+        self.pane.wait_for(lambda: self.pane.program_pid(NAME) is not None, "the program")
+        self.wait_for_band()
+        self.assert_shows_a_band_frame()
+        return self.pane.program_pid(NAME)
+
+    def forget_run(self):
+        for name in ("before", "after", "rc"):
+            os.remove(self.pane.path(name))
 
     def test_final_screen_is_the_models(self):
-        rows, cursor, code = model_exit_screen()
-        self.pane.start(GLOWBUG + " > {0}/stdout".format(self.pane.dir))
+        wipe, rows, cursor, code = model_end()
+        self.start_band(GLOWBUG + " > {0}/stdout".format(self.pane.dir))
+        self.pane.send("-l", "q")
+        # Half a second into the 3.25 s of the wipe: the rows above the band's are falling.
+        time.sleep(0.5)
+        shown = tuple(r.rstrip() for r in self.pane.rows())
+        if shown not in wipe:
+            self.fail("the pane is no step of the model's wipe:\n" + "\n".join(shown))
         self.assertEqual(self.pane.finish(), code)
         shown = self.pane.rows()
         self.assertEqual(shown[:5], rows[:5])
@@ -162,56 +199,46 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(self.pane.file("stdout"), "", "standard output was written")
         self.assert_left_as_found()
 
-    def band_programs(self):
-        programs = [STANDIN]
-        if show_has_band():
-            programs.append(GLOWBUG)
-        return programs
-
     def test_typed_keys_end_the_band_and_never_reach_the_shell(self):
-        for program in self.band_programs():
-            with self.subTest(program=os.path.basename(program)):
-                self.pane.run("clear")
-                self.start_band(program)
-                self.pane.send("-l", "abc")
-                self.assertEqual(self.pane.finish(), 0)
-                self.pane.wait_for(lambda: self.pane.rows()[5] == "$", "the prompt at row 5")
-                self.assertIn("GLOWBUG", self.pane.rows()[0])
-                time.sleep(0.3)
-                self.assertEqual(self.pane.rows()[5], "$", "typed keys reached the shell")
-                self.assert_left_as_found()
-                for name in ("before", "after", "rc"):
-                    os.remove(self.pane.path(name))
+        self.start_band()
+        self.pane.send("-l", "abc")
+        self.assertEqual(self.pane.finish(), 0)
+        self.pane.wait_for(lambda: self.pane.rows()[5] == "$", "the prompt at row 5")
+        self.assertIn("GLOWBUG", self.pane.rows()[0])
+        time.sleep(0.3)
+        self.assertEqual(self.pane.rows()[5], "$", "typed keys reached the shell")
+        self.assert_left_as_found()
 
     def test_ctrl_c_is_a_key(self):
-        self.start_band(STANDIN)
+        self.start_band()
         self.pane.send("C-c")
         self.assertEqual(self.pane.finish(), 0)
+        self.assertIn("GLOWBUG", self.pane.rows()[0])
         self.assert_left_as_found()
 
     def test_terminating_signals_restore_and_exit_128_plus_signal(self):
         for signal, number in (("TERM", 15), ("HUP", 1), ("QUIT", 3)):
             with self.subTest(signal=signal):
                 self.pane.run("clear")
-                pid = self.start_band(STANDIN)
+                pid = self.start_band()
                 subprocess.run(["kill", "-" + signal, str(pid)], check=True)
                 self.assertEqual(self.pane.finish(), 128 + number)
                 self.assert_left_as_found()
                 # The prompt comes below the picture, not into it.
                 self.pane.wait_for(lambda: self.pane.rows()[-1].startswith("$")
                                    or self.pane.rows()[-2].startswith("$"), "the prompt")
-                for name in ("before", "after", "rc"):
-                    os.remove(self.pane.path(name))
+                self.forget_run()
 
     def test_sigint_from_outside_is_ctrl_break(self):
-        pid = self.start_band(STANDIN)
+        pid = self.start_band()
         subprocess.run(["kill", "-INT", str(pid)], check=True)
+        # The guard swallows Ctrl-Break, but its Ctrl going down is a key for the band: the
+        # wipe and the credits follow, with no other key, and the program ends with 0.
         time.sleep(0.5)
-        self.assertEqual(self.pane.program_pid(os.path.basename(STANDIN)), pid,
-                         "SIGINT ended the program")
-        self.assertIsNone(self.pane.file("rc"))
-        self.pane.send("-l", "q")
+        self.assertEqual(self.pane.program_pid(NAME), pid, "SIGINT ended the program")
         self.assertEqual(self.pane.finish(), 0)
+        self.assertIn("GLOWBUG", self.pane.rows()[0])
+        self.assertEqual(self.pane.rows()[5], "$")
         self.assert_left_as_found()
 
     def test_stop_and_continue(self):
@@ -219,11 +246,10 @@ class EndToEnd(unittest.TestCase):
         # its exit code from fg.
         self.pane.run("stty -g > {0}/before".format(self.pane.dir))
         self.pane.wait_for(lambda: self.pane.file("before"), "stty before")
-        self.pane.run(STANDIN)
-        name = os.path.basename(STANDIN)
-        self.pane.wait_for(lambda: self.pane.program_pid(name) is not None, "the program")
-        self.pane.wait_for(lambda: self.pane.rows()[22].strip() != "", "the band")
-        pid = self.pane.program_pid(name)
+        self.pane.run(GLOWBUG)
+        self.pane.wait_for(lambda: self.pane.program_pid(NAME) is not None, "the program")
+        self.wait_for_band()
+        pid = self.pane.program_pid(NAME)
         subprocess.run(["kill", "-TSTP", str(pid)], check=True)
         self.pane.wait_for(lambda: any("Stopped" in r for r in self.pane.rows()), "the stop")
         # While stopped, the shell has the terminal as it was, the cursor showing.
@@ -232,17 +258,19 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(self.pane.file("stopped"), self.pane.file("before"))
         self.assertTrue(self.pane.cursor()[2])
         self.pane.run("clear; fg; echo $? > {0}/rc; stty -g > {0}/after".format(self.pane.dir))
-        # Raw mode again, and the picture redrawn.
-        self.pane.wait_for(lambda: self.pane.rows()[22].strip() != "" and
+        # Raw mode again, and the picture redrawn: the whole of a band frame, nothing of
+        # the shell's lines left in it.
+        self.pane.wait_for(lambda: any(r.strip() for r in self.pane.rows()[22:]) and
                            not any("Stopped" in r or "fg" in r for r in self.pane.rows()),
                            "the redraw after fg")
+        self.assert_shows_a_band_frame()
         self.pane.send("-l", "x")
         self.assertEqual(self.pane.finish(), 0)
         self.assertIn("GLOWBUG", self.pane.rows()[0])
         self.assert_left_as_found()
 
     def test_resize_shows_what_fits_and_redraws(self):
-        self.start_band(STANDIN)
+        self.start_band()
         before = self.pane.rows()
         self.pane.tmux("resize-window", "-x", "60", "-y", "20")
         self.pane.wait_for(lambda: len(self.pane.rows()) == 20, "the smaller window")
@@ -254,6 +282,7 @@ class EndToEnd(unittest.TestCase):
         self.pane.wait_for(lambda: len(self.pane.rows()) == 25, "the full window")
         time.sleep(0.3)
         self.assertEqual(self.pane.rows()[:22], before[:22])
+        self.assert_shows_a_band_frame()
         self.pane.send("-l", "x")
         self.assertEqual(self.pane.finish(), 0)
         self.assert_left_as_found()
@@ -261,17 +290,17 @@ class EndToEnd(unittest.TestCase):
     def test_terminal_going_away_ends_the_program(self):
         # With the hang-up ignored (nohup), the end shows only as EIO on the terminal.
         self.pane.run("bash -c 'trap \"\" HUP; {0}; echo $? > {1}/rc' &>/dev/null".format(
-            STANDIN, self.pane.dir))
-        name = os.path.basename(STANDIN)
-        self.pane.wait_for(lambda: self.pane.rows()[22].strip() != "", "the band")
-        pid = self.pane.program_pid(name)
+            GLOWBUG, self.pane.dir))
+        self.pane.wait_for(lambda: self.pane.program_pid(NAME) is not None, "the program")
+        self.wait_for_band()
+        pid = self.pane.program_pid(NAME)
         self.assertIsNotNone(pid)
         self.pane.tmux("kill-server")
         end = time.time() + 5
         while time.time() < end and self.pane.file("rc") is None:
             time.sleep(0.05)
         self.assertEqual(self.pane.file("rc"), "1\n")
-        self.assertFalse(os.path.exists("/proc/%d" % pid), name + " still runs")
+        self.assertFalse(os.path.exists("/proc/%d" % pid), NAME + " still runs")
 
 
 if __name__ == "__main__":

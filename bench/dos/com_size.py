@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Prints the size of GLOWBUG.COM and what it is made of: code, read-only data (the art among
+it), initialised data; and the BSS and stack that follow it in its 64 KiB segment.
+
+usage: com_size.py GLOWBUG.COM GLOWBUG.ELF
+(the ELF is the linked image before llvm-objcopy; `cmake --build --preset dos --target
+bench_dos_size` passes both)."""
+import os
+import shutil
+import subprocess
+import sys
+
+GOAL = 16 * 1024
+ART = ("LogoBlock", "ScrollTextBlock", "TitleFont", "TextFont")
+
+
+def tool(*names):
+    for name in names:
+        path = shutil.which(name)
+        if path:
+            return path
+    sys.exit("com_size.py: none of %s found" % ", ".join(names))
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    com, elf = sys.argv[1], sys.argv[2]
+    size = tool("llvm-size-14", "llvm-size")
+    nm = tool("llvm-nm-14", "llvm-nm")
+    sections = {}
+    for line in subprocess.run([size, "-A", elf], capture_output=True, text=True,
+                               check=True).stdout.splitlines():
+        parts = line.split()
+        if len(parts) == 3 and parts[0].startswith("."):
+            sections[parts[0]] = int(parts[1])
+    art = 0
+    for line in subprocess.run([nm, "-S", "-C", elf], capture_output=True, text=True,
+                               check=True).stdout.splitlines():
+        parts = line.split()
+        if len(parts) >= 4 and parts[3] in ART:
+            art += int(parts[1], 16)
+    total = os.path.getsize(com)
+    code = sections.get(".text", 0)
+    rodata = sections.get(".rodata", 0)
+    data = sections.get(".data", 0)
+    bss = sections.get(".bss", 0)
+
+    def share(n):
+        return "%6d bytes  %5.1f %%" % (n, 100.0 * n / total if total else 0)
+
+    print("GLOWBUG.COM         %6d bytes  (goal %d: %s by %d)" %
+          (total, GOAL, "under" if total <= GOAL else "over", abs(GOAL - total)))
+    print("  code (.text)      " + share(code))
+    print("  constants         " + share(rodata))
+    print("    of which art    " + share(art))
+    print("  data (.data)      " + share(data))
+    print("  code and data without the art: %d bytes" % (total - art))
+    print("BSS after the image %6d bytes; stack from %04Xh up to FFFEh" %
+          (bss, 0x100 + total + bss))
+
+
+if __name__ == "__main__":
+    main()

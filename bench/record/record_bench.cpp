@@ -1,0 +1,92 @@
+// Seconds to record one whole run (the band's default cycle, the wipe, the credits and the
+// two-second hold) and the size of what comes out, per format: glowbug-record started as a
+// child each time, since a process runs the program once. Prints the best of three runs.
+//
+// usage: record_bench [RUNS]
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+bool Record(const std::vector<std::string>& arguments, double& seconds) {
+  std::vector<std::string> argv = {GLOWBUG_RECORD_PATH};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  // Scratch files in $TMPDIR, or else next to this program in the build tree.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : RECORD_BENCH_SCRATCH) +
+                        "/record_bench.XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::string folder = pattern;
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    const char* file;
+  };
+  const std::vector<Case> cases = {
+      {"APNG, 720x400", {}, "run.png"},
+      {"GIF, 720x400", {}, "run.gif"},
+      {"APNG, 640x400 (8-dot cells)", {"--cells", "8"}, "run8.png"},
+      {"APNG, 1440x800 (scale 2)", {"--scale", "2"}, "run2.png"},
+      {"GIF, 1440x800 (scale 2)", {"--scale", "2"}, "run2.gif"},
+      {"PNG still of the logo", {"--still", "0"}, "logo.png"},
+  };
+  std::printf("%-30s %10s %12s\n", "recording", "seconds", "bytes");
+  int failures = 0;
+  for (const Case& c : cases) {
+    const std::string path = folder + "/" + c.file;
+    double best = 1e9;
+    bool ok = true;
+    for (int i = 0; i < runs && ok; ++i) {
+      std::vector<std::string> args = c.options;
+      args.push_back(path);
+      double seconds = 0;
+      ok = Record(args, seconds);
+      best = std::min(best, seconds);
+    }
+    struct stat st {};
+    if (!ok || stat(path.c_str(), &st) != 0) {
+      std::printf("%-30s %10s\n", c.what, "failed");
+      ++failures;
+      continue;
+    }
+    std::printf("%-30s %10.3f %12lld\n", c.what, best, static_cast<long long>(st.st_size));
+    unlink(path.c_str());
+  }
+  rmdir(folder.c_str());
+  return failures == 0 ? 0 : 1;
+}

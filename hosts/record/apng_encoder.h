@@ -1,0 +1,34 @@
+// Animated PNG on zlib (Debian's libpng has no APNG writer): IHDR and PLTE, acTL, the first
+// frame as fcTL and IDAT (so a plain PNG reader shows it), then fcTL and fdAT per frame with
+// only the changed rectangle, IEND. Delays are fractions with 1000 as the denominator, so
+// 28 ms and 10 ms are held exactly.
+#pragma once
+
+#include "hosts/record/frame_timing.h"
+#include "hosts/record/output_file.h"
+#include "render/palette.h"
+
+namespace record {
+
+class ApngEncoder final : public FrameEncoder {
+ public:
+  ApngEncoder(OutputFile& out, int width, int height, const render::Palette& palette);
+  // `delay` in milliseconds.
+  void Write(const Image& image, uint32_t delay) override;
+  void Finish() override;
+  uint32_t Frames() const { return frames_; }
+
+ private:
+  void WriteFrameControl(const Rect& rect, uint32_t delay);
+  OutputFile& out_;
+  int width_, height_;
+  Image previous_;
+  uint32_t frames_ = 0;
+  uint32_t sequence_ = 0;
+  uint64_t actlOffset_ = 0;
+};
+
+// A single picture as a plain 16-colour PNG.
+void WriteStillPng(OutputFile& out, const Image& image, const render::Palette& palette);
+
+}  // namespace record

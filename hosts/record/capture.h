@@ -1,0 +1,53 @@
+// One run of the program on the software PC with the virtual clock, kept as the screens it
+// showed: a copy of the text page, the cursor and the character set at every wait of the
+// program (its frame boundary) that changed any of them, and the screen it left at the end.
+//
+// The key that ends the band goes down inside the program's waits: at a given moment, or by
+// default one full band cycle after the band starts. The band is recognised by its frame
+// delay, so the default follows the program rather than a fixed start time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/pc/machine.h"
+#include "render/rasterizer.h"
+
+namespace record {
+
+// The band's frame delay, and its cycle: 400 frames of 28 ms.
+constexpr uint64_t BandFrameUs = 28000;
+constexpr uint64_t BandCycleUs = 400 * BandFrameUs;
+// How long the program may go on after the key before the run counts as hung.
+constexpr uint64_t RunAfterKeyUs = 600ull * 1000 * 1000;
+// The key the recorder presses: the space bar (make code 39h), held 100 ms.
+constexpr uint16_t RecorderKey = 0x39;
+constexpr uint64_t RecorderKeyHoldMs = 100;
+
+struct Snapshot {
+  uint64_t us = 0;  // virtual time since the program started
+  std::array<uint8_t, render::ScreenBytes> cells{};
+  render::Cursor cursor;
+  int font = 0;  // index into Recording::fonts
+};
+
+struct Recording {
+  std::vector<Snapshot> snapshots;          // in time order, each different from the last
+  std::vector<std::vector<uint8_t>> fonts;  // character generator contents, 32-byte slots
+  uint64_t endUs = 0;                       // when the process ended
+  int exitCode = 0;
+};
+
+// Runs the program once (a process can run it only once). `keyAtMs` is the key's moment in
+// virtual milliseconds; without it, one band cycle after the first 28 ms wait. False, with a
+// reason in `error`, when the machine stops on a fault or the program runs on too long.
+bool CaptureRun(std::optional<uint64_t> keyAtMs, Recording& recording, std::string& error);
+
+// The screen of a snapshot as the rasterizer's input.
+render::TextScreen ScreenOf(const Recording& recording, const Snapshot& snapshot,
+                            render::Phases phases, int cellWidth);
+
+}  // namespace record

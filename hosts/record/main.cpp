@@ -1,0 +1,94 @@
+// glowbug-record: the whole show on the software PC with the virtual clock, as an animated PNG
+// or GIF whose frames are the program's frames with their true durations.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "hosts/record/apng_encoder.h"
+#include "hosts/record/capture.h"
+#include "hosts/record/frame_timing.h"
+#include "hosts/record/gif_encoder.h"
+#include "hosts/record/output_file.h"
+#include "hosts/record/progress_bar.h"
+#include "hosts/record/record_options.h"
+#include "hosts/record/timeline.h"
+#include "render/palette.h"
+
+namespace {
+
+int Fail(const std::string& message, int code) {
+  std::fprintf(stderr, "glowbug-record: %s\n", message.c_str());
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  record::Options options;
+  std::string error;
+  if (!record::ParseOptions(argc, argv, options, error)) return Fail(error + " (see --help)", 2);
+  if (options.help) {
+    std::fputs(record::Usage, stdout);
+    return 0;
+  }
+
+  record::Recording recording;
+  if (!record::CaptureRun(options.keyAtMs, recording, error)) return Fail(error, 1);
+  const uint64_t start = record::RecordingStart(recording);
+  const uint64_t end = record::RecordingEnd(recording);
+  if (options.stillAtMs) {
+    const uint64_t at = *options.stillAtMs * 1000;
+    if (at < start || at >= end)
+      return Fail("--still " + std::to_string(*options.stillAtMs) +
+                      " lies outside the recording, which runs from " +
+                      std::to_string(start / 1000) + " to " + std::to_string(end / 1000) +
+                      " ms (see --help)",
+                  2);
+  }
+
+  record::OutputFile out;
+  if (!out.Open(options.output)) return Fail(out.Error(), 1);
+  const render::Palette& palette = render::DefaultPalette();
+  const int width = render::ScreenColumns * options.cellWidth * options.scale;
+  const int height = render::ScreenHeight * options.scale;
+  uint64_t frames = 1;
+  try {
+    if (options.stillAtMs) {
+      record::Image picture;
+      record::PictureAt(recording, *options.stillAtMs * 1000, options.cellWidth, options.scale,
+                        picture);
+      record::WriteStillPng(out, picture, palette);
+    } else {
+      std::unique_ptr<record::FrameEncoder> encoder;
+      uint64_t unitUs = 1000, shortest = 1;
+      if (options.format == record::Options::Format::Png) {
+        encoder = std::make_unique<record::ApngEncoder>(out, width, height, palette);
+      } else {
+        encoder = std::make_unique<record::GifEncoder>(out, width, height, palette);
+        unitUs = 10000;
+        shortest = 2;
+      }
+      record::FrameMerger merger(*encoder);
+      record::FrameTiming timing(merger, unitUs, shortest);
+      record::ProgressBar bar(stderr, isatty(STDERR_FILENO) == 1);
+      record::PlayRecording(recording, options.cellWidth, options.scale, timing,
+                            [&](size_t done, size_t total) { bar.Update(done, total); });
+      merger.Finish();
+      bar.Close();
+      frames = merger.FramesWritten();
+    }
+  } catch (const std::exception& fault) {
+    out.Abandon();
+    return Fail(options.output + ": " + fault.what(), 1);
+  }
+  const uint64_t bytes = out.Position();
+  if (!out.Commit()) return Fail(out.Error(), 1);
+  std::printf("%s: %llu frame%s, %llu ms, %llu bytes\n", options.output.c_str(),
+              static_cast<unsigned long long>(frames), frames == 1 ? "" : "s",
+              static_cast<unsigned long long>(options.stillAtMs ? 0 : (end - start) / 1000),
+              static_cast<unsigned long long>(bytes));
+  return 0;
+}

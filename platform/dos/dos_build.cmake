@@ -1,0 +1,120 @@
+# The real-mode build: GLOWBUG.COM for DOS, from the same core and runtime sources as the
+# host program, with platform/dos/ under them instead of the software PC.
+#
+# How it is built, and why this way: the DOS program is a second build inside the ordinary
+# host build (option GLOWBUG_DOS, preset `dos`), made of custom commands rather than a second
+# CMake toolchain. The host tools of the same tree (the embed tool that turns the art into a
+# source file at build time, glowbug-trace that the DOSBox tests compare with) are then built
+# and run in the same build, and GLOWBUG.COM always compiles exactly the sources that the
+# target glowbug_program holds, generated ones included.
+#
+# The compiler is clang with -m16: 32-bit code with operand-size prefixes that runs in real
+# mode on a 386 or later. Freestanding C++20 (only <stdint.h> from outside), no exceptions, no
+# RTTI, no library; -Oz, -mregparm=3 and link-time optimisation, because every byte counts
+# in a 64 KiB tiny-model program that carries 14 KiB of art. ld.lld links at offset 100h
+# (platform/dos/glowbug.ld) and llvm-objcopy makes the flat image.
+
+option(GLOWBUG_DOS "Also build the DOS program GLOWBUG.COM (clang -m16, ld.lld)" OFF)
+
+set(GLOWBUG_DOS_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+if(GLOWBUG_DOS)
+  find_program(GLOWBUG_DOS_CXX NAMES clang++-14 clang++ REQUIRED)
+  find_program(GLOWBUG_DOS_LD NAMES ld.lld-14 ld.lld REQUIRED)
+  find_program(GLOWBUG_DOS_OBJCOPY NAMES llvm-objcopy-14 llvm-objcopy REQUIRED)
+endif()
+
+set(GLOWBUG_DOS_CXX_FLAGS
+    -m16 -march=i386 -std=c++20
+    -ffreestanding -nostdlib -nostdlibinc -fno-exceptions -fno-rtti
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-stack-protector
+    -fno-threadsafe-statics -ffunction-sections -fdata-sections
+    -Oz -mregparm=3 -flto
+    -Wall -Wextra -Wpedantic -Wshadow)
+if(GLOWBUG_WERROR)
+  list(APPEND GLOWBUG_DOS_CXX_FLAGS -Werror)
+endif()
+set(GLOWBUG_DOS_ASM_FLAGS -m16 -march=i386)
+
+# The platform of the real PC, under every .COM of the project.
+set(GLOWBUG_DOS_PLATFORM_SOURCES
+    ${GLOWBUG_DOS_DIR}/start.S
+    ${GLOWBUG_DOS_DIR}/interrupt_call.S
+    ${GLOWBUG_DOS_DIR}/interrupt_entry.S
+    ${GLOWBUG_DOS_DIR}/interrupt_entries.cpp
+    ${GLOWBUG_DOS_DIR}/far_memory.cpp
+    ${GLOWBUG_DOS_DIR}/machine.cpp
+    ${GLOWBUG_DOS_DIR}/freestanding.cpp)
+
+# glowbug_dos_com(<target> <FILE.COM> SOURCES <sources...> [INCLUDES <dirs...>]
+#                 [DEPENDS <targets...>])
+# Compiles the sources (C++ or .S) for real mode and links them, with start.S first, into
+# <FILE.COM> in the top of the build tree; <target> builds it.
+function(glowbug_dos_com target com)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "SOURCES;INCLUDES;DEPENDS")
+  set(objdir ${CMAKE_CURRENT_BINARY_DIR}/${target}.dir)
+  set(includes -I${PROJECT_SOURCE_DIR})
+  foreach(dir IN LISTS ARG_INCLUDES)
+    list(APPEND includes -I${dir})
+  endforeach()
+  set(objects)
+  foreach(src IN LISTS ARG_SOURCES)
+    if(NOT src MATCHES "\\.(cpp|cc|cxx|S)$")
+      continue()  # headers listed among the sources
+    endif()
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    endif()
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    if(rel MATCHES "^\\.\\./")
+      file(RELATIVE_PATH rel ${PROJECT_BINARY_DIR} ${src})
+      set(rel generated/${rel})
+    endif()
+    set(obj ${objdir}/${rel}.o)
+    get_filename_component(objparent ${obj} DIRECTORY)
+    file(MAKE_DIRECTORY ${objparent})
+    if(src MATCHES "\\.S$")
+      set(flags ${GLOWBUG_DOS_ASM_FLAGS})
+    else()
+      set(flags ${GLOWBUG_DOS_CXX_FLAGS})
+    endif()
+    add_custom_command(
+      OUTPUT ${obj}
+      COMMAND ${GLOWBUG_DOS_CXX} ${flags} ${includes} -MD -MF ${obj}.d -c ${src} -o ${obj}
+      DEPENDS ${src}
+      DEPFILE ${obj}.d
+      COMMENT "Compiling ${rel} for real mode"
+      VERBATIM)
+    list(APPEND objects ${obj})
+  endforeach()
+  set(elf ${objdir}/${target}.elf)
+  set(out ${PROJECT_BINARY_DIR}/${com})
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${GLOWBUG_DOS_LD} -T ${GLOWBUG_DOS_DIR}/glowbug.ld --gc-sections -o ${elf}
+            ${objects}
+    COMMAND ${GLOWBUG_DOS_OBJCOPY} -O binary ${elf} ${out}
+    DEPENDS ${objects} ${GLOWBUG_DOS_DIR}/glowbug.ld
+    BYPRODUCTS ${elf}
+    COMMENT "Linking ${com}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${out})
+  if(ARG_DEPENDS)
+    add_dependencies(${target} ${ARG_DEPENDS})
+  endif()
+  set_target_properties(${target} PROPERTIES GLOWBUG_COM_FILE ${out} GLOWBUG_ELF_FILE ${elf})
+endfunction()
+
+# GLOWBUG.COM: the sources of glowbug_program as they stand once the whole tree is read (other
+# folders add theirs with target_sources), and the real PC's platform.
+function(glowbug_dos_program)
+  get_target_property(program_sources glowbug_program SOURCES)
+  glowbug_dos_com(glowbug_com GLOWBUG.COM
+                  SOURCES ${GLOWBUG_DOS_PLATFORM_SOURCES} ${program_sources}
+                  INCLUDES ${PROJECT_BINARY_DIR}
+                  DEPENDS glowbug_program)
+endfunction()
+
+if(GLOWBUG_DOS)
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL glowbug_dos_program)
+endif()

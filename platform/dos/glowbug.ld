@@ -1,0 +1,19 @@
+/* A .COM image: loaded at offset 100h of one segment that holds code, data and stack (the
+   tiny model). The start-up code comes first, at 100h; the BSS stays out of the file. */
+ENTRY(_start)
+SECTIONS
+{
+  . = 0x100;
+  .text : { *(.text.start) *(.text .text.*) }
+  .rodata : { *(.rodata .rodata.*) }
+  .data : { *(.data .data.*) }
+  .bss (NOLOAD) : {
+    __bss_start = .;
+    *(.bss .bss.*) *(COMMON)
+    __bss_end = .;
+  }
+  /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.llvm_addrsig) }
+  ASSERT(SIZEOF(.init_array) == 0, "static constructors would never run in a .COM")
+  /* What is left of the segment is the stack; 4 KiB is far more than the deepest call. */
+  ASSERT(__bss_end <= 0xF000, "the program leaves its stack less than 4 KiB")
+}

@@ -1,0 +1,453 @@
+// GLOWBUG.COM in DOSBox, end to end: whole runs from a batch file, the machine's state after
+// each read back by GBDUMP.COM and held against the software PC's end state for the same
+// start (glowbug-trace's exit line).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "hosts/trace/known_fonts.h"
+#include "tests/dos/dosbox_session.h"
+#include "tests/dos/machine_dump.h"
+#include "tests/dos/screen_image.h"
+#include "tests/support/trace_run.h"
+
+namespace {
+
+using dosbox::Action;
+using dosbox::MachineDump;
+using testing_support::RunTrace;
+using testing_support::TraceRun;
+
+// Keys while the program runs, the same for DOSBox (milliseconds after GLOWBUG shows in the
+// title) and for the trace (from the program's start): the first ends the band, the other
+// two fall into the row-drop wipe (325 steps of 10 ms), well before the flush after it.
+struct ShowKey {
+  int atMs;
+  const char* keysym;
+  const char* makeCode;
+};
+constexpr ShowKey ShowKeys[] = {{1000, "a", "1e"}, {1500, "b", "30"}, {2000, "c", "2e"}};
+
+std::vector<std::string> TraceKeyArguments() {
+  std::vector<std::string> args;
+  for (const ShowKey& key : ShowKeys) {
+    args.push_back("--key");
+    args.push_back(std::to_string(key.atMs) + ":" + key.makeCode);
+  }
+  return args;
+}
+
+std::vector<Action> ShowKeyActions() {
+  std::vector<Action> actions;
+  for (const ShowKey& key : ShowKeys) actions.push_back(Action{"GLOWBUG", key.atMs, key.keysym});
+  return actions;
+}
+
+// Whether the program's run lasts until a key goes down (the band), as the software PC shows
+// it: then the keys must reach it while it runs. A run that ends by itself takes none.
+bool ProgramWaitsForKey() {
+  static const bool waits = RunTrace({"--limit", "3000"}).exitCode == 124;
+  return waits;
+}
+
+std::vector<std::string> WithErrorLevel(std::vector<std::string> lines,
+                                        const std::vector<std::string>& after) {
+  for (const std::string& line : dosbox::RecordErrorLevel("CODE.TXT")) lines.push_back(line);
+  for (const std::string& line : after) lines.push_back(line);
+  return lines;
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+    text.pop_back();
+  return text;
+}
+
+class DosboxRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = dosbox::MissingPrerequisite();
+    // CI provides the display (Xvfb); a machine without one cannot run this label at all.
+    ASSERT_TRUE(missing.empty()) << missing << " (run the other tests with: ctest -LE dosbox)";
+  }
+
+  // Runs the batch with the program and the helpers in C:\, the show keys sent while the
+  // program runs; fails the test if DOSBox does not come up or has to be killed.
+  dosbox::Result Run(std::vector<std::string> batch, std::vector<Action> actions = {}) {
+    const int keys = static_cast<int>(std::count_if(
+        actions.begin(), actions.end(), [](const Action& a) { return !a.keysym.empty(); }));
+    dosbox::Options options;
+    options.batchLines = std::move(batch);
+    options.files = {GLOWBUG_COM_PATH, GBDUMP_COM_PATH, GBBREAK_COM_PATH, GBSETUP_COM_PATH,
+                     GBPRIMS_COM_PATH};
+    options.actions = std::move(actions);
+    dosbox::Result result = session_.Run(options);
+    EXPECT_TRUE(result.started) << "no DOSBox window came up\n" << result.log;
+    EXPECT_FALSE(result.timedOut) << "DOSBox did not end by itself; programs seen in its title:" <<
+        [&] {
+          std::string seen;
+          for (const std::string& p : result.programsSeen) seen += " " + p;
+          return seen;
+        }() << "\n" << result.log;
+    if (ProgramWaitsForKey()) {
+      EXPECT_EQ(result.keysSent, keys) << "the program waits for a key, but not every key "
+                                          "reached it while it ran";
+    } else if (keys > 0) {
+      std::cout << "[   NOTE   ] the program ends without waiting for a key (no band yet): "
+                << result.keysSent << " of " << keys << " keys were sent while it ran\n";
+    }
+    return result;
+  }
+
+  MachineDump Dump(const std::string& name) {
+    bool exists = false;
+    const MachineDump dump = dosbox::ParseDump(session_.ReadFile(name, &exists));
+    EXPECT_TRUE(exists) << name << " was not written";
+    EXPECT_TRUE(dump.valid) << name << " is not a dump";
+    return dump;
+  }
+
+  std::string ExitCode() { return Trimmed(session_.ReadFile("CODE.TXT")); }
+
+  dosbox::Session session_;
+};
+
+const nlohmann::json& ExitEvent(const TraceRun& trace) {
+  EXPECT_EQ(trace.Last().value("ev", ""), "exit") << trace.standardError;
+  return trace.Last();
+}
+
+const trace::KnownFont* FontNamed(const std::string& name) {
+  for (const trace::KnownFont& f : trace::KnownFonts())
+    if (name == f.name) return &f;
+  return nullptr;
+}
+
+// The state the run left, against the software PC's at its exit and the machine's before
+// the run: screen, cursor, rows, vectors, type-ahead buffer, character set.
+void ExpectEndStateOfTrace(const MachineDump& after, const MachineDump& before,
+                           const nlohmann::json& exit) {
+  ASSERT_TRUE(after.valid && before.valid);
+  EXPECT_TRUE(after.vram == testing_support::HexBytes(exit.at("vram").get<std::string>()))
+      << "B800:0000-1FFF differs from the software PC's; DOSBox's screen:\n"
+      << [&] {
+           std::string rows;
+           for (int r = 0; r < 6; ++r) {
+             for (int c = 0; c < 80; ++c) rows += static_cast<char>(after.vram[(r * 80 + c) * 2]);
+             rows += '\n';
+           }
+           return rows;
+         }();
+  const nlohmann::json& cursor = exit.at("cursor");
+  EXPECT_EQ(after.cursorRow, cursor.at("row").get<int>());
+  EXPECT_EQ(after.cursorColumn, cursor.at("col").get<int>());
+  EXPECT_EQ(after.crtcCursorCell, after.cursorRow * 80 + after.cursorColumn)
+      << "the CRTC's cursor is not where the BIOS keeps it";
+  // The shape as the program asked for it (the BIOS's copy at 0040:0060); the VGA BIOS maps
+  // it onto the 16-line cell before it programs the CRTC, so the CRTC tells only whether the
+  // cursor shows.
+  EXPECT_EQ(after.cursorStart & 0x1F, cursor.at("start").get<int>());
+  EXPECT_EQ(after.cursorEnd & 0x1F, cursor.at("end").get<int>());
+  EXPECT_EQ(after.CursorShows(), !cursor.at("hidden").get<bool>())
+      << "CRTC 0Ah=" << int(after.crtcCursorStart) << " 0Bh=" << int(after.crtcCursorEnd);
+  EXPECT_EQ(after.lastRow, 24);
+  EXPECT_EQ(after.videoMode, 3);
+  EXPECT_TRUE(exit.at("vectors_restored").get<bool>());
+  EXPECT_TRUE(after.breakVector == before.breakVector) << "INT 1Bh was not put back";
+  EXPECT_TRUE(after.ctrlCVector == before.ctrlCVector) << "INT 23h was not put back";
+  EXPECT_EQ(after.keysPending, exit.at("keys_pending").get<int>());
+  EXPECT_EQ(after.breakFlag & 0x80, 0) << "0040:0071 still marks a Ctrl-Break";
+
+  const std::string font = exit.at("font").get<std::string>();
+  if (font == "other") {
+    // The software PC saw none of the program's character sets: nothing was loaded, so the
+    // BIOS's own must still be there.
+    EXPECT_TRUE(after.font == before.font) << "the character set changed";
+  } else {
+    const trace::KnownFont* known = FontNamed(font);
+    ASSERT_NE(known, nullptr) << font;
+    EXPECT_EQ(std::memcmp(after.font.data(), known->glyphs, after.font.size()), 0)
+        << "plane 2 does not hold " << font;
+  }
+}
+
+TEST_F(DosboxRun, WholeRunEndsInTheSoftwarePcsState) {
+  const TraceRun trace = RunTrace(TraceKeyArguments());
+  ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
+  Run(WithErrorLevel({"@echo off", "GBDUMP BEFORE.BIN", "GLOWBUG"}, {"GBDUMP AFTER.BIN"}),
+      ShowKeyActions());
+  EXPECT_EQ(ExitCode(), "0");
+  ExpectEndStateOfTrace(Dump("AFTER.BIN"), Dump("BEFORE.BIN"), ExitEvent(trace));
+}
+
+TEST_F(DosboxRun, RedirectedStandardOutputStaysEmpty) {
+  const TraceRun trace = RunTrace(TraceKeyArguments());
+  ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
+  Run(WithErrorLevel({"@echo off", "GBDUMP BEFORE.BIN", "GLOWBUG > OUT.TXT"}, {"GBDUMP AFTER.BIN"}),
+      ShowKeyActions());
+  EXPECT_EQ(ExitCode(), "0");
+  bool exists = false;
+  EXPECT_EQ(session_.ReadFile("OUT.TXT", &exists), "");
+  EXPECT_TRUE(exists) << "DOS did not create OUT.TXT";
+  ExpectEndStateOfTrace(Dump("AFTER.BIN"), Dump("BEFORE.BIN"), ExitEvent(trace));
+}
+
+// GBBREAK.COM raises the BIOS's Ctrl-Break path (0040:0071 bit 7, INT 1Bh) at every
+// set-cursor-shape request of the run and, from a foreign stack, at the timer ticks of a run
+// that lasts: the program must swallow every one and end as if none had come.
+TEST_F(DosboxRun, CtrlBreakFromTheBiosPathIsSwallowed) {
+  std::vector<std::string> args = TraceKeyArguments();
+  args.insert(args.end(), {"--ctrl-break", "1200"});
+  const TraceRun trace = RunTrace(args);
+  ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
+  int cursorRequests = 0;
+  for (const nlohmann::json& call : trace.Of("int"))
+    if (call.at("n") == "10" && call.at("ax").get<std::string>().rfind("01", 0) == 0)
+      ++cursorRequests;
+
+  Run(WithErrorLevel({"@echo off", "GBBREAK", "GBDUMP BEFORE.BIN", "GLOWBUG"},
+                     {"GBDUMP AFTER.BIN"}),
+      ShowKeyActions());
+  EXPECT_EQ(ExitCode(), "0");
+  const MachineDump before = Dump("BEFORE.BIN"), after = Dump("AFTER.BIN");
+  ASSERT_TRUE(after.valid && before.valid);
+  EXPECT_GT(cursorRequests, 0);
+  EXPECT_EQ(after.breaksAtCursor, cursorRequests)
+      << "a break for every set-cursor-shape request of the run";
+  if (ProgramWaitsForKey()) {
+    EXPECT_GT(after.breaksAtTicks, 0) << "no break came at a tick";
+  }
+  ExpectEndStateOfTrace(after, before, ExitEvent(trace));
+}
+
+// The screen at the end, as DOSBox shows it (its own screenshot, taken while GBDUMP.COM waits
+// for a key with the screen untouched), against the rasterizer's picture of the software PC's
+// final page in the character set read back from plane 2. The cursor is drawn on the scan
+// lines the CRTC has: the VGA BIOS maps the shape the program asks for (05h-06h, kept at
+// 0040:0060) onto the 16-line cell (0Dh-0Eh), which the software PC does not model.
+TEST_F(DosboxRun, EndScreenshotShowsTheSoftwarePcsScreen) {
+  const TraceRun trace = RunTrace(TraceKeyArguments());
+  ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
+  std::vector<Action> actions = ShowKeyActions();
+  actions.push_back(Action{"GBDUMP", 800, ""});
+  actions.push_back(Action{"GBDUMP", 1600, "space"});
+  const dosbox::Result run = Run({"@echo off", "GLOWBUG", "GBDUMP AFTER.BIN W"}, actions);
+  const MachineDump after = Dump("AFTER.BIN");
+  ASSERT_TRUE(after.valid);
+  ASSERT_EQ(run.screenshots.size(), 1u) << "DOSBox saved no screenshot";
+  std::string error;
+  const dosbox::IndexImage shot = dosbox::ReadScreenshot(run.screenshots[0], error);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_EQ(shot.width, render::ScreenColumns * 9);
+  EXPECT_EQ(shot.height, render::ScreenHeight);
+
+  const nlohmann::json& exit = ExitEvent(trace);
+  const std::vector<uint8_t> vram = testing_support::HexBytes(exit.at("vram").get<std::string>());
+  const nlohmann::json& cursor = exit.at("cursor");
+  render::TextScreen screen;
+  screen.cells = vram.data();
+  screen.font = render::Glyphs{after.font.data(), 16};
+  screen.cursor = render::Cursor{cursor.at("row").get<int>(), cursor.at("col").get<int>(),
+                                 after.crtcCursorStart & 0x1F, after.crtcCursorEnd & 0x1F,
+                                 cursor.at("hidden").get<bool>()};
+  const std::vector<int> differ = dosbox::CellsThatDiffer(shot, screen);
+  std::string where;
+  for (size_t i = 0; i < differ.size() && i < 8; ++i)
+    where += " (" + std::to_string(differ[i] / 80) + "," + std::to_string(differ[i] % 80) + ")";
+  EXPECT_TRUE(differ.empty()) << differ.size() << " cells differ, first (row,column):" << where;
+}
+
+// The start states the program must cope with, set up by GBSETUP.COM before it starts: the
+// attribute under the cursor (the credits' colour comes from it) and the video mode.
+struct StartState {
+  const char* name;
+  const char* setup;  // GBSETUP.COM's arguments
+  std::vector<std::string> traceArguments;
+};
+
+void PrintTo(const StartState& state, std::ostream* out) {
+  *out << state.name;
+}
+
+class DosboxStart : public DosboxRun, public ::testing::WithParamInterface<StartState> {};
+
+TEST_P(DosboxStart, RunEndsInTheSoftwarePcsState) {
+  std::vector<std::string> args = TraceKeyArguments();
+  args.insert(args.end(), GetParam().traceArguments.begin(), GetParam().traceArguments.end());
+  const TraceRun trace = RunTrace(args);
+  ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
+  Run(WithErrorLevel(
+          {"@echo off", "GBDUMP BEFORE.BIN", std::string("GBSETUP ") + GetParam().setup, "GLOWBUG"},
+          {"GBDUMP AFTER.BIN"}),
+      ShowKeyActions());
+  EXPECT_EQ(ExitCode(), "0");
+  ExpectEndStateOfTrace(Dump("AFTER.BIN"), Dump("BEFORE.BIN"), ExitEvent(trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DosboxStart,
+    ::testing::Values(StartState{"BlueBackground", "A 1F", {"--attr", "1f"}},
+                      StartState{"BlinkingWhite", "A 8F", {"--attr", "8f"}},
+                      StartState{"LightGreyBackground", "A 70", {"--attr", "70"}},
+                      StartState{"GraphicsMode13h", "M 13", {"--mode", "13"}},
+                      StartState{"FortyColumns", "M 01", {"--mode", "01"}}),
+    [](const ::testing::TestParamInfo<StartState>& param) { return param.param.name; });
+
+// DOS's Ctrl-C interrupt while the program runs (GBBREAK C raises INT 23h at its first
+// set-cursor-shape request, as DOS would while serving a request): the run stops there with
+// exit code 255, the ordinary character set and the cursor back, the vectors put back, no
+// credits written.
+TEST_F(DosboxRun, CtrlCInterruptEndsWith255AndPutsTheVectorsBack) {
+  Run(WithErrorLevel({"@echo off", "GBBREAK C", "GBDUMP BEFORE.BIN", "GLOWBUG"},
+                     {"GBDUMP AFTER.BIN"}));
+  EXPECT_EQ(ExitCode(), "255");
+  const MachineDump before = Dump("BEFORE.BIN"), after = Dump("AFTER.BIN");
+  ASSERT_TRUE(after.valid && before.valid);
+  EXPECT_EQ(after.breaksAtCursor, 1) << "GBBREAK raised no INT 23h";
+  EXPECT_TRUE(after.breakVector == before.breakVector) << "INT 1Bh was not put back";
+  EXPECT_TRUE(after.ctrlCVector == before.ctrlCVector) << "INT 23h was not put back";
+  EXPECT_EQ(after.cursorStart, 0x05);
+  EXPECT_EQ(after.cursorEnd, 0x06);
+  EXPECT_TRUE(after.CursorShows());
+  const trace::KnownFont* text = FontNamed("text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::memcmp(after.font.data(), text->glyphs, after.font.size()), 0)
+      << "the prompt comes back without the ordinary character set";
+  // It stopped at its first cursor request, right after step 2 blanked the screen.
+  int written = 0;
+  for (int cell = 0; cell < 2000; ++cell) written += after.vram[cell * 2] != ' ';
+  EXPECT_EQ(written, 0) << "characters on the screen: the run went on past its stop";
+}
+
+// The start-up's refusal of an 8086 and of a 286, which DOSBox (always a 386 or later) cannot
+// show as it is: copies of GLOWBUG.COM whose processor check has its branch forced, found by
+// the bytes around it (CMP AX,F000h; JE: the 8086 test. TEST AX,7000h; JZ: the 286 test).
+// Each must write its line to standard output (redirected here) and end with 254 before
+// anything else happens.
+struct Refusal {
+  const char* file;
+  std::vector<uint8_t> before;  // the bytes just before the conditional jump to force
+  const char* message;
+};
+
+TEST_F(DosboxRun, OldProcessorsAreRefusedBeforeAnythingElse) {
+  const Refusal refusals[] = {{"GLOW8086.COM", {0x3D, 0x00, 0xF0}, "CPU > 8086 required\r\n"},
+                              {"GLOW286.COM", {0xA9, 0x00, 0x70}, "CPU > 80286 required\r\n"}};
+  std::ifstream in(GLOWBUG_COM_PATH, std::ios::binary);
+  const std::vector<uint8_t> program((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+  std::vector<std::string> batch = {"@echo off", "GBDUMP BEFORE.BIN"};
+  for (const Refusal& r : refusals) {
+    std::vector<uint8_t> copy = program;
+    const auto at = std::search(copy.begin(), copy.begin() + 64, r.before.begin(), r.before.end());
+    ASSERT_NE(at, copy.begin() + 64) << "the processor check is not at the start";
+    const auto jump = at + static_cast<long>(r.before.size());
+    ASSERT_TRUE(*jump == 0x74) << "no JE/JZ after the test";
+    *jump = 0xEB;  // JMP short: the branch of the older processor, always
+    std::ofstream(session_.Drive() / r.file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(copy.data()), static_cast<long>(copy.size()));
+    const std::string stem = std::string(r.file).substr(0, std::string(r.file).find('.'));
+    const std::vector<std::string> code =
+        WithErrorLevel({stem + " > " + stem + ".TXT"}, {"ren CODE.TXT " + stem + ".COD"});
+    batch.insert(batch.end(), code.begin(), code.end());
+  }
+  batch.push_back("GBDUMP AFTER.BIN");
+  Run(batch);
+  for (const Refusal& r : refusals) {
+    const std::string stem = std::string(r.file).substr(0, std::string(r.file).find('.'));
+    EXPECT_EQ(Trimmed(session_.ReadFile(stem + ".COD")), "254") << r.file;
+    EXPECT_EQ(session_.ReadFile(stem + ".TXT"), r.message) << r.file;
+  }
+  const MachineDump before = Dump("BEFORE.BIN"), after = Dump("AFTER.BIN");
+  ASSERT_TRUE(after.valid && before.valid);
+  EXPECT_TRUE(after.vram == before.vram) << "the screen changed";
+  EXPECT_TRUE(after.breakVector == before.breakVector);
+  EXPECT_TRUE(after.ctrlCVector == before.ctrlCVector);
+  EXPECT_EQ(after.cursorStart, before.cursorStart);
+  EXPECT_EQ(after.cursorEnd, before.cursorEnd);
+}
+
+// The screen during the show, in DOSBox's screenshot, against the rasterizer's pictures of the
+// software PC's band frames (every 28 ms wait of the trace, with the page then): rows 0-21,
+// the logo, must be those of the frames in the character set the trace had loaded; each of
+// the band's rows 22-24 must be that row of one of the frames (the program writes video
+// memory in place, without waiting for the retrace, so the screenshot may hold rows of two
+// frames).
+TEST_F(DosboxRun, ShowScreenshotShowsTheLogoAndTheBand) {
+  if (!ProgramWaitsForKey()) GTEST_SKIP() << "no show yet: the program does not wait for a key";
+  std::vector<std::string> args = TraceKeyArguments();
+  args.push_back("--vram");
+  const TraceRun trace = RunTrace(args);
+  ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
+  std::vector<Action> actions = ShowKeyActions();
+  actions.insert(actions.begin(), Action{"GLOWBUG", 600, ""});
+  const dosbox::Result run = Run({"@echo off", "GLOWBUG"}, actions);
+  ASSERT_EQ(run.screenshots.size(), 1u) << "DOSBox saved no screenshot";
+  std::string error;
+  const dosbox::IndexImage shot = dosbox::ReadScreenshot(run.screenshots[0], error);
+  ASSERT_TRUE(error.empty()) << error;
+
+  constexpr int BandTop = 22;
+  int frames = 0, logoMatches = 0;
+  bool bandRowSeen[3] = {false, false, false};
+  std::string fontName;
+  for (const nlohmann::json& wait : trace.Of("wait")) {
+    if (wait.at("ms").get<double>() != 28 || wait.at("t").get<double>() > 3000) continue;
+    ++frames;
+    fontName = wait.at("font").get<std::string>();
+    const trace::KnownFont* font = FontNamed(fontName);
+    ASSERT_NE(font, nullptr) << "the band runs in a character set the trace does not know";
+    const std::vector<uint8_t> vram = testing_support::HexBytes(wait.at("vram").get<std::string>());
+    render::TextScreen screen;
+    screen.cells = vram.data();
+    screen.font = render::Glyphs{font->glyphs, 16};
+    screen.cursor.hidden = wait.at("cursor").at("hidden").get<bool>();
+    bool differs[25] = {};
+    for (const int cell : dosbox::CellsThatDiffer(shot, screen)) differs[cell / 80] = true;
+    logoMatches += std::find(differs, differs + BandTop, true) == differs + BandTop;
+    for (int row = BandTop; row < 25; ++row) bandRowSeen[row - BandTop] |= !differs[row];
+  }
+  ASSERT_GT(frames, 0) << "the trace shows no band frame in its first 3 s";
+  EXPECT_GT(logoMatches, 0) << "rows 0-21 are not the logo in " << fontName;
+  for (int row = BandTop; row < 25; ++row)
+    EXPECT_TRUE(bandRowSeen[row - BandTop]) << "row " << row << " matches no frame of the band";
+}
+
+// The primitives of platform/dos one by one on the real machine (GBPRIMS.COM): far copies of
+// 0, 1, 3, 4000 and 4001 bytes with guards around them, the fill, peeks and pokes, every
+// register through an interrupt whose vector is chosen at run time, and an interrupt entry
+// reached with a foreign DS and from a foreign stack.
+TEST_F(DosboxRun, PlatformPrimitivesHoldOnTheRealMachine) {
+  Run({"@echo off", "GBPRIMS PRIMS.TXT"});
+  bool exists = false;
+  const std::string report = session_.ReadFile("PRIMS.TXT", &exists);
+  ASSERT_TRUE(exists) << "GBPRIMS.COM wrote no report";
+  const char* const checks[] = {"far-address-is-ds-offset",
+                                "processor-class",
+                                "copy-0",
+                                "copy-1",
+                                "copy-3",
+                                "copy-4000",
+                                "copy-4001",
+                                "fill-5",
+                                "poke-peek",
+                                "interrupt-registers",
+                                "interrupt-flags",
+                                "entry-same-routine-same-slot",
+                                "entry-runs-with-program-ds",
+                                "entry-keeps-registers",
+                                "entry-from-foreign-stack"};
+  for (const char* check : checks) {
+    const size_t at = report.find(std::string(check) + " ");
+    ASSERT_NE(at, std::string::npos) << check << " did not run:\n" << report;
+    const std::string line = report.substr(at, report.find('\r', at) - at);
+    EXPECT_EQ(line, std::string(check) + " ok");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// A program run as a child process, its standard output and error read back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ChildResult {
+  int exitCode = -1;  // 128 + the signal when it was killed
+  std::string out, err;
+};
+
+// Runs argv[0] with `argv`; `fileSizeLimit` bytes (when not negative) is the largest file it
+// may write, beyond which its writes fail with EFBIG.
+ChildResult RunChild(const std::vector<std::string>& argv, long fileSizeLimit = -1);
+
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> FolderNames(const std::string& folder);
+
+// A fresh empty folder under `parent`.
+std::string MakeTempFolder(const std::string& parent, const std::string& stem);
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& content);
+
+}  // namespace testing_support
