@@ -282,6 +282,25 @@ TEST_F(WindowRun, ClosingTheWindowAtTheEndEndsWithTheProgramsCode) {
   EXPECT_EQ(child.Wait(2s), std::optional<int>(0)) << ReadText(stderrPath_);
 }
 
+// F11 is the host's: the program never sees it, so it does not end the band as a key would.
+TEST_F(WindowRun, F11DuringTheShowTogglesFullScreenAndTheShowGoesOn) {
+  Child child = StartWindow();
+  ASSERT_TRUE(child.Started()) << child.error();
+  FrameDump dump;
+  if (!InTheShow(dump)) GTEST_SKIP() << "the program ends at once: it has no show yet";
+  const uint32_t window = dump.windowId;
+  for (const uint8_t fullscreen : {1, 0}) {
+    Keys(window, "F11");
+    EXPECT_TRUE(AwaitDump(dump, [&](const FrameDump& d) { return d.fullscreen == fullscreen; }))
+        << "F11 did not toggle full screen";
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(AwaitDump(dump, [](const FrameDump&) { return true; }));
+    EXPECT_TRUE(dump.running) << "F11 reached the program and ended the band";
+  }
+  x_.RequestClose(window);
+  EXPECT_EQ(child.Wait(2s), std::optional<int>(130)) << ReadText(stderrPath_);
+}
+
 // The launch key, still down as the window opens: the band takes the byte the port holds at
 // its start for that key and waits for another key to go down.
 TEST_F(WindowRun, KeysHeldAsTheWindowOpensEndNothingUntilAnotherGoesDown) {
