@@ -1,0 +1,68 @@
+// The software PC on a thread of its own, so that the program's waits keep their length
+// whatever the display does (a present that waits for the vertical retrace blocks its
+// thread for up to a refresh). The window thread hands key bytes over; the machine thread
+// publishes the screen at each of the program's frames and when the program has ended.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hosts/window/screen_state.h"
+#include "platform/pc/machine.h"
+
+namespace window {
+
+class MachineLink final : public pc::Host {
+ public:
+  // `changed` is called on the machine thread whenever there is something new to look at:
+  // a changed screen, or the end.
+  MachineLink(pc::Machine& machine, std::function<void()> changed);
+  ~MachineLink() override;
+  MachineLink(const MachineLink&) = delete;
+  MachineLink& operator=(const MachineLink&) = delete;
+
+  // --- the window thread ---
+  void Start();
+  // Bytes from the keyboard, arriving now.
+  void SendKeyBytes(const uint8_t* bytes, int count);
+  // Ends the program where it stands and waits for its thread.
+  void Stop();
+  // The newest screen, if it is newer than `sequence` (which is then updated).
+  bool TakeScreen(ScreenState& screen, uint64_t& sequence);
+  struct Outcome {
+    bool ended = false;
+    int exitCode = 0;
+    std::string fault;  // the machine stopped on something it cannot run
+  };
+  Outcome Result();
+
+  // --- the machine thread, as the machine calls its host ---
+  void Frame(pc::Machine& machine, uint32_t microseconds) override;
+  void WaitUntil(pc::Machine& machine, uint64_t us) override;
+
+ private:
+  struct KeyByte {
+    uint64_t at;
+    uint8_t byte;
+  };
+  void RunProgram();
+  void Publish(const pc::Machine& machine);  // with mutex_ held
+
+  pc::Machine& machine_;
+  std::function<void()> changed_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<KeyByte> inbox_;
+  bool stopRequested_ = false;
+  ScreenState screen_;
+  uint64_t sequence_ = 0;
+  Outcome outcome_;
+};
+
+}  // namespace window

@@ -1,0 +1,219 @@
+#include "hosts/window/set1_keyboard.h"
+
+#include <initializer_list>
+
+namespace window {
+
+namespace {
+
+constexpr uint8_t Extended = 0xE0;
+constexpr uint8_t Break = 0x80;
+
+struct KeyCode {
+  SDL_Scancode scancode;
+  uint16_t code;
+};
+
+// The 101/102-key keyboard, the three keys the 104-key one adds, and the keys of the
+// Japanese and Brazilian layouts; set 1 as the controller translates it.
+constexpr KeyCode Table[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01},
+    {SDL_SCANCODE_1, 0x02},
+    {SDL_SCANCODE_2, 0x03},
+    {SDL_SCANCODE_3, 0x04},
+    {SDL_SCANCODE_4, 0x05},
+    {SDL_SCANCODE_5, 0x06},
+    {SDL_SCANCODE_6, 0x07},
+    {SDL_SCANCODE_7, 0x08},
+    {SDL_SCANCODE_8, 0x09},
+    {SDL_SCANCODE_9, 0x0A},
+    {SDL_SCANCODE_0, 0x0B},
+    {SDL_SCANCODE_MINUS, 0x0C},
+    {SDL_SCANCODE_EQUALS, 0x0D},
+    {SDL_SCANCODE_BACKSPACE, 0x0E},
+    {SDL_SCANCODE_TAB, 0x0F},
+    {SDL_SCANCODE_Q, 0x10},
+    {SDL_SCANCODE_W, 0x11},
+    {SDL_SCANCODE_E, 0x12},
+    {SDL_SCANCODE_R, 0x13},
+    {SDL_SCANCODE_T, 0x14},
+    {SDL_SCANCODE_Y, 0x15},
+    {SDL_SCANCODE_U, 0x16},
+    {SDL_SCANCODE_I, 0x17},
+    {SDL_SCANCODE_O, 0x18},
+    {SDL_SCANCODE_P, 0x19},
+    {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B},
+    {SDL_SCANCODE_RETURN, 0x1C},
+    {SDL_SCANCODE_LCTRL, 0x1D},
+    {SDL_SCANCODE_A, 0x1E},
+    {SDL_SCANCODE_S, 0x1F},
+    {SDL_SCANCODE_D, 0x20},
+    {SDL_SCANCODE_F, 0x21},
+    {SDL_SCANCODE_G, 0x22},
+    {SDL_SCANCODE_H, 0x23},
+    {SDL_SCANCODE_J, 0x24},
+    {SDL_SCANCODE_K, 0x25},
+    {SDL_SCANCODE_L, 0x26},
+    {SDL_SCANCODE_SEMICOLON, 0x27},
+    {SDL_SCANCODE_APOSTROPHE, 0x28},
+    {SDL_SCANCODE_GRAVE, 0x29},
+    {SDL_SCANCODE_LSHIFT, 0x2A},
+    {SDL_SCANCODE_BACKSLASH, 0x2B},
+    // The key left of Enter on ISO keyboards sits where the US backslash is in the matrix.
+    {SDL_SCANCODE_NONUSHASH, 0x2B},
+    {SDL_SCANCODE_Z, 0x2C},
+    {SDL_SCANCODE_X, 0x2D},
+    {SDL_SCANCODE_C, 0x2E},
+    {SDL_SCANCODE_V, 0x2F},
+    {SDL_SCANCODE_B, 0x30},
+    {SDL_SCANCODE_N, 0x31},
+    {SDL_SCANCODE_M, 0x32},
+    {SDL_SCANCODE_COMMA, 0x33},
+    {SDL_SCANCODE_PERIOD, 0x34},
+    {SDL_SCANCODE_SLASH, 0x35},
+    {SDL_SCANCODE_RSHIFT, 0x36},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37},
+    {SDL_SCANCODE_LALT, 0x38},
+    {SDL_SCANCODE_SPACE, 0x39},
+    {SDL_SCANCODE_CAPSLOCK, 0x3A},
+    {SDL_SCANCODE_F1, 0x3B},
+    {SDL_SCANCODE_F2, 0x3C},
+    {SDL_SCANCODE_F3, 0x3D},
+    {SDL_SCANCODE_F4, 0x3E},
+    {SDL_SCANCODE_F5, 0x3F},
+    {SDL_SCANCODE_F6, 0x40},
+    {SDL_SCANCODE_F7, 0x41},
+    {SDL_SCANCODE_F8, 0x42},
+    {SDL_SCANCODE_F9, 0x43},
+    {SDL_SCANCODE_F10, 0x44},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45},
+    {SDL_SCANCODE_SCROLLLOCK, 0x46},
+    {SDL_SCANCODE_KP_7, 0x47},
+    {SDL_SCANCODE_KP_8, 0x48},
+    {SDL_SCANCODE_KP_9, 0x49},
+    {SDL_SCANCODE_KP_MINUS, 0x4A},
+    {SDL_SCANCODE_KP_4, 0x4B},
+    {SDL_SCANCODE_KP_5, 0x4C},
+    {SDL_SCANCODE_KP_6, 0x4D},
+    {SDL_SCANCODE_KP_PLUS, 0x4E},
+    {SDL_SCANCODE_KP_1, 0x4F},
+    {SDL_SCANCODE_KP_2, 0x50},
+    {SDL_SCANCODE_KP_3, 0x51},
+    {SDL_SCANCODE_KP_0, 0x52},
+    {SDL_SCANCODE_KP_PERIOD, 0x53},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x56},
+    {SDL_SCANCODE_F11, 0x57},
+    {SDL_SCANCODE_F12, 0x58},
+    {SDL_SCANCODE_INTERNATIONAL2, 0x70},  // Katakana/Hiragana
+    {SDL_SCANCODE_INTERNATIONAL1, 0x73},  // Ro, and the Brazilian / ?
+    {SDL_SCANCODE_INTERNATIONAL4, 0x79},  // Henkan
+    {SDL_SCANCODE_INTERNATIONAL5, 0x7B},  // Muhenkan
+    {SDL_SCANCODE_INTERNATIONAL3, 0x7D},  // Yen
+    {SDL_SCANCODE_KP_COMMA, 0x7E},        // the Brazilian keypad's dot
+    {SDL_SCANCODE_KP_ENTER, 0xE01C},
+    {SDL_SCANCODE_RCTRL, 0xE01D},
+    {SDL_SCANCODE_KP_DIVIDE, 0xE035},
+    {SDL_SCANCODE_RALT, 0xE038},
+    {SDL_SCANCODE_HOME, 0xE047},
+    {SDL_SCANCODE_UP, 0xE048},
+    {SDL_SCANCODE_PAGEUP, 0xE049},
+    {SDL_SCANCODE_LEFT, 0xE04B},
+    {SDL_SCANCODE_RIGHT, 0xE04D},
+    {SDL_SCANCODE_END, 0xE04F},
+    {SDL_SCANCODE_DOWN, 0xE050},
+    {SDL_SCANCODE_PAGEDOWN, 0xE051},
+    {SDL_SCANCODE_INSERT, 0xE052},
+    {SDL_SCANCODE_DELETE, 0xE053},
+    {SDL_SCANCODE_LGUI, 0xE05B},
+    {SDL_SCANCODE_RGUI, 0xE05C},
+    {SDL_SCANCODE_APPLICATION, 0xE05D},
+};
+
+void AddCode(KeyBytes& out, uint16_t code, bool up) {
+  if (code > 0xFF) out.Add(static_cast<uint8_t>(code >> 8));
+  out.Add(static_cast<uint8_t>((code & 0x7F) | (up ? Break : 0)));
+}
+
+}  // namespace
+
+uint16_t Set1Code(SDL_Scancode scancode) {
+  for (const KeyCode& k : Table)
+    if (k.scancode == scancode) return k.code;
+  return 0;
+}
+
+void Set1Keyboard::Track(SDL_Scancode scancode, bool down) {
+  switch (scancode) {
+    case SDL_SCANCODE_LCTRL:
+      leftCtrl_ = down;
+      break;
+    case SDL_SCANCODE_RCTRL:
+      rightCtrl_ = down;
+      break;
+    case SDL_SCANCODE_LSHIFT:
+      leftShift_ = down;
+      break;
+    case SDL_SCANCODE_RSHIFT:
+      rightShift_ = down;
+      break;
+    case SDL_SCANCODE_LALT:
+      leftAlt_ = down;
+      break;
+    case SDL_SCANCODE_RALT:
+      rightAlt_ = down;
+      break;
+    default:
+      break;
+  }
+}
+
+KeyBytes Set1Keyboard::Down(SDL_Scancode scancode) {
+  KeyBytes out;
+  Track(scancode, true);
+  if (scancode == SDL_SCANCODE_PAUSE) {
+    // With Ctrl the key is Break: E0 46 and its break code at once, which the BIOS turns into
+    // the Ctrl-Break path. Alone it is the E1 sequence of Ctrl+NumLock, make and break
+    // together; the key's release sends nothing.
+    if (Ctrl()) {
+      for (const uint8_t b : {0xE0, 0x46, 0xE0, 0xC6}) out.Add(b);
+    } else {
+      for (const uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) out.Add(b);
+    }
+    return out;
+  }
+  if (scancode == SDL_SCANCODE_PRINTSCREEN) {
+    // With Alt it is SysRq, 54h; with Shift or Ctrl the plain E0 37; alone the keyboard
+    // wraps it in a fake left Shift, E0 2A first.
+    if (Alt()) {
+      out.Add(0x54);
+    } else {
+      if (!Shift() && !Ctrl()) AddCode(out, 0xE02A, false);
+      AddCode(out, 0xE037, false);
+    }
+    return out;
+  }
+  const uint16_t code = Set1Code(scancode);
+  if (code != 0) AddCode(out, code, false);
+  return out;
+}
+
+KeyBytes Set1Keyboard::Up(SDL_Scancode scancode) {
+  KeyBytes out;
+  Track(scancode, false);
+  if (scancode == SDL_SCANCODE_PAUSE) return out;
+  if (scancode == SDL_SCANCODE_PRINTSCREEN) {
+    if (Alt()) {
+      out.Add(0xD4);
+    } else {
+      AddCode(out, 0xE037, true);
+      if (!Shift() && !Ctrl()) AddCode(out, 0xE02A, true);
+    }
+    return out;
+  }
+  const uint16_t code = Set1Code(scancode);
+  if (code != 0) AddCode(out, code, true);
+  return out;
+}
+
+}  // namespace window
