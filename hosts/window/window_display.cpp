@@ -228,8 +228,10 @@ void WindowDisplay::Show(const ScreenState& state, render::Phases phases) {
   }
 }
 
-void WindowDisplay::ShowThroughTexture(const bool (&rows)[render::ScreenRows]) {
-  for (int r = 0; texture_ != nullptr && r < render::ScreenRows;) {
+template <typename PaintLines>
+void WindowDisplay::ForEachChangedRun(const bool (&rows)[render::ScreenRows], PaintLines paint) {
+  // Runs of changed text rows, as the output lines [first, last) that show them.
+  for (int r = 0; r < render::ScreenRows;) {
     if (!rows[r]) {
       ++r;
       continue;
@@ -238,7 +240,14 @@ void WindowDisplay::ShowThroughTexture(const bool (&rows)[render::ScreenRows]) {
     while (end < render::ScreenRows && rows[end]) ++end;
     int first = 0, last = 0;
     scaler_.RowsShowing(r * render::GlyphRows, end * render::GlyphRows, first, last);
-    if (last > first) {
+    if (last > first) paint(first, last);
+    r = end;
+  }
+}
+
+void WindowDisplay::ShowThroughTexture(const bool (&rows)[render::ScreenRows]) {
+  if (texture_ != nullptr) {
+    ForEachChangedRun(rows, [&](int first, int last) {
       const SDL_Rect area{0, first, rect_.w, last - first};
       void* pixels = nullptr;
       int pitch = 0;
@@ -246,8 +255,7 @@ void WindowDisplay::ShowThroughTexture(const bool (&rows)[render::ScreenRows]) {
         scaler_.Paint(indices_.data(), pixels_, first, last, static_cast<uint8_t*>(pixels), pitch);
         SDL_UnlockTexture(texture_);
       }
-    }
-    r = end;
+    });
   }
   // Black bars around the picture; the picture itself covers the rest.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -274,23 +282,14 @@ void WindowDisplay::ShowThroughSurface(const bool (&rows)[render::ScreenRows], b
   if (full) SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
   SDL_Rect changed[render::ScreenRows];
   int count = 0;
-  for (int r = 0; rect_.w > 0 && r < render::ScreenRows;) {
-    if (!rows[r]) {
-      ++r;
-      continue;
-    }
-    int end = r;
-    while (end < render::ScreenRows && rows[end]) ++end;
-    int first = 0, last = 0;
-    scaler_.RowsShowing(r * render::GlyphRows, end * render::GlyphRows, first, last);
-    if (last > first) {
+  if (rect_.w > 0) {
+    ForEachChangedRun(rows, [&](int first, int last) {
       uint8_t* at = static_cast<uint8_t*>(surface_->pixels) +
                     static_cast<ptrdiff_t>(rect_.y + first) * surface_->pitch +
                     static_cast<ptrdiff_t>(rect_.x) * 4;
       scaler_.Paint(indices_.data(), pixels_, first, last, at, surface_->pitch);
       changed[count++] = SDL_Rect{rect_.x, rect_.y + first, rect_.w, last - first};
-    }
-    r = end;
+    });
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   // A present with nothing new is the window asking for its picture again.

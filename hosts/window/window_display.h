@@ -54,6 +54,8 @@ class WindowDisplay {
   // The rows of the picture to draw again, rasterized into indices_.
   void RasterizeChanges(const ScreenState& state, render::Phases phases,
                         bool (&rows)[render::ScreenRows]);
+  template <typename PaintLines>
+  void ForEachChangedRun(const bool (&rows)[render::ScreenRows], PaintLines paint);
   void ShowThroughTexture(const bool (&rows)[render::ScreenRows]);
   void ShowThroughSurface(const bool (&rows)[render::ScreenRows], bool full);
 
