@@ -159,11 +159,15 @@ Result Session::RunOnce(const Options& options) {
   WriteText(conf, Configuration(drive_, captures_, options.cycles));
   const fs::path log = root_ / "dosbox.log";
 
-  // DOSBox keeps its own files under $HOME; they stay in the scratch folder.
-  std::vector<std::string> env = {"HOME=" + root_.string(), "SDL_AUDIODRIVER=dummy"};
+  // DOSBox keeps its own files under $HOME; they stay in the scratch folder. SDL is held to
+  // X11: when the X server refuses it, SDL would otherwise fall back to drawing in the
+  // terminal (libcaca), where no window can take keys; refused, the run is tried again.
+  std::vector<std::string> env = {"HOME=" + root_.string(), "SDL_AUDIODRIVER=dummy",
+                                  "SDL_VIDEODRIVER=x11"};
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
-    if (entry.rfind("HOME=", 0) != 0 && entry.rfind("SDL_AUDIODRIVER=", 0) != 0)
+    if (entry.rfind("HOME=", 0) != 0 && entry.rfind("SDL_AUDIODRIVER=", 0) != 0 &&
+        entry.rfind("SDL_VIDEODRIVER=", 0) != 0)
       env.push_back(entry);
   }
   std::vector<char*> envp;

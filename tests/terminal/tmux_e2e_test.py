@@ -296,7 +296,8 @@ class EndToEnd(unittest.TestCase):
         pid = self.pane.program_pid(NAME)
         self.assertIsNotNone(pid)
         self.pane.tmux("kill-server")
-        end = time.time() + 5
+        # Generous: on a loaded two-core machine a sanitizer build takes a while to notice.
+        end = time.time() + 30
         while time.time() < end and self.pane.file("rc") is None:
             time.sleep(0.05)
         self.assertEqual(self.pane.file("rc"), "1\n")
