@@ -288,9 +288,12 @@ class EndToEnd(unittest.TestCase):
         self.assert_left_as_found()
 
     def test_terminal_going_away_ends_the_program(self):
-        # With the hang-up ignored (nohup), the end shows only as EIO on the terminal.
-        self.pane.run("bash -c 'trap \"\" HUP; {0}; echo $? > {1}/rc' &>/dev/null".format(
-            GLOWBUG, self.pane.dir))
+        # With the hang-up ignored (nohup), the end shows only as EIO on the terminal. In a
+        # sanitizer build the leak check at exit stops the world by ptrace, which on a loaded
+        # two-core machine can stall for good once the terminal is gone: it stays off here, the
+        # exit path itself is what this test is about.
+        self.pane.run("ASAN_OPTIONS=detect_leaks=0 bash -c 'trap \"\" HUP; {0}; echo $? > {1}/rc' "
+                      "&>/dev/null".format(GLOWBUG, self.pane.dir))
         self.pane.wait_for(lambda: self.pane.program_pid(NAME) is not None, "the program")
         self.wait_for_band()
         pid = self.pane.program_pid(NAME)
