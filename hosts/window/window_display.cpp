@@ -12,6 +12,25 @@ namespace window {
 
 namespace {
 
+// Each run of rows marked true, as [first, end).
+template <typename Run>
+void ForEachRowRun(const bool (&rows)[render::ScreenRows], Run run) {
+  for (int r = 0; r < render::ScreenRows;) {
+    if (!rows[r]) {
+      ++r;
+      continue;
+    }
+    int end = r;
+    while (end < render::ScreenRows && rows[end]) ++end;
+    run(r, end);
+    r = end;
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // Whether the renderer is OpenGL on a rasterizer that runs on the CPU.
 bool DrawnByCpu(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
@@ -199,16 +218,9 @@ void WindowDisplay::RasterizeChanges(const ScreenState& state, render::Phases ph
     std::fill(std::begin(rows), std::end(rows), true);
   }
   const render::TextScreen screen = state.Text(phases);
-  for (int r = 0; r < render::ScreenRows;) {
-    if (!rows[r]) {
-      ++r;
-      continue;
-    }
-    int end = r;
-    while (end < render::ScreenRows && rows[end]) ++end;
-    render::RasterizeRows(screen, r, end - r, indices_.data(), SourceWidth);
-    r = end;
-  }
+  ForEachRowRun(rows, [&](int first, int end) {
+    render::RasterizeRows(screen, first, end - first, indices_.data(), SourceWidth);
+  });
 }
 
 void WindowDisplay::Show(const ScreenState& state, render::Phases phases) {
@@ -231,18 +243,11 @@ void WindowDisplay::Show(const ScreenState& state, render::Phases phases) {
 template <typename PaintLines>
 void WindowDisplay::ForEachChangedRun(const bool (&rows)[render::ScreenRows], PaintLines paint) {
   // Runs of changed text rows, as the output lines [first, last) that show them.
-  for (int r = 0; r < render::ScreenRows;) {
-    if (!rows[r]) {
-      ++r;
-      continue;
-    }
-    int end = r;
-    while (end < render::ScreenRows && rows[end]) ++end;
+  ForEachRowRun(rows, [&](int firstRow, int endRow) {
     int first = 0, last = 0;
-    scaler_.RowsShowing(r * render::GlyphRows, end * render::GlyphRows, first, last);
+    scaler_.RowsShowing(firstRow * render::GlyphRows, endRow * render::GlyphRows, first, last);
     if (last > first) paint(first, last);
-    r = end;
-  }
+  });
 }
 
 void WindowDisplay::ShowThroughTexture(const bool (&rows)[render::ScreenRows]) {
