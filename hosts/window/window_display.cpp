@@ -27,10 +27,6 @@ void ForEachRowRun(const bool (&rows)[render::ScreenRows], Run run) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the renderer is OpenGL on a rasterizer that runs on the CPU.
 bool DrawnByCpu(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
