@@ -15,9 +15,9 @@
 #include "hosts/window/frame_dump.h"
 #include "hosts/window/machine_link.h"
 #include "hosts/window/screen_state.h"
-#include "hosts/window/set1_keyboard.h"
 #include "hosts/window/window_display.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/set1_keyboard.h"
 
 namespace window {
 namespace {
@@ -75,7 +75,7 @@ class WindowHost {
   pc::Machine& machine_;
   uint32_t changedEvent_;
   MachineLink link_;
-  Set1Keyboard keyboard_;
+  pc::Set1Keyboard keyboard_;
   std::atomic<bool> notified_{false};
   bool taken_[SDL_NUM_SCANCODES] = {};  // keys the host kept for itself, until they come up
   ScreenState screen_;
@@ -184,7 +184,8 @@ bool WindowHost::Handle(const SDL_Event& event, int& code) {
         return false;
       }
       if (running_) {
-        const KeyBytes bytes = keyboard_.Down(sc);
+        // SDL's scancodes are the keys' HID usages.
+        const pc::set1::Bytes bytes = keyboard_.Down(static_cast<uint16_t>(sc));
         link_.SendKeyBytes(bytes.bytes, bytes.count);
         return false;
       }
@@ -204,7 +205,7 @@ bool WindowHost::Handle(const SDL_Event& event, int& code) {
         return false;
       }
       if (running_) {
-        const KeyBytes bytes = keyboard_.Up(sc);
+        const pc::set1::Bytes bytes = keyboard_.Up(static_cast<uint16_t>(sc));
         link_.SendKeyBytes(bytes.bytes, bytes.count);
       }
       return false;
