@@ -15,8 +15,8 @@ include(${glowbug_emscripten_root}/cmake/Modules/Platform/Emscripten.cmake)
 
 # emcc's link step runs node scripts that need the distribution's node modules (acorn), which
 # node does not search by itself.
-find_path(GLOWBUG_NODE_MODULES acorn PATHS /usr/share/nodejs /usr/lib/nodejs
-          /usr/lib/node_modules NO_DEFAULT_PATH REQUIRED)
+find_path(GLOWBUG_NODE_MODULES acorn/package.json PATHS /usr/share/nodejs /usr/lib/nodejs
+          /usr/lib/node_modules NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${GLOWBUG_NODE_MODULES})
 
 # The software PC ends the program by throwing through it; without these a throw is an

@@ -7,7 +7,8 @@
 //             letterboxed when not one fits, nearest neighbour; follows size and DPR
 //   keys      KeyboardEvent.code through the PC keyboard's table; keys it uses are kept from
 //             the browser unless Ctrl, Alt or Meta is held; F1-F12 stay the browser's, F11
-//             toggles fullscreen (so does a double-click); a tap on the picture is Space
+//             toggles fullscreen (so does a double-click); a tap on the picture is Space,
+//             held at least 100 ms
 //   time      the page's clock (performance.now()) paces the waits; it stops while the tab is
 //             hidden and after a stall it waits for the machine instead of racing ahead
 //   drawing   on an animation frame, only when the screen or a blink phase changed
@@ -239,18 +240,27 @@
     key(event.code, false, false);
   });
 
-  let tapping = false;
+  // A tap is a key pressed and let go: held at least as long as a finger holds a key, so
+  // that a program sampling the port once a frame sees it down.
+  const TapHoldMs = 100;
+  let tapDownAt = null;
+  let tapEnding = false;
   canvas.addEventListener('pointerdown', (event) => {
     event.preventDefault();
-    if (tapping) return;
-    tapping = true;
+    if (tapDownAt !== null) return;
+    tapDownAt = performance.now();
     key('Space', true, false);
   });
   for (const type of ['pointerup', 'pointercancel', 'pointerleave']) {
     canvas.addEventListener(type, () => {
-      if (!tapping) return;
-      tapping = false;
-      key('Space', false, false);
+      if (tapDownAt === null || tapEnding) return;
+      tapEnding = true;
+      const held = performance.now() - tapDownAt;
+      setTimeout(() => {
+        tapDownAt = null;
+        tapEnding = false;
+        key('Space', false, false);
+      }, Math.max(0, TapHoldMs - held));
     });
   }
   canvas.addEventListener('dblclick', (event) => {
