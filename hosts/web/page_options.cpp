@@ -15,8 +15,7 @@ bool ParseNumber(std::string_view text, T& value, int base = 10) {
 
 }  // namespace
 
-bool ParsePageOptions(int argc, const char* const* argv, PageOptions& options,
-                      std::string& error) {
+bool ParsePageOptions(int argc, const char* const* argv, PageOptions& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (i + 1 >= argc) {

@@ -21,7 +21,6 @@ struct PageOptions {
 };
 
 // From "--screen MS" and "--key MS:CODE" arguments; false with `error` set for anything else.
-bool ParsePageOptions(int argc, const char* const* argv, PageOptions& options,
-                      std::string& error);
+bool ParsePageOptions(int argc, const char* const* argv, PageOptions& options, std::string& error);
 
 }  // namespace web
