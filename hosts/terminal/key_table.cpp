@@ -54,7 +54,7 @@ constexpr SequenceRule SequenceRules[] = {
     {SequenceId('B'), Form::Plain, 0xE050},
     {SequenceId('C'), Form::Plain, 0xE04D},
     {SequenceId('D'), Form::Plain, 0xE04B},
-    {SequenceId('E'), Form::Plain, 0x4C},  // the keypad's 5, without Num Lock
+    {SequenceId('E'), Form::Plain, 0x4C},    // the keypad's 5, without Num Lock
     {SequenceId('F'), Form::Plain, 0xE04F},  // End
     {SequenceId('H'), Form::Plain, 0xE047},  // Home
     {SequenceId('P'), Form::Plain, 0x3B},    // F1-F4
@@ -116,7 +116,7 @@ struct FinalKey {
   uint16_t code;
 };
 constexpr FinalKey KeypadKeys[] = {
-    {'M', 0xE01C},  // Enter
+    {'M', 0xE01C},                                                        // Enter
     {'j', 0x37},   {'k', 0x4E}, {'m', 0x4A}, {'n', 0x53}, {'o', 0xE035},  // * + - . /
     {'p', 0x52},   {'q', 0x4F}, {'r', 0x50}, {'s', 0x51}, {'t', 0x4B},    // 0-4
     {'u', 0x4C},   {'v', 0x4D}, {'w', 0x47}, {'x', 0x48}, {'y', 0x49},    // 5-9

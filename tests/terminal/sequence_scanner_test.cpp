@@ -29,7 +29,13 @@ const Case Cases[] = {
     {"bare final", "\x1b[A", Complete, 3, 0, 0, 'A', {}},
     {"parameters and parts", "\x1b[97;5:3u", Complete, 9, 0, 0, 'u', {{97}, {5, 3}}},
     {"empty parameters keep their places", "\x1b[;2H", Complete, 5, 0, 0, 'H', {{}, {2}}},
-    {"private marker and intermediate", "\x1b[?2026;2$y", Complete, 11, '?', '$', 'y',
+    {"private marker and intermediate",
+     "\x1b[?2026;2$y",
+     Complete,
+     11,
+     '?',
+     '$',
+     'y',
      {{2026}, {2}}},
     {"stops at its final byte", "\x1b[1;5Pxyz", Complete, 6, 0, 0, 'P', {{1}, {5}}},
     {"needs more", "\x1b[?62;2", NeedMore, 7, '?', 0, 0, {{62}, {2}}},
@@ -47,9 +53,8 @@ class Scanner : public testing::TestWithParam<Case> {};
 TEST_P(Scanner, ControlSequences) {
   const Case& c = GetParam();
   Sequence s;
-  const ScanResult r =
-      terminal::ScanControlSequence(reinterpret_cast<const uint8_t*>(c.bytes.data()),
-                                    c.bytes.size(), s);
+  const ScanResult r = terminal::ScanControlSequence(
+      reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), s);
   EXPECT_EQ(r.kind, c.kind);
   EXPECT_EQ(r.used, c.used);
   EXPECT_EQ(s.marker, c.marker);
@@ -74,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Scanner, testing::ValuesIn(Cases),
 TEST(Scanner, TooLongASequenceBreaksAtTheLimit) {
   const std::string bytes = "\x1b[" + std::string(200, '1') + "~";
   Sequence s;
-  const ScanResult r = terminal::ScanControlSequence(
-      reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), s);
+  const ScanResult r = terminal::ScanControlSequence(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                     bytes.size(), s);
   EXPECT_EQ(r.kind, Broken);
   EXPECT_EQ(r.used, terminal::MaxControlSequence);
 }
@@ -112,8 +117,8 @@ TEST(Scanner, ControlStrings) {
   }
   const std::string endless = "\x1b_" + std::string(300, 'a');
   Sequence s;
-  const ScanResult r = terminal::ScanControlString(
-      reinterpret_cast<const uint8_t*>(endless.data()), endless.size(), s);
+  const ScanResult r = terminal::ScanControlString(reinterpret_cast<const uint8_t*>(endless.data()),
+                                                   endless.size(), s);
   EXPECT_EQ(r.kind, Broken);
   EXPECT_EQ(r.used, terminal::MaxControlString);
 }

@@ -46,19 +46,27 @@ const Case Cases[] = {
     {"kitty keyboard flags", "\x1b[?11u", Replies([](auto& r) { r.kittyFlags = 11; }), {}},
     {"device attributes of a VT340",
      "\x1b[?63;1;2;4;6;9;15;16;22;28c",
-     Replies([](auto& r) { Attributes(r, {63, 1, 2, 4, 6, 9, 15, 16, 22, 28}); }),
+     Replies([](auto& r) {
+       Attributes(r, {63, 1, 2, 4, 6, 9, 15, 16, 22, 28});
+     }),
      {}},
     {"a long list of device attributes",
      "\x1b[?64;1;2;4;6;9;15;16;17;18;21;22;28;29c",
-     Replies([](auto& r) { Attributes(r, {64, 1, 2, 4, 6, 9, 15, 16, 17, 18, 21, 22, 28, 29}); }),
+     Replies([](auto& r) {
+       Attributes(r, {64, 1, 2, 4, 6, 9, 15, 16, 17, 18, 21, 22, 28, 29});
+     }),
      {}},
     {"kitty graphics OK",
      "\x1b_Gi=31;OK\x1b\\",
-     Replies([](auto& r) { r.graphics = {true, 31, true}; }),
+     Replies([](auto& r) {
+       r.graphics = {true, 31, true};
+     }),
      {}},
     {"kitty graphics error",
      "\x1b_Gi=31,p=1;ENOTSUPPORTED:no such format\x1b\\",
-     Replies([](auto& r) { r.graphics = {true, 31, false}; }),
+     Replies([](auto& r) {
+       r.graphics = {true, 31, false};
+     }),
      {}},
     {"window and cell in pixels",
      "\x1b[4;400;720t\x1b[6;16;9t",
@@ -90,7 +98,9 @@ const Case Cases[] = {
      "\x1b[1;2$y",
      Replies(),
      {}},
-    {"answers between keys", "a\x1b[12;40Rb", Replies([](auto& r) {
+    {"answers between keys",
+     "a\x1b[12;40Rb",
+     Replies([](auto& r) {
        r.cursorReportRow = 12;
        r.cursorReportColumn = 40;
      }),
@@ -100,7 +110,9 @@ const Case Cases[] = {
      "\x1bPx",
      Replies(),
      {K(0x19, -1, AltKey | ShiftKey), K(0x2D, 0x2D78)}},
-    {"a string broken by ESC", "\x1b_ab\x1b[A", Replies(),
+    {"a string broken by ESC",
+     "\x1b_ab\x1b[A",
+     Replies(),
      {K(0x0C, -1, AltKey | ShiftKey), K(0x1E, 0x1E61), K(0x30, 0x3062), K(0xE048)}},
 };
 
@@ -148,9 +160,9 @@ TEST(Answers, HeldAnswersWaitLonger) {
     const char* bytes;
     bool held, answer;
   } cases[] = {
-      {"\x1b", true, false},        {"\x1b[", true, false},     {"\x1bP", true, false},
-      {"\x1b[?6", true, true},      {"\x1b[1;5", true, true},   {"\x1b_Gi=3", true, true},
-      {"\x1b\x1b[1", true, true},   {"\xe2\x96", true, false},  {"x", false, false},
+      {"\x1b", true, false},      {"\x1b[", true, false},    {"\x1bP", true, false},
+      {"\x1b[?6", true, true},    {"\x1b[1;5", true, true},  {"\x1b_Gi=3", true, true},
+      {"\x1b\x1b[1", true, true}, {"\xe2\x96", true, false}, {"x", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
