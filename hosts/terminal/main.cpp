@@ -1,5 +1,10 @@
 // glowbug: the show in the terminal it is started from, on the software PC with the real
-// clock. Like the original it takes no arguments; it writes nothing to standard output.
+// clock. It writes nothing to standard output; --help and --version answer there without
+// touching the terminal.
+#include <string>
+
+#include "hosts/command_line/command_line.h"
+#include "hosts/terminal/terminal_options.h"
 #include "hosts/terminal/terminal_session.h"
 #include "platform/pc/machine.h"
 
@@ -22,6 +27,12 @@ int RunShow(terminal::TerminalHost& host) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  terminal::Options options;
+  std::string error;
+  if (!terminal::ParseOptions(argc, argv, options, error))
+    return command_line::Refuse("glowbug", error, terminal::Usage);
+  if (options.help) return command_line::PrintHelp(terminal::Usage);
+  if (options.version) return command_line::PrintVersion("glowbug");
   return terminal::RunInTerminal(RunShow);
 }

@@ -11,8 +11,9 @@ namespace trace {
 const char* const Usage =
     "usage: glowbug-trace [options]\n"
     "Runs Glowbug on the software PC with a virtual clock and prints every service call and\n"
-    "frame as JSON Lines. Exit code: the program's; 124 when --limit passes first; 2 for a\n"
-    "bad option.\n"
+    "frame as JSON Lines on standard output; messages go to standard error. Exit code: the\n"
+    "program's; 124 when --limit passes first; 2 for a bad option; 70 a fault of the software\n"
+    "PC.\n"
     "  --attr HH           attribute of the cell under the cursor at start (default 07)\n"
     "  --mode HH           video mode at start (default 03)\n"
     "  --cpu 8086|286|386  processor (default 386)\n"
@@ -26,7 +27,9 @@ const char* const Usage =
     "  --ctrl-c AT         Ctrl, then C 40 ms later\n"
     "  AT is a time in virtual milliseconds, or @N: at the program's N-th service call\n"
     "  (interrupt request or port read), each later byte of the key one call later\n"
-    "  --vram              the 8192 bytes at B800:0000 in every wait line\n";
+    "  --vram              the 8192 bytes at B800:0000 in every wait line\n"
+    "  --help              this text\n"
+    "  --version           the version\n";
 
 namespace {
 
@@ -96,6 +99,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     uint64_t n = 0;
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--break-on") {
       options.config.dosBreak = true;
     } else if (arg == "--vram") {

@@ -1,7 +1,6 @@
 // glowbug-window: the program on the software PC at its real pace, shown in a window the way
-// a VGA monitor shows mode 3, with the keyboard as a PC keyboard. Like the program it takes
-// no arguments; its exit code is the program's, or 130 when the window is closed during the
-// show.
+// a VGA monitor shows mode 3, with the keyboard as a PC keyboard. Its exit code is the
+// program's, or 130 when the window is closed during the show.
 #include <SDL.h>
 
 #include <atomic>
@@ -12,11 +11,13 @@
 #include <string>
 
 #include "assets/assets.h"
+#include "hosts/command_line/command_line.h"
 #include "hosts/window/frame_dump.h"
 #include "hosts/window/machine_link.h"
 #include "hosts/window/screen_state.h"
 #include "hosts/window/set1_keyboard.h"
 #include "hosts/window/window_display.h"
+#include "hosts/window/window_options.h"
 #include "platform/pc/machine.h"
 
 namespace window {
@@ -301,7 +302,13 @@ int RunWindow() {
 }  // namespace
 }  // namespace window
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  window::Options options;
+  std::string error;
+  if (!window::ParseOptions(argc, argv, options, error))
+    return command_line::Refuse("glowbug-window", error, window::Usage);
+  if (options.help) return command_line::PrintHelp(window::Usage);
+  if (options.version) return command_line::PrintVersion("glowbug-window");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   std::string reason;
   if (!window::StartVideo(reason)) {
