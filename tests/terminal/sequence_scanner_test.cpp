@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
+
 namespace {
 
 using terminal::ScanResult;
@@ -68,13 +70,7 @@ TEST_P(Scanner, ControlSequences) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Scanner, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<Case>& param) {
-                           std::string name;
-                           for (char ch : std::string(param.param.name))
-                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, Scanner, testing::ValuesIn(Cases), testing_support::CaseName<Case>);
 
 TEST(Scanner, TooLongASequenceBreaksAtTheLimit) {
   const std::string bytes = "\x1b[" + std::string(200, '1') + "~";

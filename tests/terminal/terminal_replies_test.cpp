@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hosts/terminal/input_decoder.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -138,13 +139,7 @@ TEST_P(Answers, AreNoKeys) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Answers, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<Case>& param) {
-                           std::string name;
-                           for (char ch : std::string(param.param.name))
-                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, Answers, testing::ValuesIn(Cases), testing_support::CaseName<Case>);
 
 TEST(Answers, SixelIsAnAttributeNotTheLevel) {
   TerminalReplies r;
