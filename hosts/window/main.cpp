@@ -12,9 +12,9 @@
 
 #include "assets/assets.h"
 #include "hosts/command_line/command_line.h"
+#include "hosts/window/changed_rows.h"
 #include "hosts/window/frame_dump.h"
 #include "hosts/window/machine_link.h"
-#include "hosts/window/screen_state.h"
 #include "hosts/window/window_display.h"
 #include "hosts/window/window_options.h"
 #include "platform/pc/machine.h"
@@ -79,7 +79,7 @@ class WindowHost {
   pc::Set1Keyboard keyboard_;
   std::atomic<bool> notified_{false};
   bool taken_[SDL_NUM_SCANCODES] = {};  // keys the host kept for itself, until they come up
-  ScreenState screen_;
+  render::ScreenSnapshot screen_;
   uint64_t sequence_ = 0;
   bool running_ = true;
   int exitCode_ = 0;
@@ -150,7 +150,7 @@ int WindowHost::Run() {
       now = machine_.Now();
     }
 
-    const uint64_t wake = wanted ? nextPresent_ : NextBlinkChange(screen_, now);
+    const uint64_t wake = wanted ? nextPresent_ : render::NextBlinkChange(screen_, now);
     int timeoutMs = -1;
     if (wake != std::numeric_limits<uint64_t>::max())
       timeoutMs = wake > now ? static_cast<int>((wake - now + 999) / 1000) : 0;
