@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hosts/window/changed_rows.h"
 #include "platform/pc/key_table.h"
 #include "render/palette.h"
 #include "render/rasterizer.h"
@@ -58,7 +59,7 @@ void WebHost::Detach(pc::Machine& machine, bool stopped) {
 
 void WebHost::Publish(const pc::Machine& machine) {
   if (screen_.Matches(machine)) return;
-  screen_ = window::ScreenState::Of(machine);
+  screen_ = render::ScreenSnapshot::Of(machine);
   page_.ScreenChanged();
 }
 
@@ -112,7 +113,7 @@ DrawnRows WebHost::Draw(uint64_t us) {
 
 uint64_t WebHost::NextBlinkChange(uint64_t us) const {
   if (frozenUs_ >= 0) return UINT64_MAX;
-  return window::NextBlinkChange(screen_, us);
+  return render::NextBlinkChange(screen_, us);
 }
 
 }  // namespace web

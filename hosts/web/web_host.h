@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/window/screen_state.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/set1_keyboard.h"
+#include "render/screen_snapshot.h"
 
 namespace web {
 
@@ -91,10 +91,10 @@ class WebHost final : public pc::Host {
   bool detached_ = false;
   pc::Machine* machine_ = nullptr;
   pc::Set1Keyboard keyboard_;
-  std::array<bool, 256> down_{};  // by HID usage: keys seen going down
-  std::vector<uint8_t> early_;    // bytes before the machine runs
-  window::ScreenState screen_;    // as the machine last showed it
-  window::ScreenState drawn_;     // as the picture shows it
+  std::array<bool, 256> down_{};   // by HID usage: keys seen going down
+  std::vector<uint8_t> early_;     // bytes before the machine runs
+  render::ScreenSnapshot screen_;  // as the machine last showed it
+  render::ScreenSnapshot drawn_;   // as the picture shows it
   render::Phases drawnPhases_;
   bool everDrawn_ = false;
   std::vector<uint8_t> indices_;

@@ -238,12 +238,12 @@ class Visibility(BrowserCase):
     def test_a_hidden_tab_stops_the_show_and_it_goes_on_where_it_stood(self):
         self.start_show()
         time.sleep(1.0)
-        before = band_frames(self.page)[-1]
         other = self.page.call("Target.createTarget", url="about:blank")["targetId"]
         try:
             self.page.wait_for("document.visibilityState === 'hidden'", timeout=5)
+            at_hiding = len(band_frames(self.page))
             time.sleep(2.0)
-            hidden_frames = band_frames(self.page)
+            while_hidden = len(band_frames(self.page))
             self.page.call("Target.activateTarget", targetId=self.own_target(other))
             self.page.wait_for("document.visibilityState === 'visible'", timeout=5)
         finally:
@@ -251,13 +251,13 @@ class Visibility(BrowserCase):
         time.sleep(1.0)
         frames = band_frames(self.page)
         # At most the frame in progress went on while hidden.
-        self.assertLessEqual(len(hidden_frames) - frames.index(before), 2)
+        self.assertLessEqual(while_hidden - at_hiding, 1)
         # Virtual time went on frame by frame, and the page did not catch up in a burst.
-        start = frames.index(before)
+        start = at_hiding - 1
         for (t0, v0), (t1, v1) in zip(frames[start:], frames[start + 1:]):
             self.assertEqual(v1 - v0, FRAME_MS * 1000)
             self.assertGreater(t1 - t0, FRAME_MS / 2, "frames in a burst at %.0f ms" % t1)
-        self.assertGreater(len(frames) - len(hidden_frames), 20)
+        self.assertGreater(len(frames) - while_hidden, 20)
 
     def own_target(self, other):
         infos = self.page.call("Target.getTargets")["targetInfos"]
