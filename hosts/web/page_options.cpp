@@ -1,19 +1,10 @@
 #include "hosts/web/page_options.h"
 
-#include <charconv>
 #include <string_view>
 
+#include "hosts/command_line/parse_number.h"
+
 namespace web {
-namespace {
-
-template <typename T>
-bool ParseNumber(std::string_view text, T& value, int base = 10) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
-
-}  // namespace
 
 bool ParsePageOptions(int argc, const char* const* argv, PageOptions& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -25,7 +16,7 @@ bool ParsePageOptions(int argc, const char* const* argv, PageOptions& options, s
     const std::string_view value = argv[++i];
     if (arg == "--screen") {
       uint64_t ms = 0;
-      if (!ParseNumber(value, ms) || ms > 86400000) {
+      if (!command_line::ParseNumber(value, ms) || ms > 86400000) {
         error = "screen wants milliseconds, not '" + std::string(value) + "'";
         return false;
       }
@@ -33,8 +24,9 @@ bool ParsePageOptions(int argc, const char* const* argv, PageOptions& options, s
     } else if (arg == "--key") {
       const size_t colon = value.find(':');
       PageOptions::Key key{};
-      if (colon == std::string_view::npos || !ParseNumber(value.substr(0, colon), key.atMs) ||
-          !ParseNumber(value.substr(colon + 1), key.code, 16)) {
+      if (colon == std::string_view::npos ||
+          !command_line::ParseNumber(value.substr(0, colon), key.atMs) ||
+          !command_line::ParseNumber(value.substr(colon + 1), key.code, 16)) {
         error = "key wants MS:CODE, e.g. 5000:1c, not '" + std::string(value) + "'";
         return false;
       }
