@@ -1,35 +1,11 @@
 #include "hosts/terminal/key_table.h"
 
 #include "hosts/terminal/cp437_unicode.h"
+#include "platform/pc/set1.h"
 
 namespace terminal {
 
 namespace {
-
-struct AsciiKey {
-  uint8_t scan;
-  bool shifted;
-};
-
-// The US layout: the key and Shift for each printable character, 20h-7Eh.
-constexpr AsciiKey PrintableKeys[95] = {
-    {0x39, false}, {0x02, true},  {0x28, true},  {0x04, true},  {0x05, true},  {0x06, true},
-    {0x08, true},  {0x28, false}, {0x0A, true},  {0x0B, true},  {0x09, true},  {0x0D, true},
-    {0x33, false}, {0x0C, false}, {0x34, false}, {0x35, false}, {0x0B, false}, {0x02, false},
-    {0x03, false}, {0x04, false}, {0x05, false}, {0x06, false}, {0x07, false}, {0x08, false},
-    {0x09, false}, {0x0A, false}, {0x27, true},  {0x27, false}, {0x33, true},  {0x0D, false},
-    {0x34, true},  {0x35, true},  {0x03, true},  {0x1E, true},  {0x30, true},  {0x2E, true},
-    {0x20, true},  {0x12, true},  {0x21, true},  {0x22, true},  {0x23, true},  {0x17, true},
-    {0x24, true},  {0x25, true},  {0x26, true},  {0x32, true},  {0x31, true},  {0x18, true},
-    {0x19, true},  {0x10, true},  {0x13, true},  {0x1F, true},  {0x14, true},  {0x16, true},
-    {0x2F, true},  {0x11, true},  {0x2D, true},  {0x15, true},  {0x2C, true},  {0x1A, false},
-    {0x2B, false}, {0x1B, false}, {0x07, true},  {0x0C, true},  {0x29, false}, {0x1E, false},
-    {0x30, false}, {0x2E, false}, {0x20, false}, {0x12, false}, {0x21, false}, {0x22, false},
-    {0x23, false}, {0x17, false}, {0x24, false}, {0x25, false}, {0x26, false}, {0x32, false},
-    {0x31, false}, {0x18, false}, {0x19, false}, {0x10, false}, {0x13, false}, {0x1F, false},
-    {0x14, false}, {0x16, false}, {0x2F, false}, {0x11, false}, {0x2D, false}, {0x15, false},
-    {0x2C, false}, {0x1A, true},  {0x2B, true},  {0x1B, true},  {0x29, true},
-};
 
 Keystroke Tap(uint16_t code, int32_t word = -1, uint8_t modifiers = 0) {
   return Keystroke{code, word, modifiers, Keystroke::Tap};
@@ -193,9 +169,9 @@ int Cp437CodeOf(char32_t cp) {
 Keystroke CharacterKey(uint8_t c, uint8_t extra) {
   const bool alt = (extra & AltKey) != 0;
   if (c >= 0x20 && c < 0x7F) {
-    const AsciiKey k = PrintableKeys[c - 0x20];
+    const pc::set1::AsciiKey k = pc::set1::UsKeyOf(static_cast<char>(c));
     const uint8_t mods = static_cast<uint8_t>(extra | (k.shifted ? ShiftKey : 0));
-    return Tap(k.scan, alt ? -1 : (k.scan << 8 | c), mods);
+    return Tap(k.make, alt ? -1 : (k.make << 8 | c), mods);
   }
   auto key = [&](uint8_t scan, uint8_t mods) {
     return Tap(scan, alt ? -1 : (scan << 8 | c), static_cast<uint8_t>(extra | mods));
@@ -225,7 +201,8 @@ Keystroke CharacterKey(uint8_t c, uint8_t extra) {
     default:
       break;
   }
-  if (c >= 0x01 && c <= 0x1A) return key(PrintableKeys['a' + c - 1 - 0x20].scan, CtrlKey);
+  if (c >= 0x01 && c <= 0x1A)
+    return key(pc::set1::UsKeyOf(static_cast<char>('a' + c - 1)).make, CtrlKey);
   return Tap(UnknownKeyCode, -1, extra);
 }
 
