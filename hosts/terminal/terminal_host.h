@@ -12,6 +12,7 @@
 #include "hosts/terminal/key_timing.h"
 #include "hosts/terminal/terminfo_facts.h"
 #include "hosts/terminal/tty.h"
+#include "hosts/terminal/tty_signals.h"
 #include "platform/pc/machine.h"
 
 namespace terminal {
@@ -63,6 +64,8 @@ class TerminalHost final : public pc::Host {
   bool kitty_ = false;
   bool finished_ = false;
   uint64_t escapeDeadline_ = 0;
+  // Signals that came while the questions were out, taken when the show runs.
+  PendingSignals deferred_;
   std::vector<Keystroke> keys_;
   std::vector<Keystroke> earlyKeys_;
   std::vector<KeyByte> bytes_;
