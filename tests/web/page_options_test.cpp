@@ -1,10 +1,10 @@
 // The page's address parameters as the page hands them over: "--name value" pairs.
+#include "hosts/web/page_options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "hosts/web/page_options.h"
 
 namespace {
 
