@@ -1,6 +1,7 @@
 #include "hosts/terminal/input_decoder.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "hosts/terminal/cp437_unicode.h"
 
@@ -240,6 +241,8 @@ void InputDecoder::Expire(std::vector<Keystroke>& out) {
   std::memcpy(slice, held_.data(), n);
   heldLength_ = 0;
   Run(slice, n, true, out);
+  // A string that stopped coming is over.
+  inApc_ = false;
 }
 
 void InputDecoder::Run(const uint8_t* p, size_t n, bool final, std::vector<Keystroke>& out) {
@@ -262,6 +265,7 @@ void InputDecoder::Run(const uint8_t* p, size_t n, bool final, std::vector<Keyst
 size_t InputDecoder::DecodeOne(const uint8_t* p, size_t n, bool final, uint8_t extra,
                                std::vector<Keystroke>& out) {
   const uint8_t b = p[0];
+  if (inApc_) return DecodeApc(p, n, final);
   if (paste_ && b == Esc) {
     // Pasted text is typed as it is; only the end marker ends it.
     static const uint8_t End[] = {Esc, '[', '2', '0', '1', '~'};
@@ -286,6 +290,7 @@ size_t InputDecoder::DecodeOne(const uint8_t* p, size_t n, bool final, uint8_t e
       const size_t used = DecodeCsi(p, n, final, 0, out);
       return used;
     }
+    if (p[1] == '_') return DecodeApc(p, n, final);
     if (p[1] == 'O') {
       if (n == 2 && !final) return 0;
       if (n == 2) {
@@ -313,6 +318,27 @@ size_t InputDecoder::DecodeOne(const uint8_t* p, size_t n, bool final, uint8_t e
   if (b >= 0x80) return DecodeUtf8(p, n, final, extra, out);
   out.push_back(CharacterKey(b, extra));
   return 1;
+}
+
+// ESC _ ... ESC \: only terminals send these, the kitty graphics answer among them
+// ("G" keys ";" message). A string longer than the decoder holds is passed over to its end.
+size_t InputDecoder::DecodeApc(const uint8_t* p, size_t n, bool final) {
+  const size_t start = inApc_ ? 0 : 2;
+  for (size_t i = start; i + 1 < n; ++i) {
+    if (p[i] != Esc || p[i + 1] != '\\') continue;
+    if (!inApc_ && i > 2 && p[2] == 'G') {
+      const std::string_view body(reinterpret_cast<const char*>(p + 3), i - 3);
+      const size_t semicolon = body.find(';');
+      if (semicolon != std::string_view::npos && body.substr(semicolon + 1) == "OK")
+        replies_.kittyGraphics = true;
+    }
+    inApc_ = false;
+    return i + 2;
+  }
+  if (!final) return 0;
+  // Unfinished in all the room there is: everything but a last ESC, which may start the end.
+  inApc_ = true;
+  return n > 1 && p[n - 1] == Esc ? n - 1 : n;
 }
 
 size_t InputDecoder::DecodeSs3(const uint8_t* p, size_t, bool, uint8_t extra,
@@ -395,7 +421,36 @@ size_t InputDecoder::DecodeCsi(const uint8_t* p, size_t n, bool final, uint8_t e
     // Answers to the questions asked at start; nothing a key sends.
     if (f == 'y' && intermediate == '$' && value(0) == 2026) replies_.syncMode = value(1);
     if (f == 'u') replies_.kittyFlags = value(0);
-    if (f == 'c') replies_.deviceAttributes = true;
+    if (f == 'c') {
+      replies_.deviceAttributes = true;
+      // The attributes one by one, however many there are: 4 is sixel.
+      int attribute = 0;
+      for (size_t k = 3; k <= i; ++k) {
+        if (p[k] >= '0' && p[k] <= '9') {
+          attribute = attribute * 10 + (p[k] - '0');
+          if (attribute > 100000) attribute = 100000;
+          continue;
+        }
+        if (attribute == 4) replies_.sixel = true;
+        attribute = 0;
+      }
+    }
+    // XTSMGRAPHICS: item 2 (the sixel area), status 0 (success), width, height.
+    if (f == 'S' && value(0) == 2 && value(1) == 0) {
+      replies_.sixelWidth = value(2);
+      replies_.sixelHeight = value(3);
+    }
+    return used;
+  }
+  if (marker == 0 && f == 't' && intermediate == 0) {
+    // Window operations' answers: 4 the text area, 6 the cell, in pixels (height first).
+    if (value(0) == 4) {
+      replies_.windowHeight = value(1);
+      replies_.windowWidth = value(2);
+    } else if (value(0) == 6) {
+      replies_.cellHeight = value(1);
+      replies_.cellWidth = value(2);
+    }
     return used;
   }
   if (marker != 0) {

@@ -35,11 +35,18 @@ struct Keystroke {
 constexpr uint16_t UnknownKeyCode = 0x55;
 constexpr uint16_t CharacterKeyCode = 0x56;
 
-// The terminal's answers: DECRPM for mode 2026, the kitty protocol's flags, the primary
-// device attributes (asked last, so that their answer closes the questions).
+// The terminal's answers: DECRPM for mode 2026, the kitty protocol's flags, the kitty
+// graphics query, the window's and the cell's pixels (CSI 4 ; h ; w t and CSI 6 ; h ; w t),
+// the sixel area (XTSMGRAPHICS), the primary device attributes (asked last, so that their
+// answer closes the questions).
 struct TerminalReplies {
   int syncMode = -1;  // 0 unknown mode, 1 set, 2 reset, 3 always set, 4 always reset
   int kittyFlags = -1;
+  bool kittyGraphics = false;  // the graphics query came back OK
+  bool sixel = false;          // attribute 4 among the device attributes
+  int windowWidth = 0, windowHeight = 0;
+  int cellWidth = 0, cellHeight = 0;
+  int sixelWidth = 0, sixelHeight = 0;
   bool deviceAttributes = false;
 };
 
@@ -63,6 +70,7 @@ class InputDecoder {
                    std::vector<Keystroke>& out);
   size_t DecodeSs3(const uint8_t* p, size_t n, bool final, uint8_t extra,
                    std::vector<Keystroke>& out);
+  size_t DecodeApc(const uint8_t* p, size_t n, bool final);
   size_t DecodeUtf8(const uint8_t* p, size_t n, bool final, uint8_t extra,
                     std::vector<Keystroke>& out);
   void Run(const uint8_t* p, size_t n, bool final, std::vector<Keystroke>& out);
@@ -70,6 +78,7 @@ class InputDecoder {
   std::array<uint8_t, MaxSequence> held_{};
   size_t heldLength_ = 0;
   bool paste_ = false;
+  bool inApc_ = false;  // inside an application program command too long to hold
   TerminalReplies replies_;
 };
 

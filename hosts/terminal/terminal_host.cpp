@@ -4,6 +4,7 @@
 
 #include "hosts/terminal/tty_signals.h"
 #include "platform/pc/input_script.h"
+#include "render/machine_screen.h"
 
 namespace terminal {
 
@@ -30,11 +31,51 @@ EncoderTraits TraitsOf(const TerminfoFacts& facts) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(Tty& tty, const TerminfoFacts& facts)
-    : tty_(tty), facts_(facts), encoder_(TraitsOf(facts)) {
+TerminalHost::TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics)
+    : tty_(tty), facts_(facts), encoder_(TraitsOf(facts)), graphicsAsked_(graphics) {
+  graphicsFacts_.multiplexer = MultiplexerFromEnvironment();
+  ReadSize();
+}
+
+// The cells and pixels as the kernel has them now; the pixels the terminal answered stay,
+// with the cell size it gave, since a resize does not ask again.
+void TerminalHost::ReadSize() {
   int columns = 80, rows = 25;
   tty_.Size(columns, rows);
   encoder_.SetTerminalSize(columns, rows);
+  GraphicsFacts& f = graphicsFacts_;
+  f.columns = columns;
+  f.rows = rows;
+  tty_.PixelSize(f.ioctlWidth, f.ioctlHeight);
+  const CellGrid& known = graphicsChoice_.grid;
+  if (f.ioctlWidth == 0 && f.cellWidth == 0 && known.cellWidth > 0) {
+    // Answers come once, at start; the cells keep their size when the window changes.
+    f.windowWidth = columns * known.cellWidth;
+    f.windowHeight = rows * known.cellHeight;
+  }
+}
+
+void TerminalHost::ChooseLayout() {
+  graphicsChoice_ = ChooseGraphics(graphicsAsked_, graphicsFacts_);
+  std::string bytes;
+  if (graphicsChoice_.output == GraphicsMode::Text) {
+    if (picture_.active()) {
+      // It no longer fits: the text output takes over, drawn in full.
+      picture_.End(bytes);
+      encoder_.Invalidate();
+    }
+  } else if (!picture_.active()) {
+    picture_.Begin(graphicsChoice_.output, graphicsChoice_.layout);
+  } else if (!(picture_.layout() == graphicsChoice_.layout)) {
+    picture_.Relay(graphicsChoice_.layout, bytes);
+  } else {
+    picture_.Invalidate();
+  }
+  if (!bytes.empty()) tty_.Write(bytes);
+}
+
+std::string TerminalHost::GraphicsReport() const {
+  return DescribeGraphics(graphicsAsked_, graphicsFacts_, graphicsChoice_);
 }
 
 std::string TerminalHost::ResetBytes() const {
@@ -49,7 +90,10 @@ void TerminalHost::Start() {
   tty_.EnterRaw();
   SetEmergencyRestore(tty_.fd(), tty_.foundModes(), "\x1b[0m\x1b[?25h", 10);
   // The device attributes come last: every terminal answers them, and in order.
-  tty_.Write("\x1b[?2026$p\x1b[?u\x1b[c");
+  const bool askPictures =
+      graphicsAsked_ != GraphicsMode::Text &&
+      !(graphicsAsked_ == GraphicsMode::Auto && !graphicsFacts_.multiplexer.empty());
+  tty_.Write(std::string("\x1b[?2026$p\x1b[?u") + (askPictures ? GraphicsQueries : "") + "\x1b[c");
   const uint64_t until = SteadyUs() + ProbeTimeoutUs;
   uint8_t buffer[256];
   while (!decoder_.replies().deviceAttributes) {
@@ -64,6 +108,17 @@ void TerminalHost::Start() {
     decoder_.Feed(buffer, n, earlyKeys_);
   }
   const TerminalReplies& r = decoder_.replies();
+  GraphicsFacts& f = graphicsFacts_;
+  f.answered = r.deviceAttributes;
+  f.kittyGraphics = r.kittyGraphics;
+  f.sixel = r.sixel;
+  f.windowWidth = r.windowWidth;
+  f.windowHeight = r.windowHeight;
+  f.cellWidth = r.cellWidth;
+  f.cellHeight = r.cellHeight;
+  f.sixelWidth = r.sixelWidth;
+  f.sixelHeight = r.sixelHeight;
+  ChooseLayout();
   EncoderTraits traits = encoder_.traits();
   traits.sync = r.syncMode == 1 || r.syncMode == 2;
   encoder_.SetTraits(traits);
@@ -81,10 +136,24 @@ void TerminalHost::HandOverEarlyKeys(pc::Machine& machine) {
 }
 
 void TerminalHost::Present(const pc::Machine& machine) {
-  const pc::CursorState c = machine.Cursor();
   out_.clear();
-  encoder_.Encode(machine.TextPage(), ScreenCursor{c.row, c.column, !c.hidden}, out_);
+  if (picture_.active()) {
+    picture_.Present(render::ScreenNow(machine), out_);
+  } else {
+    const pc::CursorState c = machine.Cursor();
+    encoder_.Encode(machine.TextPage(), ScreenCursor{c.row, c.column, !c.hidden}, out_);
+  }
   if (!out_.empty()) tty_.Write(out_);
+}
+
+void TerminalHost::PresentLast(const pc::Machine& machine) {
+  if (picture_.active()) {
+    std::string bytes;
+    picture_.End(bytes);
+    tty_.Write(bytes);
+    encoder_.Invalidate();
+  }
+  Present(machine);
 }
 
 void TerminalHost::Frame(pc::Machine& machine, uint32_t) {
@@ -111,7 +180,10 @@ bool TerminalHost::TakeInput(pc::Machine& machine) {
 }
 
 void TerminalHost::Suspend() {
-  tty_.Write(ResetBytes(), false);
+  // Nothing of the picture under the shell meanwhile.
+  std::string bytes;
+  picture_.Remove(bytes);
+  tty_.Write(bytes + ResetBytes(), false);
   tty_.RestoreModes();
   StopAsTstpWould();
   Resume();
@@ -121,9 +193,8 @@ void TerminalHost::Resume() {
   // Whatever ran meanwhile may have changed the modes and the screen.
   tty_.EnterRaw();
   if (kitty_) tty_.Write("\x1b[>" + std::to_string(KittyFlags) + "u");
-  int columns = 80, rows = 25;
-  tty_.Size(columns, rows);
-  encoder_.SetTerminalSize(columns, rows);
+  ReadSize();
+  ChooseLayout();
 }
 
 void TerminalHost::HandleSignals(pc::Machine& machine) {
@@ -139,9 +210,8 @@ void TerminalHost::HandleSignals(pc::Machine& machine) {
     redraw = true;
   }
   if (s.resized) {
-    int columns = 80, rows = 25;
-    tty_.Size(columns, rows);
-    encoder_.SetTerminalSize(columns, rows);
+    ReadSize();
+    ChooseLayout();
     redraw = true;
   }
   if (redraw) Present(machine);
@@ -162,6 +232,9 @@ void TerminalHost::WaitUntil(pc::Machine& machine, uint64_t us) {
     }
     if (now >= us) return;
     uint64_t until = us;
+    // The picture shows the blink turns the VGA makes while the program waits.
+    const uint64_t blinkTurn = picture_.active() ? render::NextPhaseChange(now) : UINT64_MAX;
+    until = std::min(until, blinkTurn);
     if (decoder_.Holding()) until = std::min(until, escapeDeadline_);
     until = std::min(until, timing_.NextDue());
     if (tty_.WaitInput(until > now ? until - now : 0)) {
@@ -169,6 +242,7 @@ void TerminalHost::WaitUntil(pc::Machine& machine, uint64_t us) {
       continue;
     }
     now = machine.Now();
+    if (now >= blinkTurn) Present(machine);
     if (decoder_.Holding() && now >= escapeDeadline_) {
       decoder_.Expire(keys_);
       if (!keys_.empty()) {
@@ -185,6 +259,8 @@ void TerminalHost::Finish(bool atEnd) {
   std::string bytes;
   // A frame cut off in the middle of a sequence: CAN ends it.
   if (tty_.cutShort()) bytes += '\x18';
+  // Whatever way out this is, no picture stays behind.
+  picture_.End(bytes);
   bytes += ResetBytes();
   if (!atEnd) {
     // Below the picture, where the prompt does not run into it.

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "hosts/terminal/frame_encoder.h"
+#include "hosts/terminal/graphics_detect.h"
 #include "hosts/terminal/input_decoder.h"
 #include "hosts/terminal/key_timing.h"
+#include "hosts/terminal/picture_screen.h"
 #include "hosts/terminal/terminfo_facts.h"
 #include "hosts/terminal/tty.h"
 #include "platform/pc/machine.h"
@@ -21,10 +23,11 @@ class TerminalHost final : public pc::Host {
   // After a lone ESC this long without another byte, it is the Esc key.
   static constexpr uint64_t EscapeTimeoutUs = 50000;
 
-  TerminalHost(Tty& tty, const TerminfoFacts& facts);
+  TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics = GraphicsMode::Text);
 
   // Raw mode, and the questions to the terminal (synchronized output, the kitty keyboard
-  // protocol), answered before the show starts; keys typed meanwhile are kept.
+  // protocol, pictures), answered before the show starts; keys typed meanwhile are kept.
+  // Then the output is chosen: a picture where the terminal draws one, else text.
   void Start();
   // Keys that came before the machine ran, given to it at its time 0.
   void HandOverEarlyKeys(pc::Machine& machine);
@@ -34,12 +37,19 @@ class TerminalHost final : public pc::Host {
 
   // The screen as the machine holds it now.
   void Present(const pc::Machine& machine);
+  // The last screen, as text whatever the output was, so that it stays in the terminal
+  // when the program has ended: the picture is removed first.
+  void PresentLast(const pc::Machine& machine);
   // The way out: the cursor shows, the colours are reset, the keyboard mode is popped, the
   // input typed ahead is dropped and the modes are as found. `atEnd`: the program finished,
   // and the cursor stays where it put it; otherwise the cursor goes below the picture.
   void Finish(bool atEnd);
 
   const EncoderTraits& traits() const { return encoder_.traits(); }
+  const GraphicsFacts& graphicsFacts() const { return graphicsFacts_; }
+  const GraphicsChoice& graphicsChoice() const { return graphicsChoice_; }
+  // What was asked, found and chosen, in a few lines.
+  std::string GraphicsReport() const;
 
  private:
   void HandleSignals(pc::Machine& machine);
@@ -47,12 +57,18 @@ class TerminalHost final : public pc::Host {
   void Deliver(pc::Machine& machine, uint64_t nowUs);
   void Suspend();
   void Resume();
+  void ReadSize();
+  void ChooseLayout();
   std::string ResetBytes() const;
 
   Tty& tty_;
   TerminfoFacts facts_;
   FrameEncoder encoder_;
   InputDecoder decoder_;
+  GraphicsMode graphicsAsked_;
+  GraphicsFacts graphicsFacts_;
+  GraphicsChoice graphicsChoice_;
+  PictureScreen picture_;
   KeyTiming timing_;
   bool kitty_ = false;
   bool finished_ = false;

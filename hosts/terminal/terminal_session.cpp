@@ -10,19 +10,9 @@
 
 namespace terminal {
 
-int RunInTerminal(int (*show)(TerminalHost& host)) {
-  Tty tty;
-  if (!tty.Open()) {
-    std::fputs("glowbug: needs a terminal\n", stderr);
-    return 1;
-  }
-  tty.SetWakeFd(InstallSignalHandlers());
-  std::set_terminate([] {
-    EmergencyRestore();
-    std::abort();
-  });
-  const TerminfoFacts facts = ReadTerminfoFacts(tty.fd());
-  TerminalHost host(tty, facts);
+namespace {
+
+int Run(TerminalHost& host, int (*show)(TerminalHost& host)) {
   try {
     host.Start();
     const int code = show(host);
@@ -44,6 +34,26 @@ int RunInTerminal(int (*show)(TerminalHost& host)) {
     std::fputs("glowbug: the machine stopped\n", stderr);
     return 70;
   }
+}
+
+}  // namespace
+
+int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics, bool verbose) {
+  Tty tty;
+  if (!tty.Open()) {
+    std::fputs("glowbug: needs a terminal\n", stderr);
+    return 1;
+  }
+  tty.SetWakeFd(InstallSignalHandlers());
+  std::set_terminate([] {
+    EmergencyRestore();
+    std::abort();
+  });
+  const TerminfoFacts facts = ReadTerminfoFacts(tty.fd());
+  TerminalHost host(tty, facts, graphics);
+  const int code = Run(host, show);
+  if (verbose) std::fputs(host.GraphicsReport().c_str(), stderr);
+  return code;
 }
 
 }  // namespace terminal
