@@ -1,6 +1,5 @@
 #include "hosts/record/capture.h"
 
-#include <cstring>
 #include <exception>
 
 #include "platform/pc/input_script.h"
@@ -36,27 +35,9 @@ class CaptureHost final : public pc::Host {
   }
 
   void Take(const pc::Machine& machine) {
-    Snapshot shot;
-    shot.us = machine.Now();
-    std::memcpy(shot.cells.data(), machine.TextPage(), shot.cells.size());
-    const pc::CursorState c = machine.Cursor();
-    shot.cursor = render::Cursor{c.row, c.column, c.start, c.end, c.hidden};
-    const auto& plane2 = machine.vga().plane2;
-    auto& fonts = recording_.fonts;
-    if (fonts.empty() || std::memcmp(fonts.back().data(), plane2.data(), plane2.size()) != 0)
-      fonts.emplace_back(plane2.begin(), plane2.end());
-    shot.font = static_cast<int>(fonts.size()) - 1;
     auto& shots = recording_.snapshots;
-    if (!shots.empty()) {
-      const Snapshot& last = shots.back();
-      const bool same =
-          last.cells == shot.cells && last.font == shot.font &&
-          last.cursor.row == shot.cursor.row && last.cursor.column == shot.cursor.column &&
-          last.cursor.start == shot.cursor.start && last.cursor.end == shot.cursor.end &&
-          last.cursor.hidden == shot.cursor.hidden;
-      if (same) return;
-    }
-    shots.push_back(shot);
+    if (!shots.empty() && shots.back().screen.Matches(machine)) return;
+    shots.push_back(Snapshot{machine.Now(), render::ScreenSnapshot::Of(machine)});
   }
 
  private:
@@ -84,17 +65,6 @@ bool CaptureRun(std::optional<uint64_t> keyAtMs, Recording& recording, std::stri
   recording.endUs = machine.Now();
   host.Take(machine);
   return true;
-}
-
-render::TextScreen ScreenOf(const Recording& recording, const Snapshot& snapshot,
-                            render::Phases phases, int cellWidth) {
-  render::TextScreen screen;
-  screen.cells = snapshot.cells.data();
-  screen.font = render::Glyphs{recording.fonts[snapshot.font].data(), pc::Vga::GlyphSlot};
-  screen.cursor = snapshot.cursor;
-  screen.phases = phases;
-  screen.cellWidth = cellWidth;
-  return screen;
 }
 
 }  // namespace record

@@ -1,5 +1,6 @@
 #include "hosts/terminal/graphics_detect.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,6 +34,18 @@ std::string GraphicsModeList() {
     list += m.name;
   }
   return list;
+}
+
+void TakeAnswers(const TerminalReplies& r, GraphicsFacts& f) {
+  f.answered = r.deviceAttributes;
+  f.kittyGraphics = r.graphics.ok && r.graphics.id == GraphicsQueryId;
+  f.sixel = r.HasAttribute(4);
+  f.windowWidth = r.windowPixelWidth;
+  f.windowHeight = r.windowPixelHeight;
+  f.cellWidth = r.cellPixelWidth;
+  f.cellHeight = r.cellPixelHeight;
+  f.sixelWidth = std::max(r.sixelWidth, 0);
+  f.sixelHeight = std::max(r.sixelHeight, 0);
 }
 
 std::string MultiplexerFromEnvironment() {

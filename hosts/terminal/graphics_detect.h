@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "hosts/terminal/picture_layout.h"
+#include "hosts/terminal/terminal_replies.h"
 
 namespace terminal {
 
@@ -37,6 +38,8 @@ std::string_view GraphicsModeName(GraphicsMode mode);
 // "auto|kitty|sixel|text"
 std::string GraphicsModeList();
 
+// The id the kitty graphics query carries, and its answer with it.
+constexpr int GraphicsQueryId = 31;
 // The questions, asked before the device attributes (whose answer closes the round): the
 // kitty graphics query, the window's and the cell's size in pixels, the sixel area.
 extern const char GraphicsQueries[];
@@ -53,6 +56,9 @@ struct GraphicsFacts {
   int sixelWidth = 0, sixelHeight = 0;    // XTSMGRAPHICS
   std::string multiplexer;                // "tmux", "screen" or empty
 };
+
+// The answers to the start-up questions that bear on pictures, into `facts`.
+void TakeAnswers(const TerminalReplies& replies, GraphicsFacts& facts);
 
 // "tmux" or "screen" when the environment says one runs the terminal, else empty.
 std::string MultiplexerFromEnvironment();

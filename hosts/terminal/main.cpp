@@ -1,10 +1,10 @@
 // glowbug: the show in the terminal it is started from, on the software PC with the real
-// clock. It writes nothing to standard output but --help's text.
-#include <cstdio>
+// clock. It writes nothing to standard output; --help and --version answer there without
+// touching the terminal.
 #include <string>
-#include <string_view>
 
-#include "hosts/terminal/graphics_detect.h"
+#include "hosts/command_line/command_line.h"
+#include "hosts/terminal/terminal_options.h"
 #include "hosts/terminal/terminal_session.h"
 #include "platform/pc/machine.h"
 
@@ -26,35 +26,14 @@ int RunShow(terminal::TerminalHost& host) {
   return code;
 }
 
-std::string Usage() {
-  return "usage: glowbug [--graphics=" + terminal::GraphicsModeList() +
-         "] [--verbose]\n"
-         "  --graphics=MODE  the picture: auto (the default) draws the VGA's picture with the\n"
-         "                   kitty graphics protocol or sixel where the terminal answers that\n"
-         "                   it can and the picture fits, and text cells elsewhere\n"
-         "  --verbose        after the show, say on standard error what the terminal answered\n"
-         "                   and which output was chosen, and why\n";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  terminal::GraphicsMode graphics = terminal::GraphicsMode::Auto;
-  bool verbose = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
-      std::fputs(Usage().c_str(), stdout);
-      return 0;
-    }
-    if (arg == "--verbose") {
-      verbose = true;
-    } else if (arg.starts_with("--graphics=") &&
-               terminal::GraphicsModeFromName(arg.substr(11), graphics)) {
-    } else {
-      std::fprintf(stderr, "glowbug: %s: not an option\n%s", argv[i], Usage().c_str());
-      return 2;
-    }
-  }
-  return terminal::RunInTerminal(RunShow, graphics, verbose);
+  terminal::Options options;
+  std::string error;
+  if (!terminal::ParseOptions(argc, argv, options, error))
+    return command_line::Refuse("glowbug", error, terminal::Usage);
+  if (options.help) return command_line::PrintHelp(terminal::Usage);
+  if (options.version) return command_line::PrintVersion("glowbug");
+  return terminal::RunInTerminal(RunShow, options.graphics, options.verbose);
 }

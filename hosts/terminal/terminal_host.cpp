@@ -4,7 +4,7 @@
 
 #include "hosts/terminal/tty_signals.h"
 #include "platform/pc/input_script.h"
-#include "render/machine_screen.h"
+#include "render/screen_snapshot.h"
 
 namespace terminal {
 
@@ -13,7 +13,6 @@ namespace {
 // The kitty protocol's flags asked for: disambiguate (1), report event types, releases
 // among them (2), report every key as an escape code, the modifier keys too (8).
 constexpr int KittyFlags = 1 | 2 | 8;
-constexpr uint64_t ProbeTimeoutUs = 500000;
 
 uint64_t SteadyUs() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -34,28 +33,25 @@ EncoderTraits TraitsOf(const TerminfoFacts& facts) {
 TerminalHost::TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics)
     : tty_(tty), facts_(facts), encoder_(TraitsOf(facts)), graphicsAsked_(graphics) {
   graphicsFacts_.multiplexer = MultiplexerFromEnvironment();
-  ReadSize();
+  RefreshSize();
 }
 
-// The cells and pixels as the kernel has them now; the pixels the terminal answered stay,
-// with the cell size it gave, since a resize does not ask again.
-void TerminalHost::ReadSize() {
-  int columns = 80, rows = 25;
-  tty_.Size(columns, rows);
-  encoder_.SetTerminalSize(columns, rows);
+void TerminalHost::RefreshSize() {
+  tty_.Size(columns_, rows_);
+  encoder_.SetTerminalSize(columns_, rows_);
   GraphicsFacts& f = graphicsFacts_;
-  f.columns = columns;
-  f.rows = rows;
+  f.columns = columns_;
+  f.rows = rows_;
   tty_.PixelSize(f.ioctlWidth, f.ioctlHeight);
   const CellGrid& known = graphicsChoice_.grid;
   if (f.ioctlWidth == 0 && f.cellWidth == 0 && known.cellWidth > 0) {
     // Answers come once, at start; the cells keep their size when the window changes.
-    f.windowWidth = columns * known.cellWidth;
-    f.windowHeight = rows * known.cellHeight;
+    f.windowWidth = columns_ * known.cellWidth;
+    f.windowHeight = rows_ * known.cellHeight;
   }
 }
 
-void TerminalHost::ChooseLayout() {
+void TerminalHost::ChooseOutput() {
   graphicsChoice_ = ChooseGraphics(graphicsAsked_, graphicsFacts_);
   std::string bytes;
   if (graphicsChoice_.output == GraphicsMode::Text) {
@@ -64,7 +60,8 @@ void TerminalHost::ChooseLayout() {
       picture_.End(bytes);
       encoder_.Invalidate();
     }
-  } else if (!picture_.active()) {
+  } else if (!picture_.active() || picture_.mode() != graphicsChoice_.output) {
+    picture_.End(bytes);
     picture_.Begin(graphicsChoice_.output, graphicsChoice_.layout);
   } else if (!(picture_.layout() == graphicsChoice_.layout)) {
     picture_.Relay(graphicsChoice_.layout, bytes);
@@ -89,14 +86,18 @@ std::string TerminalHost::ResetBytes() const {
 void TerminalHost::Start() {
   tty_.EnterRaw();
   SetEmergencyRestore(tty_.fd(), tty_.foundModes(), "\x1b[0m\x1b[?25h", 10);
-  // The device attributes come last: every terminal answers them, and in order.
+  // The picture questions go before the device attributes, which close the round.
   const bool askPictures =
       graphicsAsked_ != GraphicsMode::Text &&
       !(graphicsAsked_ == GraphicsMode::Auto && !graphicsFacts_.multiplexer.empty());
-  tty_.Write(std::string("\x1b[?2026$p\x1b[?u") + (askPictures ? GraphicsQueries : "") + "\x1b[c");
-  const uint64_t until = SteadyUs() + ProbeTimeoutUs;
+  const std::string_view last = "\x1b[c";
+  std::string questions(StartupQuestions);
+  if (askPictures && questions.ends_with(last))
+    questions.insert(questions.size() - last.size(), GraphicsQueries);
+  tty_.Write(questions);
+  const uint64_t until = SteadyUs() + AnswerTimeoutUs;
   uint8_t buffer[256];
-  while (!decoder_.replies().deviceAttributes) {
+  while (!AnswersComplete(decoder_.replies())) {
     const uint64_t now = SteadyUs();
     if (now >= until) break;
     if (!tty_.WaitInput(until - now)) {
@@ -108,17 +109,8 @@ void TerminalHost::Start() {
     decoder_.Feed(buffer, n, earlyKeys_);
   }
   const TerminalReplies& r = decoder_.replies();
-  GraphicsFacts& f = graphicsFacts_;
-  f.answered = r.deviceAttributes;
-  f.kittyGraphics = r.kittyGraphics;
-  f.sixel = r.sixel;
-  f.windowWidth = r.windowWidth;
-  f.windowHeight = r.windowHeight;
-  f.cellWidth = r.cellWidth;
-  f.cellHeight = r.cellHeight;
-  f.sixelWidth = r.sixelWidth;
-  f.sixelHeight = r.sixelHeight;
-  ChooseLayout();
+  TakeAnswers(r, graphicsFacts_);
+  ChooseOutput();
   EncoderTraits traits = encoder_.traits();
   traits.sync = r.syncMode == 1 || r.syncMode == 2;
   encoder_.SetTraits(traits);
@@ -138,7 +130,8 @@ void TerminalHost::HandOverEarlyKeys(pc::Machine& machine) {
 void TerminalHost::Present(const pc::Machine& machine) {
   out_.clear();
   if (picture_.active()) {
-    picture_.Present(render::ScreenNow(machine), out_);
+    const render::ScreenSnapshot snapshot = render::ScreenSnapshot::Of(machine);
+    picture_.Present(snapshot.Text(render::PhasesAt(machine.Now())), out_);
   } else {
     const pc::CursorState c = machine.Cursor();
     encoder_.Encode(machine.TextPage(), ScreenCursor{c.row, c.column, !c.hidden}, out_);
@@ -173,7 +166,7 @@ bool TerminalHost::TakeInput(pc::Machine& machine) {
   if (n == 0) return false;
   decoder_.Feed(buffer, n, keys_);
   const uint64_t now = machine.Now();
-  escapeDeadline_ = now + EscapeTimeoutUs;
+  escapeDeadline_ = now + (decoder_.HoldingAnswer() ? AnswerTimeoutUs : EscapeTimeoutUs);
   const bool any = !keys_.empty();
   Deliver(machine, now);
   return any;
@@ -193,8 +186,8 @@ void TerminalHost::Resume() {
   // Whatever ran meanwhile may have changed the modes and the screen.
   tty_.EnterRaw();
   if (kitty_) tty_.Write("\x1b[>" + std::to_string(KittyFlags) + "u");
-  ReadSize();
-  ChooseLayout();
+  RefreshSize();
+  ChooseOutput();
 }
 
 void TerminalHost::HandleSignals(pc::Machine& machine) {
@@ -210,8 +203,8 @@ void TerminalHost::HandleSignals(pc::Machine& machine) {
     redraw = true;
   }
   if (s.resized) {
-    ReadSize();
-    ChooseLayout();
+    RefreshSize();
+    ChooseOutput();
     redraw = true;
   }
   if (redraw) Present(machine);
@@ -233,7 +226,9 @@ void TerminalHost::WaitUntil(pc::Machine& machine, uint64_t us) {
     if (now >= us) return;
     uint64_t until = us;
     // The picture shows the blink turns the VGA makes while the program waits.
-    const uint64_t blinkTurn = picture_.active() ? render::NextPhaseChange(now) : UINT64_MAX;
+    const uint64_t blinkTurn =
+        picture_.active() ? render::NextBlinkChange(render::ScreenSnapshot::Of(machine), now)
+                          : UINT64_MAX;
     until = std::min(until, blinkTurn);
     if (decoder_.Holding()) until = std::min(until, escapeDeadline_);
     until = std::min(until, timing_.NextDue());
@@ -263,13 +258,13 @@ void TerminalHost::Finish(bool atEnd) {
   picture_.End(bytes);
   bytes += ResetBytes();
   if (!atEnd) {
-    // Below the picture, where the prompt does not run into it.
-    int columns = 80, rows = 25;
-    tty_.Size(columns, rows);
-    if (rows > FrameEncoder::Rows)
+    // Below the picture, where the prompt does not run into it; the size may have changed
+    // with no signal taken since.
+    RefreshSize();
+    if (rows_ > FrameEncoder::Rows)
       bytes += "\x1b[26H";
     else
-      bytes += "\x1b[" + std::to_string(rows) + "H\r\n";
+      bytes += "\x1b[" + std::to_string(rows_) + "H\r\n";
   }
   tty_.Write(bytes, false);
   // Wait until the terminal has it all, then drop what was typed and not read.

@@ -22,6 +22,9 @@ class TerminalHost final : public pc::Host {
  public:
   // After a lone ESC this long without another byte, it is the Esc key.
   static constexpr uint64_t EscapeTimeoutUs = 50000;
+  // The longest wait for the rest of an answer of the terminal, at start for all of them, and
+  // later for one that comes in parts.
+  static constexpr uint64_t AnswerTimeoutUs = 500000;
 
   TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics = GraphicsMode::Text);
 
@@ -46,7 +49,6 @@ class TerminalHost final : public pc::Host {
   void Finish(bool atEnd);
 
   const EncoderTraits& traits() const { return encoder_.traits(); }
-  const GraphicsFacts& graphicsFacts() const { return graphicsFacts_; }
   const GraphicsChoice& graphicsChoice() const { return graphicsChoice_; }
   // What was asked, found and chosen, in a few lines.
   std::string GraphicsReport() const;
@@ -57,8 +59,11 @@ class TerminalHost final : public pc::Host {
   void Deliver(pc::Machine& machine, uint64_t nowUs);
   void Suspend();
   void Resume();
-  void ReadSize();
-  void ChooseLayout();
+  // The terminal's size as it is now, for the encoder (which then draws everything again).
+  void RefreshSize();
+  // The output for the terminal's size as it is now: the picture laid out again, or text
+  // when it no longer fits.
+  void ChooseOutput();
   std::string ResetBytes() const;
 
   Tty& tty_;
@@ -70,6 +75,7 @@ class TerminalHost final : public pc::Host {
   GraphicsChoice graphicsChoice_;
   PictureScreen picture_;
   KeyTiming timing_;
+  int columns_ = 80, rows_ = 25;
   bool kitty_ = false;
   bool finished_ = false;
   uint64_t escapeDeadline_ = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/command_line/command_line.h"
 #include "hosts/trace/trace_options.h"
 #include "hosts/trace/trace_tap.h"
 #include "platform/pc/input_script.h"
@@ -37,14 +38,10 @@ class LimitedHost final : public pc::Host {
 int main(int argc, char** argv) {
   trace::Options options;
   std::string error;
-  if (!trace::ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "glowbug-trace: %s\n%s", error.c_str(), trace::Usage);
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(trace::Usage, stdout);
-    return 0;
-  }
+  if (!trace::ParseOptions(argc, argv, options, error))
+    return command_line::Refuse("glowbug-trace", error, trace::Usage);
+  if (options.help) return command_line::PrintHelp(trace::Usage);
+  if (options.version) return command_line::PrintVersion("glowbug-trace");
 
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);

@@ -300,17 +300,9 @@ TEST_P(Answers, GiveTheOutputAndItsPlace) {
   GraphicsFacts f;
   f.columns = t.columns;
   f.rows = t.rows;
-  f.answered = r.deviceAttributes;
-  f.kittyGraphics = r.kittyGraphics;
-  f.sixel = r.sixel;
   f.ioctlWidth = t.ioctlWidth;
   f.ioctlHeight = t.ioctlHeight;
-  f.windowWidth = r.windowWidth;
-  f.windowHeight = r.windowHeight;
-  f.cellWidth = r.cellWidth;
-  f.cellHeight = r.cellHeight;
-  f.sixelWidth = r.sixelWidth;
-  f.sixelHeight = r.sixelHeight;
+  TakeAnswers(r, f);
   const GraphicsChoice c = ChooseGraphics(GraphicsMode::Auto, f);
   EXPECT_EQ(c.output, t.chosen) << c.reason;
   if (t.chosen != GraphicsMode::Text) {
@@ -402,7 +394,7 @@ TEST(GraphicsAnswersTest, KeysAroundAnswersAndLongStringsPassThrough) {
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[0].code, 0x1E);
   EXPECT_EQ(keys[1].code, 0x30);
-  EXPECT_FALSE(decoder.replies().kittyGraphics);
+  EXPECT_FALSE(decoder.replies().graphics.ok);
 }
 
 }  // namespace

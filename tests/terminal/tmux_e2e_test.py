@@ -229,6 +229,22 @@ class EndToEnd(unittest.TestCase):
                                    or self.pane.rows()[-2].startswith("$"), "the prompt")
                 self.forget_run()
 
+    def test_answers_in_parts_and_reports_are_no_keys(self):
+        pid = self.start_band()
+        # A late answer of the device attributes in two reads with a pause between them, then
+        # a cursor report nobody asked for: neither is a key, and the band runs on.
+        self.pane.send("-H", "1b", "5b", "3f", "36")
+        time.sleep(0.2)
+        self.pane.send("-l", "2;22c")
+        self.pane.send("-H", "1b", "5b", "31", "32", "3b", "34", "30", "52")
+        time.sleep(1.0)
+        self.assertEqual(self.pane.program_pid(NAME), pid, "an answer ended the band")
+        self.assert_shows_a_band_frame()
+        self.pane.send("-l", "x")
+        self.assertEqual(self.pane.finish(), 0)
+        self.assertIn("GLOWBUG", self.pane.rows()[0])
+        self.assert_left_as_found()
+
     def test_sigint_from_outside_is_ctrl_break(self):
         pid = self.start_band()
         subprocess.run(["kill", "-INT", str(pid)], check=True)

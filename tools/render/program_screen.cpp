@@ -5,7 +5,7 @@
 #include "assets/assets.h"
 #include "platform/pc/input_script.h"
 #include "platform/pc/machine.h"
-#include "render/machine_screen.h"
+#include "render/screen_snapshot.h"
 #include "tools/artfiles/font_file.h"
 
 namespace render_tool {
@@ -53,7 +53,9 @@ bool DrawProgramScreen(const Options& options, Picture& picture, std::string& no
     error = std::string("the machine stopped: ") + fault.what();
     return false;
   }
-  render::TextScreen screen = render::ScreenNow(machine, options.cells == 8 ? 8 : 9);
+  const render::ScreenSnapshot snapshot = render::ScreenSnapshot::Of(machine);
+  render::TextScreen screen =
+      snapshot.Text(render::PhasesAt(machine.Now()), options.cells == 8 ? 8 : 9);
   if (options.blinkOff) screen.phases.text = false;
   picture = Draw(screen);
   return true;
