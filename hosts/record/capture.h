@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "loader/scroll_band.h"
 #include "platform/pc/machine.h"
 #include "render/screen_snapshot.h"
 
 namespace record {
 
-// The band's frame delay, and its cycle: 400 frames of 28 ms.
-constexpr uint64_t BandFrameUs = 28000;
-constexpr uint64_t BandCycleUs = 400 * BandFrameUs;
+// The band's frame delay, and its cycle.
+constexpr uint64_t BandFrameUs = FrameDelayMs * 1000;
+constexpr uint64_t BandCycleUs = BandCycleFrames * BandFrameUs;
 // How long the program may go on after the key before the run counts as hung.
 constexpr uint64_t RunAfterKeyUs = 600ull * 1000 * 1000;
 // The key the recorder presses: the space bar (make code 39h), held 100 ms.

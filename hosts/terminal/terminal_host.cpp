@@ -101,8 +101,13 @@ void TerminalHost::Start() {
     const uint64_t now = SteadyUs();
     if (now >= until) break;
     if (!tty_.WaitInput(until - now)) {
+      // The others wait for the show: a stop, a new size, a Ctrl-Break.
       const PendingSignals s = TakeSignals();
-      if (s.terminate != 0) throw ExitRequest{128 + s.terminate};
+      if (s.terminate != 0) throw ExitRequest{s.terminate};
+      deferred_.stop |= s.stop;
+      deferred_.resumed |= s.resumed;
+      deferred_.resized |= s.resized;
+      deferred_.interrupts += s.interrupts;
       continue;
     }
     const size_t n = tty_.Read(buffer, sizeof buffer);
@@ -191,8 +196,13 @@ void TerminalHost::Resume() {
 }
 
 void TerminalHost::HandleSignals(pc::Machine& machine) {
-  const PendingSignals s = TakeSignals();
-  if (s.terminate != 0) throw ExitRequest{128 + s.terminate};
+  PendingSignals s = TakeSignals();
+  if (s.terminate != 0) throw ExitRequest{s.terminate};
+  s.stop |= deferred_.stop;
+  s.resumed |= deferred_.resumed;
+  s.resized |= deferred_.resized;
+  s.interrupts += deferred_.interrupts;
+  deferred_ = PendingSignals{};
   bool redraw = false;
   if (s.stop) {
     Suspend();

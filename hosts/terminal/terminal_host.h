@@ -14,6 +14,7 @@
 #include "hosts/terminal/picture_screen.h"
 #include "hosts/terminal/terminfo_facts.h"
 #include "hosts/terminal/tty.h"
+#include "hosts/terminal/tty_signals.h"
 #include "platform/pc/machine.h"
 
 namespace terminal {
@@ -79,6 +80,8 @@ class TerminalHost final : public pc::Host {
   bool kitty_ = false;
   bool finished_ = false;
   uint64_t escapeDeadline_ = 0;
+  // Signals that came while the questions were out, taken when the show runs.
+  PendingSignals deferred_;
   std::vector<Keystroke> keys_;
   std::vector<Keystroke> earlyKeys_;
   std::vector<KeyByte> bytes_;
