@@ -12,7 +12,6 @@ namespace {
 // The kitty protocol's flags asked for: disambiguate (1), report event types, releases
 // among them (2), report every key as an escape code, the modifier keys too (8).
 constexpr int KittyFlags = 1 | 2 | 8;
-constexpr uint64_t ProbeTimeoutUs = 500000;
 
 uint64_t SteadyUs() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -32,9 +31,12 @@ EncoderTraits TraitsOf(const TerminfoFacts& facts) {
 
 TerminalHost::TerminalHost(Tty& tty, const TerminfoFacts& facts)
     : tty_(tty), facts_(facts), encoder_(TraitsOf(facts)) {
-  int columns = 80, rows = 25;
-  tty_.Size(columns, rows);
-  encoder_.SetTerminalSize(columns, rows);
+  RefreshSize();
+}
+
+void TerminalHost::RefreshSize() {
+  tty_.Size(columns_, rows_);
+  encoder_.SetTerminalSize(columns_, rows_);
 }
 
 std::string TerminalHost::ResetBytes() const {
@@ -48,16 +50,20 @@ std::string TerminalHost::ResetBytes() const {
 void TerminalHost::Start() {
   tty_.EnterRaw();
   SetEmergencyRestore(tty_.fd(), tty_.foundModes(), "\x1b[0m\x1b[?25h", 10);
-  // The device attributes come last: every terminal answers them, and in order.
-  tty_.Write("\x1b[?2026$p\x1b[?u\x1b[c");
-  const uint64_t until = SteadyUs() + ProbeTimeoutUs;
+  tty_.Write(StartupQuestions);
+  const uint64_t until = SteadyUs() + AnswerTimeoutUs;
   uint8_t buffer[256];
-  while (!decoder_.replies().deviceAttributes) {
+  while (!AnswersComplete(decoder_.replies())) {
     const uint64_t now = SteadyUs();
     if (now >= until) break;
     if (!tty_.WaitInput(until - now)) {
+      // The others wait for the show: a stop, a new size, a Ctrl-Break.
       const PendingSignals s = TakeSignals();
-      if (s.terminate != 0) throw ExitRequest{128 + s.terminate};
+      if (s.terminate != 0) throw ExitRequest{s.terminate};
+      deferred_.stop |= s.stop;
+      deferred_.resumed |= s.resumed;
+      deferred_.resized |= s.resized;
+      deferred_.interrupts += s.interrupts;
       continue;
     }
     const size_t n = tty_.Read(buffer, sizeof buffer);
@@ -104,7 +110,7 @@ bool TerminalHost::TakeInput(pc::Machine& machine) {
   if (n == 0) return false;
   decoder_.Feed(buffer, n, keys_);
   const uint64_t now = machine.Now();
-  escapeDeadline_ = now + EscapeTimeoutUs;
+  escapeDeadline_ = now + (decoder_.HoldingAnswer() ? AnswerTimeoutUs : EscapeTimeoutUs);
   const bool any = !keys_.empty();
   Deliver(machine, now);
   return any;
@@ -121,14 +127,17 @@ void TerminalHost::Resume() {
   // Whatever ran meanwhile may have changed the modes and the screen.
   tty_.EnterRaw();
   if (kitty_) tty_.Write("\x1b[>" + std::to_string(KittyFlags) + "u");
-  int columns = 80, rows = 25;
-  tty_.Size(columns, rows);
-  encoder_.SetTerminalSize(columns, rows);
+  RefreshSize();
 }
 
 void TerminalHost::HandleSignals(pc::Machine& machine) {
-  const PendingSignals s = TakeSignals();
-  if (s.terminate != 0) throw ExitRequest{128 + s.terminate};
+  PendingSignals s = TakeSignals();
+  if (s.terminate != 0) throw ExitRequest{s.terminate};
+  s.stop |= deferred_.stop;
+  s.resumed |= deferred_.resumed;
+  s.resized |= deferred_.resized;
+  s.interrupts += deferred_.interrupts;
+  deferred_ = PendingSignals{};
   bool redraw = false;
   if (s.stop) {
     Suspend();
@@ -139,9 +148,7 @@ void TerminalHost::HandleSignals(pc::Machine& machine) {
     redraw = true;
   }
   if (s.resized) {
-    int columns = 80, rows = 25;
-    tty_.Size(columns, rows);
-    encoder_.SetTerminalSize(columns, rows);
+    RefreshSize();
     redraw = true;
   }
   if (redraw) Present(machine);
@@ -187,13 +194,13 @@ void TerminalHost::Finish(bool atEnd) {
   if (tty_.cutShort()) bytes += '\x18';
   bytes += ResetBytes();
   if (!atEnd) {
-    // Below the picture, where the prompt does not run into it.
-    int columns = 80, rows = 25;
-    tty_.Size(columns, rows);
-    if (rows > FrameEncoder::Rows)
+    // Below the picture, where the prompt does not run into it; the size may have changed
+    // with no signal taken since.
+    RefreshSize();
+    if (rows_ > FrameEncoder::Rows)
       bytes += "\x1b[26H";
     else
-      bytes += "\x1b[" + std::to_string(rows) + "H\r\n";
+      bytes += "\x1b[" + std::to_string(rows_) + "H\r\n";
   }
   tty_.Write(bytes, false);
   // Wait until the terminal has it all, then drop what was typed and not read.

@@ -12,6 +12,7 @@
 #include "hosts/terminal/key_timing.h"
 #include "hosts/terminal/terminfo_facts.h"
 #include "hosts/terminal/tty.h"
+#include "hosts/terminal/tty_signals.h"
 #include "platform/pc/machine.h"
 
 namespace terminal {
@@ -20,6 +21,9 @@ class TerminalHost final : public pc::Host {
  public:
   // After a lone ESC this long without another byte, it is the Esc key.
   static constexpr uint64_t EscapeTimeoutUs = 50000;
+  // The longest wait for the rest of an answer of the terminal, at start for all of them, and
+  // later for one that comes in parts.
+  static constexpr uint64_t AnswerTimeoutUs = 500000;
 
   TerminalHost(Tty& tty, const TerminfoFacts& facts);
 
@@ -47,6 +51,8 @@ class TerminalHost final : public pc::Host {
   void Deliver(pc::Machine& machine, uint64_t nowUs);
   void Suspend();
   void Resume();
+  // The terminal's size as it is now, for the encoder (which then draws everything again).
+  void RefreshSize();
   std::string ResetBytes() const;
 
   Tty& tty_;
@@ -54,9 +60,12 @@ class TerminalHost final : public pc::Host {
   FrameEncoder encoder_;
   InputDecoder decoder_;
   KeyTiming timing_;
+  int columns_ = 80, rows_ = 25;
   bool kitty_ = false;
   bool finished_ = false;
   uint64_t escapeDeadline_ = 0;
+  // Signals that came while the questions were out, taken when the show runs.
+  PendingSignals deferred_;
   std::vector<Keystroke> keys_;
   std::vector<Keystroke> earlyKeys_;
   std::vector<KeyByte> bytes_;

@@ -16,12 +16,17 @@ int RunInTerminal(int (*show)(TerminalHost& host)) {
     std::fputs("glowbug: needs a terminal\n", stderr);
     return 1;
   }
+  const TerminfoFacts facts = ReadTerminfoFacts(tty.fd());
+  if (facts.noCursorAddressing) {
+    std::fprintf(stderr, "glowbug: the terminal cannot place its cursor (TERM=%s)\n",
+                 facts.term.c_str());
+    return 1;
+  }
   tty.SetWakeFd(InstallSignalHandlers());
   std::set_terminate([] {
     EmergencyRestore();
     std::abort();
   });
-  const TerminfoFacts facts = ReadTerminfoFacts(tty.fd());
   TerminalHost host(tty, facts);
   try {
     host.Start();
@@ -30,7 +35,8 @@ int RunInTerminal(int (*show)(TerminalHost& host)) {
     return code;
   } catch (const ExitRequest& request) {
     host.Finish(false);
-    return request.code;
+    EndBySignal(request.signal);
+    return 128 + request.signal;
   } catch (const TerminalGone&) {
     host.Finish(false);
     std::fputs("glowbug: the terminal went away\n", stderr);

@@ -1,6 +1,8 @@
 // One run in the terminal from start to exit, with every way out restoring it: the end of
-// the show, a terminating signal (128 + its number), the terminal going away (1), a fault of
-// the machine (70). Without a controlling terminal: a message and exit code 1, nothing else.
+// the show, a signal whose default action ends the process (which ends it then, once the
+// terminal is restored), the terminal going away (1), a fault of the machine (70). Without a
+// controlling terminal, or on one that cannot place its cursor: a message and exit code 1,
+// nothing else.
 #pragma once
 
 #include "hosts/terminal/terminal_host.h"

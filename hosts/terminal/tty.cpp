@@ -97,7 +97,7 @@ void Tty::Write(std::string_view bytes, bool throwing, int patienceMs) {
       giveUpAt = MonotonicMs() + static_cast<uint64_t>(patienceMs);
     if (giveUpAt != 0 && MonotonicMs() >= giveUpAt) {
       cutShort_ = true;
-      if (throwing) throw ExitRequest{128 + TerminatePending()};
+      if (throwing) throw ExitRequest{TerminatePending()};
       return;
     }
     pollfd fds[2] = {{fd_, POLLOUT, 0}, {wakeFd_, POLLIN, 0}};

@@ -14,9 +14,10 @@ namespace terminal {
 
 // The terminal hung up or went away (EIO, end of file): nothing more can be shown.
 struct TerminalGone {};
-// A terminating signal: the program ends with this exit code.
+// A terminating signal: once the terminal is restored the program ends by that signal, as
+// if it had not been caught (a shell's $? is 128 + its number).
 struct ExitRequest {
-  int code;
+  int signal;
 };
 
 class Tty {

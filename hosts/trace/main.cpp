@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,28 +13,7 @@
 #include "hosts/trace/trace_tap.h"
 #include "platform/pc/input_script.h"
 #include "platform/pc/machine.h"
-
-namespace {
-
-struct LimitReached {};
-
-// Virtual time, with a stop at the limit.
-class LimitedHost final : public pc::Host {
- public:
-  explicit LimitedHost(uint64_t limitUs) : limitUs_(limitUs) {}
-  void WaitUntil(pc::Machine& machine, uint64_t us) override {
-    if (us > limitUs_) {
-      machine.clock().SleepUntil(limitUs_);
-      throw LimitReached{};
-    }
-    machine.clock().SleepUntil(us);
-  }
-
- private:
-  uint64_t limitUs_;
-};
-
-}  // namespace
+#include "platform/pc/virtual_clock_host.h"
 
 int main(int argc, char** argv) {
   trace::Options options;
@@ -66,16 +46,18 @@ int main(int argc, char** argv) {
 
   trace::TraceTap tap(stdout, options.vram);
   tap.RecordStartVectors(machine);
-  LimitedHost host(options.limitMs * 1000);
+  pc::VirtualClockHost host(options.limitMs * 1000);
   machine.SetTap(&tap);
-  machine.SetHost(&host);
 
   int code = 0;
   try {
-    code = machine.Run();
-  } catch (const LimitReached&) {
-    tap.Limit(machine);
-    code = 124;
+    const std::optional<int> exit = host.Run(machine);
+    if (exit) {
+      code = *exit;
+    } else {
+      tap.Limit(machine);
+      code = 124;
+    }
   } catch (const std::exception& fault) {
     std::fflush(stdout);
     std::fprintf(stderr, "glowbug-trace: the machine stopped: %s\n", fault.what());

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/pc/input_script.h"
+#include "platform/pc/set1.h"
 
 namespace trace {
 
@@ -60,7 +61,8 @@ bool ParseTimedCode(std::string_view text, ScriptedInput& input) {
   if (!ParseWhen(text.substr(0, first), input.when)) return false;
   if (!ParseNumber(codeText, 16, 0xFFFF, code)) return false;
   // One make code below 80h, alone or after an E0h prefix.
-  if ((code & 0x80) != 0 || (code > 0xFF && (code >> 8) != 0xE0)) return false;
+  if ((code & pc::set1::ReleaseBit) != 0 || (code > 0xFF && !pc::set1::IsExtended(code)))
+    return false;
   input.code = static_cast<uint16_t>(code);
   if (second != std::string_view::npos &&
       !ParseNumber(text.substr(second + 1), 10, UINT32_MAX, input.holdMs))
