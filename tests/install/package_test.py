@@ -8,6 +8,8 @@ import sys
 import tempfile
 import unittest
 
+from install_test import files_under
+
 ENV = os.environ
 BUILD = ENV["GLOWBUG_BUILD_DIR"]
 VERSION = ENV["GLOWBUG_VERSION"]
@@ -20,14 +22,6 @@ def run(command, **kwargs):
     if done.returncode != 0:
         raise AssertionError(" ".join(command) + " failed:\n" + done.stdout + done.stderr)
     return done.stdout
-
-
-def files_under(root):
-    found = set()
-    for folder, _, names in os.walk(root):
-        for name in names:
-            found.add(os.path.relpath(os.path.join(folder, name), root))
-    return found
 
 
 class Packages(unittest.TestCase):
