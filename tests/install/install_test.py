@@ -4,6 +4,7 @@ and the install prefix taken from --prefix or from the configuration."""
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -92,6 +93,22 @@ class Installed(unittest.TestCase):
                     self.assertIn(section, headings)
                 self.assertIn(name + " - ", run.stdout)
                 self.assertIn("Glowbug " + VERSION, headings[-1])
+
+
+    def test_every_manual_page_names_every_option_its_help_names(self):
+        for name in EXECUTABLES:
+            with self.subTest(executable=name):
+                executable = os.path.join(self.root, BINDIR, name)
+                usage = subprocess.run([executable, "--help"], stdin=subprocess.DEVNULL,
+                                       capture_output=True, text=True, timeout=10).stdout
+                page = subprocess.run(["man", "-l", "-P", "cat", os.path.join(self.root, MANDIR, "man1", name + ".1.gz")],
+                                      capture_output=True, text=True, timeout=30,
+                                      env=dict(ENV, MANWIDTH="200", LC_ALL="C.UTF-8")).stdout
+                options = set(re.findall(r"(?<![\w-])--[a-z][a-z0-9-]*", usage))
+                self.assertIn("--version", options)
+                # man hyphenates nothing at this width, but sets hyphens as U+2010 in UTF-8.
+                shown = page.replace("\u2010", "-").replace("\u2212", "-")
+                self.assertEqual({o for o in options if o not in shown}, set())
 
 
 class Prefixes(unittest.TestCase):
