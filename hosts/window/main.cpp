@@ -12,13 +12,13 @@
 
 #include "assets/assets.h"
 #include "hosts/command_line/command_line.h"
-#include "hosts/window/changed_rows.h"
 #include "hosts/window/frame_dump.h"
 #include "hosts/window/machine_link.h"
 #include "hosts/window/window_display.h"
 #include "hosts/window/window_options.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/set1_keyboard.h"
+#include "render/changed_rows.h"
 
 namespace window {
 namespace {
