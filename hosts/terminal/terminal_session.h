@@ -11,6 +11,9 @@ namespace terminal {
 
 // `show` runs the machine with `host` and returns its exit code; the host is started (raw
 // mode, the terminal's answers) before it and finished after it.
-int RunInTerminal(int (*show)(TerminalHost& host));
+// `graphics`: the picture output asked for; `verbose`: what was found and chosen goes to
+// standard error after the terminal is restored.
+int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics = GraphicsMode::Text,
+                  bool verbose = false);
 
 }  // namespace terminal

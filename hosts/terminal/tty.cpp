@@ -152,4 +152,11 @@ void Tty::Size(int& columns, int& rows) const {
   }
 }
 
+void Tty::PixelSize(int& width, int& height) const {
+  winsize ws{};
+  const bool told = ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0;
+  width = told ? ws.ws_xpixel : 0;
+  height = told ? ws.ws_ypixel : 0;
+}
+
 }  // namespace terminal

@@ -59,6 +59,8 @@ class Tty {
 
   // Columns and rows; 80x25 when the terminal does not tell.
   void Size(int& columns, int& rows) const;
+  // The text area in pixels as the terminal told the kernel; 0 x 0 when it did not.
+  void PixelSize(int& width, int& height) const;
 
  private:
   int fd_ = -1;
