@@ -11,6 +11,7 @@
 #include "hosts/trace/trace_tap.h"
 #include "platform/pc/input_script.h"
 #include "platform/pc/machine.h"
+#include "tools/files/standard_output.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ class LimitedHost final : public pc::Host {
 }  // namespace
 
 int main(int argc, char** argv) {
+  files::CheckStandardOutputAtExit("glowbug-trace");
   trace::Options options;
   std::string error;
   if (!trace::ParseOptions(argc, argv, options, error)) {

@@ -17,6 +17,7 @@
 #include "hosts/window/screen_state.h"
 #include "hosts/window/set1_keyboard.h"
 #include "hosts/window/window_display.h"
+#include "hosts/window/window_watch.h"
 #include "platform/pc/machine.h"
 
 namespace window {
@@ -154,6 +155,12 @@ int WindowHost::Run() {
     if (wake != std::numeric_limits<uint64_t>::max())
       timeoutMs = wake > now ? static_cast<int>((wake - now + 999) / 1000) : 0;
     SDL_Event event;
+    if (WindowGone()) {
+      event.type = SDL_QUIT;
+      int code = 0;
+      Handle(event, code);
+      return code;
+    }
     if (SDL_WaitEventTimeout(&event, timeoutMs)) {
       int code = 0;
       do {
@@ -166,6 +173,9 @@ int WindowHost::Run() {
 
 bool WindowHost::Handle(const SDL_Event& event, int& code) {
   switch (event.type) {
+    case SDL_SYSWMEVENT:
+      if (!IsWindowDestroyed(event)) return false;
+      [[fallthrough]];
     case SDL_QUIT:
       if (running_) {
         link_.Stop();
@@ -287,6 +297,7 @@ int RunWindow() {
   }
   // Keys are keys here, not text: no input method gets between them and the keyboard.
   SDL_StopTextInput();
+  WatchWindow(display.NativeWindowId());
   const uint32_t changedEvent = SDL_RegisterEvents(1);
 
   pc::Config config;
@@ -310,6 +321,10 @@ int main(int, char**) {
     return 1;
   }
   const int code = window::RunWindow();
+  // SDL's cleanup of a window another client destroyed reaches the X server as requests on a
+  // window that no longer exists, whose errors come back after SDL has put Xlib's default
+  // handler (exit(1)) back; the server frees the rest of the connection when the process ends.
+  if (window::WindowGone()) return code;
   SDL_Quit();
   return code;
 }

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <string_view>
 
+#include "tools/files/output_file.h"
+#include "tools/files/shown_name.h"
+
 namespace render_tool {
 
 const char* const Usage =
@@ -13,7 +16,7 @@ const char* const Usage =
     "                      (.bin: 160 columns, or SAUCE's width) in the ordinary set;\n"
     "                      a character set (.f16: its 256 glyphs as a 16 x 16 sheet)\n"
     "  --screen MS         the program's screen on the software PC at its first wait at\n"
-    "                      or after MS virtual milliseconds\n"
+    "                      or after MS virtual milliseconds (at most 600000)\n"
     "  --key MS:CODE       with --screen: a key (make code in hex) goes down at MS\n"
     "  --rom-font F.f16    with --screen: the adapter's glyphs at power-on (default: the\n"
     "                      program's ordinary set, TextFont)\n"
@@ -21,9 +24,24 @@ const char* const Usage =
     "                      default 9, or the letter spacing in an art file's SAUCE\n"
     "  --scale N           each dot as N x N pixels (default 1)\n"
     "  --blink-off         blinking cells in their off phase (with --screen: from the time)\n"
-    "  -o OUT.png          the picture\n";
+    "  -o OUT.png          the picture: written under a temporary name in its folder and\n"
+    "                      renamed when complete; a symbolic link's file is replaced,\n"
+    "                      keeping its mode; a read-only file, a folder or the input are\n"
+    "                      refused\n"
+    "Art files of at most 1000 columns, 10000 lines and 1000000 cells (4 MiB), character\n"
+    "sets of 4096 bytes, regular files only; pictures of at most 268435456 dots.\n"
+    "Exit codes: 0 written; 1 a file cannot be read or written; 2 bad arguments.\n";
 
 namespace {
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+  if (text.size() < tail.size()) return false;
+  for (size_t i = 0; i < tail.size(); ++i) {
+    const char c = text[text.size() - tail.size() + i];
+    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != tail[i]) return false;
+  }
+  return true;
+}
 
 template <typename T>
 bool ParseNumber(std::string_view text, T& value, int base = 10) {
@@ -51,8 +69,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.help = true;
     } else if (arg == "--screen") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, options.screenMs)) {
-        error = "--screen wants milliseconds, not '" + std::string(v) + "'";
+      if (!ParseNumber(v, options.screenMs) || options.screenMs > MostScreenMs) {
+        error = "--screen wants milliseconds from 0 to " + std::to_string(MostScreenMs) +
+                ", not '" + std::string(v) + "'";
         return false;
       }
       if (haveSource) {
@@ -66,8 +85,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       const size_t colon = v.find(':');
       KeyAt key{};
       if (colon == std::string_view::npos || !ParseNumber(v.substr(0, colon), key.atMs) ||
-          !ParseNumber(v.substr(colon + 1), key.code, 16)) {
-        error = "--key wants MS:CODE, e.g. 5000:1c, not '" + std::string(v) + "'";
+          !ParseNumber(v.substr(colon + 1), key.code, 16) || key.atMs > MostScreenMs) {
+        error = "--key wants MS:CODE, MS from 0 to " + std::to_string(MostScreenMs) +
+                ", e.g. 5000:1c, not '" + std::string(v) + "'";
         return false;
       }
       options.keys.push_back(key);
@@ -112,6 +132,17 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   if (options.output.empty()) {
     error = "no -o OUT.png";
     return false;
+  }
+  if (!EndsWith(options.output, ".png")) {
+    error = "-o writes a PNG, and '" + files::ShownName(options.output) + "' does not end in .png";
+    return false;
+  }
+  for (const std::string* input : {&options.input, &options.romFont}) {
+    if (!input->empty() && files::SameFile(*input, options.output)) {
+      error = "-o '" + files::ShownName(options.output) + "' is the input '" +
+              files::ShownName(*input) + "': the picture would replace it";
+      return false;
+    }
   }
   if (options.source == Options::Source::File &&
       (!options.keys.empty() || !options.romFont.empty())) {
