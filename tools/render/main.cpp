@@ -74,7 +74,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glowbug-render: %s\n", error.c_str());
     return 1;
   }
-  if (!note.empty()) std::fprintf(stderr, "glowbug-render: %s\n", note.c_str());
   const uint64_t dots =
       static_cast<uint64_t>(picture.width) * picture.height * options.scale * options.scale;
   if (dots > render_tool::MostPictureDots) {
@@ -90,6 +89,7 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(render_tool::MostPictureDots));
     return 1;
   }
+  if (!note.empty()) std::fprintf(stderr, "glowbug-render: %s\n", note.c_str());
   if (!render::WritePalettePng(options.output, picture.indices.data(), picture.width,
                                picture.height, picture.width, picture.palette, options.scale,
                                error)) {
