@@ -27,7 +27,8 @@ using testing_support::RunChild;
 using testing_support::WriteFile;
 
 const std::string Render = GLOWBUG_RENDER_PATH, Art = GLOWBUG_ART_TOOL,
-                  Record = GLOWBUG_RECORD_PATH, Trace = GLOWBUG_TRACE_PATH;
+                  Record = GLOWBUG_RECORD_PATH, Trace = GLOWBUG_TRACE_PATH,
+                  Window = GLOWBUG_WINDOW_PATH;
 
 bool OneLine(const std::string& text) {
   return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
@@ -221,8 +222,8 @@ TEST_F(WrittenFiles, ARecordingEndedByASignalLeavesNothing) {
 
 TEST_F(WrittenFiles, AStandardOutputThatFailsEndsWithOneLineAndExitCode1) {
   const std::vector<std::vector<std::string>> commands = {
-      {Trace, "--limit", "3000"},      {Trace, "--help"}, {Record, "--help"}, {Render, "--help"},
-      {Art, "info", Path("font.f16")},
+      {Trace, "--limit", "3000"}, {Trace, "--help"},  {Record, "--help"},
+      {Render, "--version"},      {Window, "--help"}, {Art, "info", Path("font.f16")},
   };
   for (const std::vector<std::string>& argv : commands) {
     SCOPED_TRACE(argv[0] + " " + argv[1]);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "hosts/command_line/command_line.h"
 #include "render/png_image.h"
 #include "tools/artfiles/art_file_error.h"
 #include "tools/files/shown_name.h"
@@ -50,13 +51,13 @@ int main(int argc, char** argv) {
   files::CheckStandardOutputAtExit("glowbug-render");
   render_tool::Options options;
   std::string error;
-  if (!render_tool::ParseOptions(argc, argv, options, error)) {
+  if (!render_tool::ParseOptions(argc, argv, options, error))
+    return command_line::Refuse("glowbug-render", error, render_tool::Usage);
+  if (options.help) return command_line::PrintHelp(render_tool::Usage);
+  if (options.version) return command_line::PrintVersion("glowbug-render");
+  if (!render_tool::CheckOutputName(options, error)) {
     std::fprintf(stderr, "glowbug-render: %s (see --help)\n", error.c_str());
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(render_tool::Usage, stdout);
-    return 0;
+    return command_line::BadUsage;
   }
   render_tool::Picture picture;
   std::string note;

@@ -11,7 +11,8 @@ namespace render_tool {
 const char* const Usage =
     "usage: glowbug-render [options] FILE -o OUT.png\n"
     "       glowbug-render [options] --screen MS -o OUT.png\n"
-    "Draws text-mode art as a VGA shows it in mode 3 and writes a palette PNG.\n"
+    "Draws text-mode art as a VGA shows it in mode 3 and writes a palette PNG to OUT.png;\n"
+    "messages go to standard error.\n"
     "  FILE                an XBIN (.xb) with its font, palette and blink mode; a BIN\n"
     "                      (.bin: 160 columns, or SAUCE's width) in the ordinary set;\n"
     "                      a character set (.f16: its 256 glyphs as a 16 x 16 sheet)\n"
@@ -28,9 +29,12 @@ const char* const Usage =
     "                      renamed when complete; a symbolic link's file is replaced,\n"
     "                      keeping its mode; a read-only file, a folder or the input are\n"
     "                      refused\n"
+    "  --help              this text\n"
+    "  --version           the version\n"
     "Art files of at most 1000 columns, 10000 lines and 1000000 cells (4 MiB), character\n"
     "sets of 4096 bytes, regular files only; pictures of at most 268435456 dots.\n"
-    "Exit codes: 0 written; 1 a file cannot be read or written; 2 bad arguments.\n";
+    "Exit codes: 0 written; 1 the input cannot be read or the picture written; 2 bad\n"
+    "arguments.\n";
 
 namespace {
 
@@ -67,6 +71,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     std::string_view v;
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--screen") {
       if (!value(v)) return false;
       if (!ParseNumber(v, options.screenMs) || options.screenMs > MostScreenMs) {
@@ -124,7 +130,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       haveSource = true;
     }
   }
-  if (options.help) return true;
+  if (options.help || options.version) return true;
   if (!haveSource) {
     error = "no FILE and no --screen";
     return false;
@@ -133,6 +139,15 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     error = "no -o OUT.png";
     return false;
   }
+  if (options.source == Options::Source::File &&
+      (!options.keys.empty() || !options.romFont.empty())) {
+    error = "--key and --rom-font go with --screen";
+    return false;
+  }
+  return true;
+}
+
+bool CheckOutputName(const Options& options, std::string& error) {
   if (!EndsWith(options.output, ".png")) {
     error = "-o writes a PNG, and '" + files::ShownName(options.output) + "' does not end in .png";
     return false;
@@ -143,11 +158,6 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
               files::ShownName(*input) + "': the picture would replace it";
       return false;
     }
-  }
-  if (options.source == Options::Source::File &&
-      (!options.keys.empty() || !options.romFont.empty())) {
-    error = "--key and --rom-font go with --screen";
-    return false;
   }
   return true;
 }

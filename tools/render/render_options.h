@@ -30,10 +30,14 @@ struct Options {
   int scale = 1;
   bool blinkOff = false;  // draw blinking cells in their off phase
   bool help = false;
+  bool version = false;
 };
 
 extern const char* const Usage;
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+
+// False, with the reason, for an output named for another format or leading to an input.
+bool CheckOutputName(const Options& options, std::string& error);
 
 }  // namespace render_tool
