@@ -59,13 +59,7 @@ std::vector<uint8_t> EncodeBin(const BinImage& image) {
 }
 
 void WriteBin(const std::filesystem::path& path, const BinImage& image) {
-  std::vector<uint8_t> bytes;
-  try {
-    bytes = EncodeBin(image);
-  } catch (const std::invalid_argument& fault) {
-    throw ArtFileError(path.string(), fault.what());
-  }
-  WriteFileBytes(path, bytes);
+  WriteEncoded(path, [&] { return EncodeBin(image); });
 }
 
 }  // namespace artfiles

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "tools/artfiles/art_file_error.h"
@@ -78,6 +79,17 @@ void WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> 
     if (out.Commit()) return;
   }
   throw ArtFileError(path.string(), out.Reason());
+}
+
+void WriteEncoded(const std::filesystem::path& path,
+                  const std::function<std::vector<uint8_t>()>& encode) {
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = encode();
+  } catch (const std::invalid_argument& fault) {
+    throw ArtFileError(path.string(), fault.what());
+  }
+  WriteFileBytes(path, bytes);
 }
 
 }  // namespace artfiles

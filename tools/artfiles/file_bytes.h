@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -16,5 +17,10 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, size_t mos
 
 // Writes whole or not at all (files::OutputFile). Throws ArtFileError when that fails.
 void WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// Writes what `encode` makes; an encoder's std::invalid_argument (parts that do not fit
+// together) becomes an ArtFileError naming the file.
+void WriteEncoded(const std::filesystem::path& path,
+                  const std::function<std::vector<uint8_t>()>& encode);
 
 }  // namespace artfiles

@@ -216,13 +216,7 @@ std::vector<uint8_t> EncodeXBin(const XBinImage& image) {
 }
 
 void WriteXBin(const std::filesystem::path& path, const XBinImage& image) {
-  std::vector<uint8_t> bytes;
-  try {
-    bytes = EncodeXBin(image);
-  } catch (const std::invalid_argument& fault) {
-    throw ArtFileError(path.string(), fault.what());
-  }
-  WriteFileBytes(path, bytes);
+  WriteEncoded(path, [&] { return EncodeXBin(image); });
 }
 
 }  // namespace artfiles
