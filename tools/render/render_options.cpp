@@ -1,8 +1,8 @@
 #include "tools/render/render_options.h"
 
-#include <charconv>
 #include <string_view>
 
+#include "hosts/command_line/parse_number.h"
 #include "tools/files/output_file.h"
 #include "tools/files/shown_name.h"
 
@@ -47,13 +47,6 @@ bool EndsWith(std::string_view text, std::string_view tail) {
   return true;
 }
 
-template <typename T>
-bool ParseNumber(std::string_view text, T& value, int base = 10) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
-
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -75,7 +68,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.version = true;
     } else if (arg == "--screen") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, options.screenMs) || options.screenMs > MostScreenMs) {
+      if (!command_line::ParseNumber(v, options.screenMs) || options.screenMs > MostScreenMs) {
         error = "--screen wants milliseconds from 0 to " + std::to_string(MostScreenMs) +
                 ", not '" + std::string(v) + "'";
         return false;
@@ -90,8 +83,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!value(v)) return false;
       const size_t colon = v.find(':');
       KeyAt key{};
-      if (colon == std::string_view::npos || !ParseNumber(v.substr(0, colon), key.atMs) ||
-          !ParseNumber(v.substr(colon + 1), key.code, 16) || key.atMs > MostScreenMs) {
+      if (colon == std::string_view::npos ||
+          !command_line::ParseNumber(v.substr(0, colon), key.atMs) ||
+          !command_line::ParseNumber(v.substr(colon + 1), key.code, 16) ||
+          key.atMs > MostScreenMs) {
         error = "--key wants MS:CODE, MS from 0 to " + std::to_string(MostScreenMs) +
                 ", e.g. 5000:1c, not '" + std::string(v) + "'";
         return false;
@@ -109,7 +104,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.cells = v == "8" ? 8 : 9;
     } else if (arg == "--scale") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, options.scale) || options.scale < 1 || options.scale > 16) {
+      if (!command_line::ParseNumber(v, options.scale) || options.scale < 1 || options.scale > 16) {
         error = "--scale is 1 to 16, not '" + std::string(v) + "'";
         return false;
       }
