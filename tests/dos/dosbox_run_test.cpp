@@ -78,7 +78,8 @@ class DosboxRun : public ::testing::Test {
 
   // Runs the batch with the program and the helpers in C:\, the show keys sent while the
   // program runs; fails the test if DOSBox does not come up or has to be killed.
-  dosbox::Result Run(std::vector<std::string> batch, std::vector<Action> actions = {}) {
+  dosbox::Result Run(std::vector<std::string> batch, std::vector<Action> actions = {},
+                     const std::string& machine = "vgaonly") {
     const int keys = static_cast<int>(std::count_if(
         actions.begin(), actions.end(), [](const Action& a) { return !a.keysym.empty(); }));
     dosbox::Options options;
@@ -86,6 +87,7 @@ class DosboxRun : public ::testing::Test {
     options.files = {GLOWBUG_COM_PATH, GBDUMP_COM_PATH, GBBREAK_COM_PATH, GBSETUP_COM_PATH,
                      GBPRIMS_COM_PATH};
     options.actions = std::move(actions);
+    options.machine = machine;
     dosbox::Result result = session_.Run(options);
     EXPECT_TRUE(result.started) << "no DOSBox window came up\n" << result.log;
     EXPECT_FALSE(result.timedOut) << "DOSBox did not end by itself; programs seen in its title:" <<
@@ -371,6 +373,19 @@ TEST_F(DosboxRun, OldProcessorsAreRefusedBeforeAnythingElse) {
   EXPECT_TRUE(after.ctrlCVector == before.ctrlCVector);
   EXPECT_EQ(after.cursorStart, before.cursorStart);
   EXPECT_EQ(after.cursorEnd, before.cursorEnd);
+}
+
+// DOSBox's other machines: an EGA, a Hercules card (an MDA's BIOS) and a CGA. Each must be
+// refused with a line on standard output and 254 before the screen is touched. DOSBox loads
+// the program's character sets even on its CGA machine, so only the display combination call
+// tells it apart.
+TEST_F(DosboxRun, AdaptersOtherThanAVgaAreRefused) {
+  for (const char* machine : {"ega", "hercules", "cga"}) {
+    SCOPED_TRACE(machine);
+    Run(WithErrorLevel({"@echo off", "GLOWBUG > OUT.TXT"}, {}), {}, machine);
+    EXPECT_EQ(ExitCode(), "254");
+    EXPECT_EQ(session_.ReadFile("OUT.TXT"), "VGA required\r\n");
+  }
 }
 
 // The screen during the show, in DOSBox's screenshot, against the rasterizer's pictures of the
