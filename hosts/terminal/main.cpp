@@ -1,5 +1,10 @@
 // glowbug: the show in the terminal it is started from, on the software PC with the real
-// clock. Like the original it takes no arguments; it writes nothing to standard output.
+// clock. It writes nothing to standard output; --help and --version answer there without
+// touching the terminal.
+#include <string>
+
+#include "hosts/command_line/command_line.h"
+#include "hosts/terminal/terminal_options.h"
 #include "hosts/terminal/terminal_session.h"
 #include "platform/pc/machine.h"
 
@@ -15,13 +20,20 @@ int RunShow(terminal::TerminalHost& host) {
   machine.SetHost(&host);
   host.HandOverEarlyKeys(machine);
   const int code = machine.Run();
-  // The credits come after the last wait: shown here, the cursor where the program left it.
-  host.Present(machine);
+  // The credits come after the last wait: shown here as text, the cursor where the program
+  // left it.
+  host.PresentLast(machine);
   return code;
 }
 
 }  // namespace
 
-int main() {
-  return terminal::RunInTerminal(RunShow);
+int main(int argc, char** argv) {
+  terminal::Options options;
+  std::string error;
+  if (!terminal::ParseOptions(argc, argv, options, error))
+    return command_line::Refuse("glowbug", error, terminal::Usage);
+  if (options.help) return command_line::PrintHelp(terminal::Usage);
+  if (options.version) return command_line::PrintVersion("glowbug");
+  return terminal::RunInTerminal(RunShow, options.graphics, options.verbose);
 }

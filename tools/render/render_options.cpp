@@ -8,7 +8,8 @@ namespace render_tool {
 const char* const Usage =
     "usage: glowbug-render [options] FILE -o OUT.png\n"
     "       glowbug-render [options] --screen MS -o OUT.png\n"
-    "Draws text-mode art as a VGA shows it in mode 3 and writes a palette PNG.\n"
+    "Draws text-mode art as a VGA shows it in mode 3 and writes a palette PNG to OUT.png;\n"
+    "messages go to standard error.\n"
     "  FILE                an XBIN (.xb) with its font, palette and blink mode; a BIN\n"
     "                      (.bin: 160 columns, or SAUCE's width) in the ordinary set;\n"
     "                      a character set (.f16: its 256 glyphs as a 16 x 16 sheet)\n"
@@ -21,7 +22,11 @@ const char* const Usage =
     "                      default 9, or the letter spacing in an art file's SAUCE\n"
     "  --scale N           each dot as N x N pixels (default 1)\n"
     "  --blink-off         blinking cells in their off phase (with --screen: from the time)\n"
-    "  -o OUT.png          the picture\n";
+    "  -o OUT.png          the picture\n"
+    "  --help              this text\n"
+    "  --version           the version\n"
+    "Exit codes: 0 written; 1 the input cannot be read or the picture written; 2 bad\n"
+    "arguments.\n";
 
 namespace {
 
@@ -49,6 +54,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     std::string_view v;
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--screen") {
       if (!value(v)) return false;
       if (!ParseNumber(v, options.screenMs)) {
@@ -104,7 +111,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       haveSource = true;
     }
   }
-  if (options.help) return true;
+  if (options.help || options.version) return true;
   if (!haveSource) {
     error = "no FILE and no --screen";
     return false;
