@@ -8,9 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "hosts/command_line/command_line.h"
 #include "tools/pack/packed_com.h"
 
 namespace {
+
+const char* const Usage =
+    "usage: glowbug-pack UNPACKER IMAGE MEMORY-TOP OUT\n"
+    "Writes OUT, a self-unpacking .COM: UNPACKER (the stub, its last six bytes its parameter\n"
+    "words) followed by IMAGE (a .COM image loaded at 0100h) as one LZ4 block. MEMORY-TOP\n"
+    "holds a little-endian word: the first offset of the segment the image's run never\n"
+    "touches. Exit code 0, 1 when a file cannot be read or written or the pieces do not fit\n"
+    "one segment, 2 for a bad command line.\n";
 
 bool ReadAll(const char* path, std::vector<uint8_t>& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -27,10 +36,11 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: glowbug-pack UNPACKER IMAGE MEMORY-TOP OUT\n");
-    return 2;
-  }
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    return command_line::PrintHelp(Usage);
+  if (argc == 2 && std::string(argv[1]) == "--version")
+    return command_line::PrintVersion("glowbug-pack");
+  if (argc != 5) return command_line::Refuse("glowbug-pack", "takes four files", Usage);
   std::vector<uint8_t> unpacker, image, top;
   if (!ReadAll(argv[1], unpacker)) return Fail(std::string("cannot read ") + argv[1]);
   if (!ReadAll(argv[2], image)) return Fail(std::string("cannot read ") + argv[2]);
