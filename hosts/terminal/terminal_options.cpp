@@ -20,9 +20,10 @@ const char* const Usage =
     "               chosen and why, on standard error\n"
     "  --help       this text\n"
     "  --version    the version\n"
-    "Exit codes: the program's (0 at its end, 255 after Ctrl-C); 1 without a terminal or\n"
-    "when the terminal goes away; 2 a bad option; 70 a fault of the software PC; 128+N\n"
-    "after signal N.\n";
+    "Exit codes: the program's (0 at its end, 255 after Ctrl-C); 1 without a terminal, on\n"
+    "one that cannot place its cursor, or when the terminal goes away; 2 a bad option; 70 a\n"
+    "fault of the software PC. A signal that ends processes ends it once the terminal is\n"
+    "restored (the shell reports 128+N for signal N).\n";
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
