@@ -106,9 +106,20 @@ class Installed(unittest.TestCase):
                                       env=dict(ENV, MANWIDTH="200", LC_ALL="C.UTF-8")).stdout
                 options = set(re.findall(r"(?<![\w-])--[a-z][a-z0-9-]*", usage))
                 self.assertIn("--version", options)
+                # The values an option's usage lists, as in --graphics=auto|kitty|sixel|text.
+                values = {v for alternatives in re.findall(r"--[a-z-]+[= ]([a-z0-9]+(?:\|[a-z0-9]+)+)", usage)
+                          for v in alternatives.split("|")}
                 # man hyphenates nothing at this width, but sets hyphens as U+2010 in UTF-8.
                 shown = page.replace("\u2010", "-").replace("\u2212", "-")
                 self.assertEqual({o for o in options if o not in shown}, set())
+                self.assertEqual({v for v in values if not re.search(r"\b" + v + r"\b", shown)}, set())
+                # And the other way: the page's synopsis and options name no option that is gone.
+                described = set()
+                for section in ("SYNOPSIS", "OPTIONS"):
+                    text = shown.split("\n" + section + "\n", 1)[1]
+                    text = re.split(r"\n[A-Z][A-Z ]+\n", text, 1)[0]
+                    described |= set(re.findall(r"(?<![\w-])--[a-z][a-z0-9-]*", text))
+                self.assertEqual(described - options, set())
 
 
 class Prefixes(unittest.TestCase):
