@@ -20,8 +20,9 @@ int RunShow(terminal::TerminalHost& host) {
   machine.SetHost(&host);
   host.HandOverEarlyKeys(machine);
   const int code = machine.Run();
-  // The credits come after the last wait: shown here, the cursor where the program left it.
-  host.Present(machine);
+  // The credits come after the last wait: shown here as text, the cursor where the program
+  // left it.
+  host.PresentLast(machine);
   return code;
 }
 
@@ -34,5 +35,5 @@ int main(int argc, char** argv) {
     return command_line::Refuse("glowbug", error, terminal::Usage);
   if (options.help) return command_line::PrintHelp(terminal::Usage);
   if (options.version) return command_line::PrintVersion("glowbug");
-  return terminal::RunInTerminal(RunShow);
+  return terminal::RunInTerminal(RunShow, options.graphics, options.verbose);
 }

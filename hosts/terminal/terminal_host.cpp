@@ -4,6 +4,7 @@
 
 #include "hosts/terminal/tty_signals.h"
 #include "platform/pc/input_script.h"
+#include "render/screen_snapshot.h"
 
 namespace terminal {
 
@@ -29,14 +30,49 @@ EncoderTraits TraitsOf(const TerminfoFacts& facts) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(Tty& tty, const TerminfoFacts& facts)
-    : tty_(tty), facts_(facts), encoder_(TraitsOf(facts)) {
+TerminalHost::TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics)
+    : tty_(tty), facts_(facts), encoder_(TraitsOf(facts)), graphicsAsked_(graphics) {
+  graphicsFacts_.multiplexer = MultiplexerFromEnvironment();
   RefreshSize();
 }
 
 void TerminalHost::RefreshSize() {
   tty_.Size(columns_, rows_);
   encoder_.SetTerminalSize(columns_, rows_);
+  GraphicsFacts& f = graphicsFacts_;
+  f.columns = columns_;
+  f.rows = rows_;
+  tty_.PixelSize(f.ioctlWidth, f.ioctlHeight);
+  const CellGrid& known = graphicsChoice_.grid;
+  if (f.ioctlWidth == 0 && f.cellWidth == 0 && known.cellWidth > 0) {
+    // Answers come once, at start; the cells keep their size when the window changes.
+    f.windowWidth = columns_ * known.cellWidth;
+    f.windowHeight = rows_ * known.cellHeight;
+  }
+}
+
+void TerminalHost::ChooseOutput() {
+  graphicsChoice_ = ChooseGraphics(graphicsAsked_, graphicsFacts_);
+  std::string bytes;
+  if (graphicsChoice_.output == GraphicsMode::Text) {
+    if (picture_.active()) {
+      // It no longer fits: the text output takes over, drawn in full.
+      picture_.End(bytes);
+      encoder_.Invalidate();
+    }
+  } else if (!picture_.active() || picture_.mode() != graphicsChoice_.output) {
+    picture_.End(bytes);
+    picture_.Begin(graphicsChoice_.output, graphicsChoice_.layout);
+  } else if (!(picture_.layout() == graphicsChoice_.layout)) {
+    picture_.Relay(graphicsChoice_.layout, bytes);
+  } else {
+    picture_.Invalidate();
+  }
+  if (!bytes.empty()) tty_.Write(bytes);
+}
+
+std::string TerminalHost::GraphicsReport() const {
+  return DescribeGraphics(graphicsAsked_, graphicsFacts_, graphicsChoice_);
 }
 
 std::string TerminalHost::ResetBytes() const {
@@ -50,21 +86,36 @@ std::string TerminalHost::ResetBytes() const {
 void TerminalHost::Start() {
   tty_.EnterRaw();
   SetEmergencyRestore(tty_.fd(), tty_.foundModes(), "\x1b[0m\x1b[?25h", 10);
-  tty_.Write(StartupQuestions);
+  // The picture questions go before the device attributes, which close the round.
+  const bool askPictures =
+      graphicsAsked_ != GraphicsMode::Text &&
+      !(graphicsAsked_ == GraphicsMode::Auto && !graphicsFacts_.multiplexer.empty());
+  const std::string_view last = "\x1b[c";
+  std::string questions(StartupQuestions);
+  if (askPictures && questions.ends_with(last))
+    questions.insert(questions.size() - last.size(), GraphicsQueries);
+  tty_.Write(questions);
   const uint64_t until = SteadyUs() + AnswerTimeoutUs;
   uint8_t buffer[256];
   while (!AnswersComplete(decoder_.replies())) {
     const uint64_t now = SteadyUs();
     if (now >= until) break;
     if (!tty_.WaitInput(until - now)) {
+      // The others wait for the show: a stop, a new size, a Ctrl-Break.
       const PendingSignals s = TakeSignals();
-      if (s.terminate != 0) throw ExitRequest{128 + s.terminate};
+      if (s.terminate != 0) throw ExitRequest{s.terminate};
+      deferred_.stop |= s.stop;
+      deferred_.resumed |= s.resumed;
+      deferred_.resized |= s.resized;
+      deferred_.interrupts += s.interrupts;
       continue;
     }
     const size_t n = tty_.Read(buffer, sizeof buffer);
     decoder_.Feed(buffer, n, earlyKeys_);
   }
   const TerminalReplies& r = decoder_.replies();
+  TakeAnswers(r, graphicsFacts_);
+  ChooseOutput();
   EncoderTraits traits = encoder_.traits();
   traits.sync = r.syncMode == 1 || r.syncMode == 2;
   encoder_.SetTraits(traits);
@@ -82,10 +133,25 @@ void TerminalHost::HandOverEarlyKeys(pc::Machine& machine) {
 }
 
 void TerminalHost::Present(const pc::Machine& machine) {
-  const pc::CursorState c = machine.Cursor();
   out_.clear();
-  encoder_.Encode(machine.TextPage(), ScreenCursor{c.row, c.column, !c.hidden}, out_);
+  if (picture_.active()) {
+    const render::ScreenSnapshot snapshot = render::ScreenSnapshot::Of(machine);
+    picture_.Present(snapshot.Text(render::PhasesAt(machine.Now())), out_);
+  } else {
+    const pc::CursorState c = machine.Cursor();
+    encoder_.Encode(machine.TextPage(), ScreenCursor{c.row, c.column, !c.hidden}, out_);
+  }
   if (!out_.empty()) tty_.Write(out_);
+}
+
+void TerminalHost::PresentLast(const pc::Machine& machine) {
+  if (picture_.active()) {
+    std::string bytes;
+    picture_.End(bytes);
+    tty_.Write(bytes);
+    encoder_.Invalidate();
+  }
+  Present(machine);
 }
 
 void TerminalHost::Frame(pc::Machine& machine, uint32_t) {
@@ -112,7 +178,10 @@ bool TerminalHost::TakeInput(pc::Machine& machine) {
 }
 
 void TerminalHost::Suspend() {
-  tty_.Write(ResetBytes(), false);
+  // Nothing of the picture under the shell meanwhile.
+  std::string bytes;
+  picture_.Remove(bytes);
+  tty_.Write(bytes + ResetBytes(), false);
   tty_.RestoreModes();
   StopAsTstpWould();
   Resume();
@@ -123,11 +192,17 @@ void TerminalHost::Resume() {
   tty_.EnterRaw();
   if (kitty_) tty_.Write("\x1b[>" + std::to_string(KittyFlags) + "u");
   RefreshSize();
+  ChooseOutput();
 }
 
 void TerminalHost::HandleSignals(pc::Machine& machine) {
-  const PendingSignals s = TakeSignals();
-  if (s.terminate != 0) throw ExitRequest{128 + s.terminate};
+  PendingSignals s = TakeSignals();
+  if (s.terminate != 0) throw ExitRequest{s.terminate};
+  s.stop |= deferred_.stop;
+  s.resumed |= deferred_.resumed;
+  s.resized |= deferred_.resized;
+  s.interrupts += deferred_.interrupts;
+  deferred_ = PendingSignals{};
   bool redraw = false;
   if (s.stop) {
     Suspend();
@@ -139,6 +214,7 @@ void TerminalHost::HandleSignals(pc::Machine& machine) {
   }
   if (s.resized) {
     RefreshSize();
+    ChooseOutput();
     redraw = true;
   }
   if (redraw) Present(machine);
@@ -159,6 +235,11 @@ void TerminalHost::WaitUntil(pc::Machine& machine, uint64_t us) {
     }
     if (now >= us) return;
     uint64_t until = us;
+    // The picture shows the blink turns the VGA makes while the program waits.
+    const uint64_t blinkTurn =
+        picture_.active() ? render::NextBlinkChange(render::ScreenSnapshot::Of(machine), now)
+                          : UINT64_MAX;
+    until = std::min(until, blinkTurn);
     if (decoder_.Holding()) until = std::min(until, escapeDeadline_);
     until = std::min(until, timing_.NextDue());
     if (tty_.WaitInput(until > now ? until - now : 0)) {
@@ -166,6 +247,7 @@ void TerminalHost::WaitUntil(pc::Machine& machine, uint64_t us) {
       continue;
     }
     now = machine.Now();
+    if (now >= blinkTurn) Present(machine);
     if (decoder_.Holding() && now >= escapeDeadline_) {
       decoder_.Expire(keys_);
       if (!keys_.empty()) {
@@ -182,6 +264,8 @@ void TerminalHost::Finish(bool atEnd) {
   std::string bytes;
   // A frame cut off in the middle of a sequence: CAN ends it.
   if (tty_.cutShort()) bytes += '\x18';
+  // Whatever way out this is, no picture stays behind.
+  picture_.End(bytes);
   bytes += ResetBytes();
   if (!atEnd) {
     // Below the picture, where the prompt does not run into it; the size may have changed

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "hosts/terminal/frame_encoder.h"
+#include "hosts/terminal/graphics_detect.h"
 #include "hosts/terminal/input_decoder.h"
 #include "hosts/terminal/key_timing.h"
+#include "hosts/terminal/picture_screen.h"
 #include "hosts/terminal/terminfo_facts.h"
 #include "hosts/terminal/tty.h"
+#include "hosts/terminal/tty_signals.h"
 #include "platform/pc/machine.h"
 
 namespace terminal {
@@ -24,10 +27,11 @@ class TerminalHost final : public pc::Host {
   // later for one that comes in parts.
   static constexpr uint64_t AnswerTimeoutUs = 500000;
 
-  TerminalHost(Tty& tty, const TerminfoFacts& facts);
+  TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics = GraphicsMode::Text);
 
   // Raw mode, and the questions to the terminal (synchronized output, the kitty keyboard
-  // protocol), answered before the show starts; keys typed meanwhile are kept.
+  // protocol, pictures), answered before the show starts; keys typed meanwhile are kept.
+  // Then the output is chosen: a picture where the terminal draws one, else text.
   void Start();
   // Keys that came before the machine ran, given to it at its time 0.
   void HandOverEarlyKeys(pc::Machine& machine);
@@ -37,12 +41,18 @@ class TerminalHost final : public pc::Host {
 
   // The screen as the machine holds it now.
   void Present(const pc::Machine& machine);
+  // The last screen, as text whatever the output was, so that it stays in the terminal
+  // when the program has ended: the picture is removed first.
+  void PresentLast(const pc::Machine& machine);
   // The way out: the cursor shows, the colours are reset, the keyboard mode is popped, the
   // input typed ahead is dropped and the modes are as found. `atEnd`: the program finished,
   // and the cursor stays where it put it; otherwise the cursor goes below the picture.
   void Finish(bool atEnd);
 
   const EncoderTraits& traits() const { return encoder_.traits(); }
+  const GraphicsChoice& graphicsChoice() const { return graphicsChoice_; }
+  // What was asked, found and chosen, in a few lines.
+  std::string GraphicsReport() const;
 
  private:
   void HandleSignals(pc::Machine& machine);
@@ -52,17 +62,26 @@ class TerminalHost final : public pc::Host {
   void Resume();
   // The terminal's size as it is now, for the encoder (which then draws everything again).
   void RefreshSize();
+  // The output for the terminal's size as it is now: the picture laid out again, or text
+  // when it no longer fits.
+  void ChooseOutput();
   std::string ResetBytes() const;
 
   Tty& tty_;
   TerminfoFacts facts_;
   FrameEncoder encoder_;
   InputDecoder decoder_;
+  GraphicsMode graphicsAsked_;
+  GraphicsFacts graphicsFacts_;
+  GraphicsChoice graphicsChoice_;
+  PictureScreen picture_;
   KeyTiming timing_;
   int columns_ = 80, rows_ = 25;
   bool kitty_ = false;
   bool finished_ = false;
   uint64_t escapeDeadline_ = 0;
+  // Signals that came while the questions were out, taken when the show runs.
+  PendingSignals deferred_;
   std::vector<Keystroke> keys_;
   std::vector<Keystroke> earlyKeys_;
   std::vector<KeyByte> bytes_;

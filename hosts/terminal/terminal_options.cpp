@@ -5,23 +5,31 @@
 namespace terminal {
 
 const char* const Usage =
-    "usage: glowbug [--help] [--version]\n"
+    "usage: glowbug [--graphics=auto|kitty|sixel|text] [--verbose] [--help] [--version]\n"
     "Plays Glowbug in the terminal it is started from (80x25 or more): the program on a\n"
     "software PC at its real pace, its text screen drawn with the terminal's characters and\n"
     "colours, the keys typed reaching it as a PC keyboard's. A key ends the scrolling banner.\n"
     "The show goes to the controlling terminal (/dev/tty), messages to standard error;\n"
     "nothing is written to standard output.\n"
+    "  --graphics=MODE  auto (the default): the VGA's own picture, dot for dot, through\n"
+    "               the kitty graphics protocol or sixel where the terminal answers that it\n"
+    "               draws them and the picture fits, text elsewhere and inside tmux or\n"
+    "               screen; kitty, sixel: that one if the terminal's size in pixels is\n"
+    "               known; text: always the terminal's characters\n"
+    "  --verbose    after the show, what the terminal answered and which output was\n"
+    "               chosen and why, on standard error\n"
     "  --help       this text\n"
     "  --version    the version\n"
-    "Exit codes: the program's (0 at its end, 255 after Ctrl-C); 1 without a terminal or\n"
-    "when the terminal goes away; 2 a bad option; 70 a fault of the software PC; 128+N\n"
-    "after signal N.\n";
+    "Exit codes: the program's (0 at its end, 255 after Ctrl-C); 1 without a terminal, on\n"
+    "one that cannot place its cursor, or when the terminal goes away; 2 a bad option; 70 a\n"
+    "fault of the software PC. A signal that ends processes ends it once the terminal is\n"
+    "restored (the shell reports 128+N for signal N).\n";
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     // The part after '=', for the options that take a value.
-    [[maybe_unused]] std::string_view value;
+    std::string_view value;
     bool hasValue = false;
     if (arg.size() > 2 && arg.substr(0, 2) == "--") {
       const size_t eq = arg.find('=');
@@ -38,6 +46,13 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.help = true;
     } else if (arg == "--version") {
       options.version = true;
+    } else if (arg == "--graphics") {
+      if (!hasValue || !GraphicsModeFromName(value, options.graphics)) {
+        error = "'" + std::string(argv[i]) + "': --graphics takes one of " + GraphicsModeList();
+        return false;
+      }
+    } else if (arg == "--verbose" && !hasValue) {
+      options.verbose = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       error = "unknown option '" + std::string(argv[i]) + "'";
       return false;

@@ -4,11 +4,15 @@
 
 #include <string>
 
+#include "hosts/terminal/graphics_detect.h"
+
 namespace terminal {
 
 struct Options {
   bool help = false;
   bool version = false;
+  GraphicsMode graphics = GraphicsMode::Auto;
+  bool verbose = false;
 };
 
 extern const char* const Usage;

@@ -10,10 +10,16 @@
 
 namespace terminal {
 
-int RunInTerminal(int (*show)(TerminalHost& host)) {
+int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics, bool verbose) {
   Tty tty;
   if (!tty.Open()) {
     std::fputs("glowbug: needs a terminal\n", stderr);
+    return 1;
+  }
+  const TerminfoFacts facts = ReadTerminfoFacts(tty.fd());
+  if (facts.noCursorAddressing) {
+    std::fprintf(stderr, "glowbug: the terminal cannot place its cursor (TERM=%s)\n",
+                 facts.term.c_str());
     return 1;
   }
   tty.SetWakeFd(InstallSignalHandlers());
@@ -21,26 +27,31 @@ int RunInTerminal(int (*show)(TerminalHost& host)) {
     EmergencyRestore();
     std::abort();
   });
-  const TerminfoFacts facts = ReadTerminfoFacts(tty.fd());
-  TerminalHost host(tty, facts);
+  TerminalHost host(tty, facts, graphics);
+  // The terminal restored, then what was asked, found and chosen.
+  auto finish = [&](bool atEnd) {
+    host.Finish(atEnd);
+    if (verbose) std::fputs(host.GraphicsReport().c_str(), stderr);
+  };
   try {
     host.Start();
     const int code = show(host);
-    host.Finish(true);
+    finish(true);
     return code;
   } catch (const ExitRequest& request) {
-    host.Finish(false);
-    return request.code;
+    finish(false);
+    EndBySignal(request.signal);
+    return 128 + request.signal;
   } catch (const TerminalGone&) {
-    host.Finish(false);
+    finish(false);
     std::fputs("glowbug: the terminal went away\n", stderr);
     return 1;
   } catch (const std::exception& fault) {
-    host.Finish(false);
+    finish(false);
     std::fprintf(stderr, "glowbug: the machine stopped: %s\n", fault.what());
     return 70;
   } catch (...) {
-    host.Finish(false);
+    finish(false);
     std::fputs("glowbug: the machine stopped\n", stderr);
     return 70;
   }

@@ -1,6 +1,8 @@
 // One run in the terminal from start to exit, with every way out restoring it: the end of
-// the show, a terminating signal (128 + its number), the terminal going away (1), a fault of
-// the machine (70). Without a controlling terminal: a message and exit code 1, nothing else.
+// the show, a signal whose default action ends the process (which ends it then, once the
+// terminal is restored), the terminal going away (1), a fault of the machine (70). Without a
+// controlling terminal, or on one that cannot place its cursor: a message and exit code 1,
+// nothing else.
 #pragma once
 
 #include "hosts/terminal/terminal_host.h"
@@ -9,6 +11,9 @@ namespace terminal {
 
 // `show` runs the machine with `host` and returns its exit code; the host is started (raw
 // mode, the terminal's answers) before it and finished after it.
-int RunInTerminal(int (*show)(TerminalHost& host));
+// `graphics`: the picture output asked for; `verbose`: what was found and chosen goes to
+// standard error after the terminal is restored.
+int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics = GraphicsMode::Text,
+                  bool verbose = false);
 
 }  // namespace terminal

@@ -7,6 +7,7 @@ model, for the band's frames and the final screen).
 import json
 import os
 import shutil
+import signal as signal_module
 import subprocess
 import tempfile
 import time
@@ -217,7 +218,11 @@ class EndToEnd(unittest.TestCase):
         self.assert_left_as_found()
 
     def test_terminating_signals_restore_and_exit_128_plus_signal(self):
-        for signal, number in (("TERM", 15), ("HUP", 1), ("QUIT", 3)):
+        # Every signal whose default action ends a process: the terminal is put back first,
+        # then the signal ends the program as it would have.
+        for signal in ("TERM", "HUP", "QUIT", "USR1", "USR2", "ALRM", "PIPE", "XCPU", "XFSZ",
+                       "VTALRM", "PROF", "RTMIN"):
+            number = getattr(signal_module, "SIG" + signal)
             with self.subTest(signal=signal):
                 self.pane.run("clear")
                 pid = self.start_band()
@@ -244,6 +249,17 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(self.pane.finish(), 0)
         self.assertIn("GLOWBUG", self.pane.rows()[0])
         self.assert_left_as_found()
+
+    def test_refusals_leave_the_terminal_alone(self):
+        for environment, message in (
+                ("TERM=dumb", "glowbug: the terminal cannot place its cursor (TERM=dumb)\n"),):
+            with self.subTest(environment=environment):
+                self.pane.start("{0} {1} 2> {2}/stderr".format(environment, GLOWBUG,
+                                                                self.pane.dir))
+                self.assertEqual(self.pane.finish(), 1)
+                self.assertEqual(self.pane.file("stderr"), message)
+                self.assert_left_as_found()
+                self.forget_run()
 
     def test_sigint_from_outside_is_ctrl_break(self):
         pid = self.start_band()

@@ -1,7 +1,8 @@
 #include "tools/render/render_options.h"
 
-#include <charconv>
 #include <string_view>
+
+#include "hosts/command_line/parse_number.h"
 
 namespace render_tool {
 
@@ -28,17 +29,6 @@ const char* const Usage =
     "Exit codes: 0 written; 1 the input cannot be read or the picture written; 2 bad\n"
     "arguments.\n";
 
-namespace {
-
-template <typename T>
-bool ParseNumber(std::string_view text, T& value, int base = 10) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
-
-}  // namespace
-
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   bool haveSource = false;
   for (int i = 1; i < argc; ++i) {
@@ -58,7 +48,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.version = true;
     } else if (arg == "--screen") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, options.screenMs)) {
+      if (!command_line::ParseNumber(v, options.screenMs)) {
         error = "--screen wants milliseconds, not '" + std::string(v) + "'";
         return false;
       }
@@ -72,8 +62,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!value(v)) return false;
       const size_t colon = v.find(':');
       KeyAt key{};
-      if (colon == std::string_view::npos || !ParseNumber(v.substr(0, colon), key.atMs) ||
-          !ParseNumber(v.substr(colon + 1), key.code, 16)) {
+      if (colon == std::string_view::npos ||
+          !command_line::ParseNumber(v.substr(0, colon), key.atMs) ||
+          !command_line::ParseNumber(v.substr(colon + 1), key.code, 16)) {
         error = "--key wants MS:CODE, e.g. 5000:1c, not '" + std::string(v) + "'";
         return false;
       }
@@ -90,7 +81,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.cells = v == "8" ? 8 : 9;
     } else if (arg == "--scale") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, options.scale) || options.scale < 1 || options.scale > 16) {
+      if (!command_line::ParseNumber(v, options.scale) || options.scale < 1 || options.scale > 16) {
         error = "--scale is 1 to 16, not '" + std::string(v) + "'";
         return false;
       }
