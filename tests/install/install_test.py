@@ -113,6 +113,13 @@ class Installed(unittest.TestCase):
                 shown = page.replace("\u2010", "-").replace("\u2212", "-")
                 self.assertEqual({o for o in options if o not in shown}, set())
                 self.assertEqual({v for v in values if not re.search(r"\b" + v + r"\b", shown)}, set())
+                # And the other way: the page's synopsis and options name no option that is gone.
+                described = set()
+                for section in ("SYNOPSIS", "OPTIONS"):
+                    text = shown.split("\n" + section + "\n", 1)[1]
+                    text = re.split(r"\n[A-Z][A-Z ]+\n", text, 1)[0]
+                    described |= set(re.findall(r"(?<![\w-])--[a-z][a-z0-9-]*", text))
+                self.assertEqual(described - options, set())
 
 
 class Prefixes(unittest.TestCase):
