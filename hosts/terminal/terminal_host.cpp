@@ -24,7 +24,13 @@ EncoderTraits TraitsOf(const TerminfoFacts& facts) {
   EncoderTraits t;
   t.depth = ChooseColourDepth(facts.colour);
   t.blink = facts.blink;
-  t.bce = facts.bce;
+  // Erases fill with the background colour, never with reverse video.
+  t.bce = facts.bce && !facts.noColour;
+  t.utf8 = facts.utf8;
+  if (!facts.utf8)
+    t.lineDrawing =
+        LineDrawingFrom(facts.enterLineDrawing, facts.exitLineDrawing, facts.lineDrawingPairs);
+  t.monochrome = facts.noColour;
   return t;
 }
 
@@ -33,6 +39,7 @@ EncoderTraits TraitsOf(const TerminfoFacts& facts) {
 TerminalHost::TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics)
     : tty_(tty), facts_(facts), encoder_(TraitsOf(facts)), graphicsAsked_(graphics) {
   graphicsFacts_.multiplexer = MultiplexerFromEnvironment();
+  graphicsFacts_.noColour = facts.noColour;
   RefreshSize();
 }
 
@@ -79,6 +86,7 @@ std::string TerminalHost::ResetBytes() const {
   std::string bytes;
   if (encoder_.traits().sync) bytes += "\x1b[?2026l";
   if (kitty_) bytes += "\x1b[<u";
+  if (!encoder_.traits().utf8) bytes += encoder_.traits().lineDrawing.exit;
   bytes += "\x1b[0m\x1b[?25h";
   return bytes;
 }

@@ -1,5 +1,6 @@
 // Process start-up and end: the processor check, the vectors recorded and put back, the text
 // mode, the start attribute, the console's Ctrl-Break handler and the Ctrl-C handler.
+#include "platform/bios_data.h"
 #include "platform/runtime/runtime.h"
 
 void (*CtrlCExitProc)() = nullptr;
@@ -7,9 +8,11 @@ void (*CtrlCExitProc)() = nullptr;
 // The vectors a run may change, directly or through what it calls, and the end puts back:
 // divide error, NMI, Ctrl-Break, DOS, Ctrl-C, critical error, the floating-point emulator's
 // 34h-3Fh and the coprocessor's IRQ 13. DOS restores 22h-24h from the PSP itself, never 1Bh.
-const uint8_t SavedVectorNumbers[SavedVectorCount] = {0x00, 0x02, 0x1B, 0x21, 0x23, 0x24, 0x34,
-                                                      0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B,
-                                                      0x3C, 0x3D, 0x3E, 0x3F, 0x75};
+// Ctrl-C's 23h comes last: until every other vector is back, a Ctrl-C that DOS finds in one of
+// the end's requests must still reach the program's handler, which ends the run with 255.
+const uint8_t SavedVectorNumbers[SavedVectorCount] = {0x00, 0x02, 0x1B, 0x21, 0x24, 0x34, 0x35,
+                                                      0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C,
+                                                      0x3D, 0x3E, 0x3F, 0x75, 0x23};
 
 namespace {
 
@@ -41,6 +44,17 @@ void SetVideoMode(uint8_t mode) {
   CallInterrupt(0x10, regs);
 }
 
+// INT 10h AX=1A00h, the display combination code, is the VGA BIOS's own: EGA, CGA and MDA
+// BIOSes leave AL as it was. BL is the active display: 07h a VGA with a monochrome monitor,
+// 08h with a colour one.
+bool VgaPresent() {
+  Registers regs{};
+  regs.AX = 0x1A00;
+  CallInterrupt(0x10, regs);
+  const uint8_t display = LowByte(regs.BX);
+  return LowByte(regs.AX) == 0x1A && (display == 0x07 || display == 0x08);
+}
+
 uint8_t AttributeUnderCursor() {
   Registers regs{};
   regs.AX = 0x0800;
@@ -65,6 +79,13 @@ void RunProcess() {
     ExitToDos(254);
   }
 
+  // The show is made for the VGA's 400-line text mode and its loadable character sets: an EGA
+  // would cut the band off below its 350 lines, a CGA or an MDA would show neither set.
+  if (!VgaPresent()) {
+    WriteStandardOutput("VGA required\r\n");
+    ExitToDos(254);
+  }
+
   // 1. The vectors the end puts back, as they stand.
   for (uint8_t i = 0; i < SavedVectorCount; ++i) SavedVectors[i] = GetVector(SavedVectorNumbers[i]);
   VectorsSaved = 1;
@@ -75,8 +96,8 @@ void RunProcess() {
   if (mode != 2 && mode != 3) SetVideoMode(3);
 
   // 3. The console window: the whole screen as the BIOS reports it.
-  const uint8_t columns = PeekByte(FarAt(BiosDataSegment, 0x004A));
-  const uint8_t lastRow = PeekByte(FarAt(BiosDataSegment, 0x0084));
+  const uint8_t columns = PeekByte(BdaAt(BdaColumns));
+  const uint8_t lastRow = PeekByte(BdaAt(BdaLastRow));
   WindowLeft = 0;
   WindowTop = 0;
   WindowRight = static_cast<uint8_t>(columns - 1);

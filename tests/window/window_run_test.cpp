@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "hosts/window/frame_dump.h"
-#include "hosts/window/picture_scale.h"
 #include "render/palette.h"
+#include "render/picture_scale.h"
 #include "render/rasterizer.h"
 #include "tests/window/window_process.h"
 #include "tests/window/x_window.h"
@@ -137,12 +137,12 @@ std::vector<uint32_t> ExpectedWindow(const FrameDump& d) {
   render::Rasterize(screen, indices.data(), 720);
   const render::Palette& palette = render::DefaultPalette();
 
-  const window::PictureRect r = window::FitPicture(d.outputWidth, d.outputHeight);
+  const render::PictureRect r = render::FitPicture(d.outputWidth, d.outputHeight);
   std::vector<uint32_t> out(static_cast<size_t>(d.outputWidth) * d.outputHeight, 0);
   for (int y = r.y; y < r.y + r.h; ++y) {
-    const int line = window::SourceIndex(y - r.y, 400, r.h);
+    const int line = render::SourceIndex(y - r.y, 400, r.h);
     for (int x = r.x; x < r.x + r.w; ++x) {
-      const int dot = window::SourceIndex(x - r.x, 720, r.w);
+      const int dot = render::SourceIndex(x - r.x, 720, r.w);
       const render::Rgb c = palette[indices[line * 720 + dot]];
       out[static_cast<size_t>(y) * d.outputWidth + x] =
           (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
@@ -280,6 +280,36 @@ TEST_F(WindowRun, ClosingTheWindowAtTheEndEndsWithTheProgramsCode) {
       << "Shift alone ended the run" << ReadText(stderrPath_);
   x_.RequestClose(dump.windowId);
   EXPECT_EQ(child.Wait(2s), std::optional<int>(0)) << ReadText(stderrPath_);
+}
+
+// Another client may destroy the window outright (xdotool windowclose, XDestroyWindow) rather
+// than ask for a close; the run ends as a close would, without the X error that Xlib's
+// default handler would make exit code 1.
+TEST_F(WindowRun, AWindowDestroyedByAnotherClientEndsAsAClose) {
+  struct Case {
+    const char* when;
+    std::optional<std::string> renderDriver;
+    bool atTheEnd;
+    int code;
+  } const cases[] = {{"during the show", std::nullopt, false, 130},
+                     {"during the show, drawn through a texture", "software", false, 130},
+                     {"at the prompt after the program", std::nullopt, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    Child child = StartWindow(c.renderDriver);
+    ASSERT_TRUE(child.Started()) << child.error();
+    FrameDump dump;
+    const bool inTheShow = InTheShow(dump);
+    if (!inTheShow && !c.atTheEnd) continue;  // the program ends at once: no show to end
+    if (c.atTheEnd) {
+      if (inTheShow) Keys(dump.windowId, "Escape");
+      ASSERT_TRUE(AwaitDump(
+          dump, [](const FrameDump& d) { return !d.running; }, 30s));
+    }
+    ASSERT_EQ(RunTool({"xdotool", "windowclose", std::to_string(dump.windowId)}), 0);
+    EXPECT_EQ(child.Wait(3s), std::optional<int>(c.code)) << ReadText(stderrPath_);
+    EXPECT_EQ(ReadText(stderrPath_), "");
+  }
 }
 
 // F11 is the host's: the program never sees it, so it does not end the band as a key would.
