@@ -86,6 +86,12 @@ class Pane:
         self.tmux("kill-server")
         shutil.rmtree(self.dir, ignore_errors=True)
 
+    def clear(self):
+        """Clears the pane and waits until it is clear, so that nothing of the last run is
+        taken for the next one."""
+        self.run("clear")
+        self.wait_for(lambda: not any(r.strip() for r in self.rows()[1:]), "the clear pane")
+
     def send(self, *keys):
         self.tmux("send-keys", *keys)
 
@@ -225,7 +231,7 @@ class EndToEnd(unittest.TestCase):
                        "VTALRM", "PROF", "RTMIN"):
             number = getattr(signal_module, "SIG" + signal)
             with self.subTest(signal=signal):
-                self.pane.run("clear")
+                self.pane.clear()
                 pid = self.start_band()
                 subprocess.run(["kill", "-" + signal, str(pid)], check=True)
                 self.assertEqual(self.pane.finish(), 128 + number)
@@ -269,7 +275,7 @@ class EndToEnd(unittest.TestCase):
                                                    ("NO_COLOR=1", False, True),
                                                    ("LANG=C NO_COLOR=1", True, True)):
             with self.subTest(environment=environment):
-                self.pane.run("clear")
+                self.pane.clear()
                 output = self.pane.path("output")
                 self.pane.tmux("pipe-pane", "-o", "cat > " + output)
                 self.pane.start(environment + " " + GLOWBUG)
