@@ -150,7 +150,8 @@ class Pane:
             self.dir, program))
 
     def finish(self):
-        self.wait_for(lambda: self.file("after") is not None, "the program's end", 20)
+        # The shell makes the file before stty writes its line into it.
+        self.wait_for(lambda: (self.file("after") or "").endswith("\n"), "the program's end", 20)
         return int(self.file("rc"))
 
 
@@ -164,6 +165,10 @@ class EndToEnd(unittest.TestCase):
 
     def assert_left_as_found(self):
         self.assertEqual(self.pane.file("before"), self.pane.file("after"), "stty -g changed")
+        # tmux reads the pane's last bytes on its own time: a moment for the cursor to show.
+        end = time.time() + 2
+        while not self.pane.cursor()[2] and time.time() < end:
+            time.sleep(0.05)
         self.assertTrue(self.pane.cursor()[2], "the cursor is hidden")
 
     def wait_for_band(self):
