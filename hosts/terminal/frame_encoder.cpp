@@ -66,7 +66,27 @@ void AppendCup(std::string& out, int row, int column) {
   out += 'H';
 }
 
+// U+F000 + glyph in UTF-8, for every glyph.
+struct DirectTable {
+  char bytes[256][3];
+};
+constexpr DirectTable MakeDirectTable() {
+  DirectTable t{};
+  for (int g = 0; g < 256; ++g) {
+    t.bytes[g][0] = static_cast<char>(0xEF);
+    t.bytes[g][1] = static_cast<char>(0x80 | (g >> 6));
+    t.bytes[g][2] = static_cast<char>(0x80 | (g & 0x3F));
+  }
+  return t;
+}
+constexpr DirectTable Direct = MakeDirectTable();
+
 }  // namespace
+
+std::string_view FrameEncoder::GlyphBytes(int glyph) const {
+  if (traits_.directToFont) return std::string_view(Direct.bytes[glyph & 0xFF], 3);
+  return Cp437Utf8(static_cast<uint8_t>(glyph));
+}
 
 FrameEncoder::FrameEncoder(const EncoderTraits& traits) : traits_(traits) {
   Invalidate();
@@ -119,6 +139,14 @@ void FrameEncoder::SetPen(Pen& pen, Key key, std::string& out) const {
   }
   // A blank shows neither its foreground nor its blinking.
   if (!blank && fg != pen.fg) {
+    if (traits_.depth == ColourDepth::LinuxConsole) {
+      // The bright half of the foregrounds is the console's intensity attribute.
+      const bool bright = (fg & 8) != 0, wasBright = pen.fg >= 0 && (pen.fg & 8) != 0;
+      if (bright != wasBright) {
+        separate();
+        out += bright ? "1" : "22";
+      }
+    }
     separate();
     AppendColourParameters(out, traits_.depth, false, fg);
     pen.fg = fg;
@@ -201,7 +229,7 @@ void FrameEncoder::WriteCell(Row& have, Pen& pen, Cursor& cursor, int row, int c
                              std::string& out) const {
   const Key key = target_[row][column];
   SetPen(pen, key, out);
-  out += Cp437Utf8(static_cast<uint8_t>(GlyphOf(key)));
+  out += GlyphBytes(GlyphOf(key));
   have[column] = key;
   if (column + 1 >= termColumns_) {
     cursor.column = termColumns_ - 1;
@@ -227,7 +255,7 @@ void FrameEncoder::WriteRow(Row& have, Pen& penNow, Cursor& cur, int row, std::s
       for (int k = cur.column; k < c && length <= move.size(); ++k) {
         const size_t before = trial_.size();
         SetPen(pen, want[k], trial_);
-        length += trial_.size() - before + Cp437Utf8(static_cast<uint8_t>(GlyphOf(want[k]))).size();
+        length += trial_.size() - before + GlyphBytes(GlyphOf(want[k])).size();
       }
       if (length <= move.size()) {
         for (int k = cur.column; k < c; ++k) WriteCell(have, penNow, cur, row, k, out);

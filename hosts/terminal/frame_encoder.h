@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "hosts/terminal/colour_model.h"
 
@@ -24,6 +25,9 @@ struct EncoderTraits {
   bool sync = false;  // wrap frames in synchronized output (mode 2026)
   bool horizontalShift = true;
   bool verticalShift = true;
+  // Glyphs as U+F000 + their number, which the Linux console draws straight from the loaded
+  // font whatever its Unicode map; otherwise as the Unicode characters of code page 437.
+  bool directToFont = false;
 };
 
 // Where the terminal's cursor should stand and whether it shows.
@@ -85,6 +89,7 @@ class FrameEncoder {
   void WriteRow(Row& have, Pen& pen, Cursor& cursor, int row, std::string& out) const;
   void WriteCell(Row& have, Pen& pen, Cursor& cursor, int row, int column, std::string& out) const;
   void SetPen(Pen& pen, Key key, std::string& out) const;
+  std::string_view GlyphBytes(int glyph) const;
   void MoveTo(Cursor& cursor, int row, int column, std::string& out) const;
   int FirstChangedRow(const State& s) const;
   bool InsertLineCandidate(const State& s, int& row) const;

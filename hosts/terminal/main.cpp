@@ -1,5 +1,12 @@
 // glowbug: the show in the terminal it is started from, on the software PC with the real
-// clock. Like the original it takes no arguments; it writes nothing to standard output.
+// clock. It writes nothing to standard output. --graphics=auto|console|text says what
+// draws it; on a Linux virtual console "auto" loads the program's own character set.
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "hosts/terminal/frame_probe.h"
+#include "hosts/terminal/graphics_option.h"
 #include "hosts/terminal/terminal_session.h"
 #include "platform/pc/machine.h"
 
@@ -16,12 +23,27 @@ int RunShow(terminal::TerminalHost& host) {
   host.HandOverEarlyKeys(machine);
   const int code = machine.Run();
   // The credits come after the last wait: shown here, the cursor where the program left it.
-  host.Present(machine);
+  host.PresentLast(machine);
   return code;
+}
+
+int Refuse(const char* why, std::string_view what) {
+  std::fprintf(stderr, "glowbug: %s '%.*s'\n", why, static_cast<int>(what.size()), what.data());
+  return 2;
 }
 
 }  // namespace
 
-int main() {
-  return terminal::RunInTerminal(RunShow);
+int main(int argc, char** argv) {
+  const std::unique_ptr<terminal::FrameProbe> probe = terminal::FrameProbe::FromEnvironment();
+  terminal::SessionOptions options;
+  options.probe = probe.get();
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    constexpr std::string_view Graphics = "--graphics=";
+    if (arg.substr(0, Graphics.size()) != Graphics) return Refuse("unknown option", arg);
+    if (!terminal::ParseGraphics(arg.substr(Graphics.size()), options.graphics))
+      return Refuse("--graphics takes auto, console or text, not", arg.substr(Graphics.size()));
+  }
+  return terminal::RunInTerminal(RunShow, options);
 }

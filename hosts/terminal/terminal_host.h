@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "hosts/terminal/frame_encoder.h"
+#include "hosts/terminal/frame_probe.h"
 #include "hosts/terminal/input_decoder.h"
 #include "hosts/terminal/key_timing.h"
+#include "hosts/terminal/linux_console.h"
 #include "hosts/terminal/terminfo_facts.h"
 #include "hosts/terminal/tty.h"
 #include "platform/pc/machine.h"
@@ -21,7 +23,10 @@ class TerminalHost final : public pc::Host {
   // After a lone ESC this long without another byte, it is the Esc key.
   static constexpr uint64_t EscapeTimeoutUs = 50000;
 
-  TerminalHost(Tty& tty, const TerminfoFacts& facts);
+  // `console`: the Linux console opened on the same terminal, whose font and colours then
+  // follow the program's; `linuxColours`: the terminal is a Linux VT (with or without it).
+  TerminalHost(Tty& tty, const TerminfoFacts& facts, LinuxConsole* console = nullptr,
+               bool linuxColours = false);
 
   // Raw mode, and the questions to the terminal (synchronized output, the kitty keyboard
   // protocol), answered before the show starts; keys typed meanwhile are kept.
@@ -34,9 +39,13 @@ class TerminalHost final : public pc::Host {
 
   // The screen as the machine holds it now.
   void Present(const pc::Machine& machine);
+  // The last screen, after the program's end.
+  void PresentLast(const pc::Machine& machine);
+  void SetProbe(FrameProbe* probe) { probe_ = probe; }
   // The way out: the cursor shows, the colours are reset, the keyboard mode is popped, the
-  // input typed ahead is dropped and the modes are as found. `atEnd`: the program finished,
-  // and the cursor stays where it put it; otherwise the cursor goes below the picture.
+  // input typed ahead is dropped, the modes are as found and a console has its own font and
+  // colours back. `atEnd`: the program finished, and the cursor stays where it put it;
+  // otherwise the cursor goes below the picture.
   void Finish(bool atEnd);
 
   const EncoderTraits& traits() const { return encoder_.traits(); }
@@ -45,6 +54,8 @@ class TerminalHost final : public pc::Host {
   void HandleSignals(pc::Machine& machine);
   bool TakeInput(pc::Machine& machine);
   void Deliver(pc::Machine& machine, uint64_t nowUs);
+  void FollowCharacterSet(const pc::Machine& machine);
+  void DrawDirect(bool direct);
   void Suspend();
   void Resume();
   std::string ResetBytes() const;
@@ -54,6 +65,12 @@ class TerminalHost final : public pc::Host {
   FrameEncoder encoder_;
   InputDecoder decoder_;
   KeyTiming timing_;
+  LinuxConsole* console_;
+  // The glyphs the console holds while it shows the program's font.
+  std::vector<uint8_t> programGlyphs_;
+  // Why the console was given up during the run, said once the terminal is restored.
+  std::string notice_;
+  FrameProbe* probe_ = nullptr;
   bool kitty_ = false;
   bool finished_ = false;
   uint64_t escapeDeadline_ = 0;

@@ -24,6 +24,7 @@ termios EmergencyModes;
 bool HaveEmergencyModes = false;
 char EmergencyBytes[128];
 size_t EmergencyLength = 0;
+void (*EmergencyHook)() = nullptr;
 
 void Wake() {
   if (WakeWrite >= 0) {
@@ -146,6 +147,10 @@ void SetEmergencyRestore(int fd, const termios* modes, const char* bytes, size_t
   std::memcpy(EmergencyBytes, bytes, EmergencyLength);
 }
 
+void SetEmergencyHook(void (*hook)()) {
+  EmergencyHook = hook;
+}
+
 void EmergencyRestore() {
   if (EmergencyFd < 0) return;
   const int fd = EmergencyFd;
@@ -163,6 +168,7 @@ void EmergencyRestore() {
     poll(&p, 1, 50);
   }
   if (HaveEmergencyModes) tcsetattr(fd, TCSANOW, &EmergencyModes);
+  if (EmergencyHook != nullptr) EmergencyHook();
 }
 
 }  // namespace terminal

@@ -34,6 +34,12 @@ EncoderTraits Traits(ColourDepth depth, bool bce = true, bool blink = true, bool
   return t;
 }
 
+EncoderTraits ConsoleTraits() {
+  EncoderTraits t = Traits(ColourDepth::LinuxConsole);
+  t.directToFont = true;
+  return t;
+}
+
 const Terminal Terminals[] = {
     {"80x25_24bit", 80, 25, Traits(ColourDepth::Direct24)},
     {"80x25_256", 80, 25, Traits(ColourDepth::Palette256)},
@@ -44,6 +50,9 @@ const Terminal Terminals[] = {
     {"60x20_16", 60, 20, Traits(ColourDepth::Ansi16)},
     {"79x24_24bit", 79, 24, Traits(ColourDepth::Direct24)},
     {"1x1_16", 1, 1, Traits(ColourDepth::Ansi16)},
+    // vgacon's 80x25 and a framebuffer console's 800x600 in 9-dot cells.
+    {"80x25_linux_console", 80, 25, ConsoleTraits()},
+    {"88x37_linux_console", 88, 37, ConsoleTraits()},
 };
 
 class RoundTrip : public testing::TestWithParam<Terminal> {
@@ -137,13 +146,14 @@ INSTANTIATE_TEST_SUITE_P(Terminals, RoundTrip, testing::ValuesIn(Terminals),
                            return std::string(param.param.name);
                          });
 
-// Every frame of the show the trace records, in each colour depth.
+// Every frame of the show the trace records, in each colour depth and on the Linux console.
 TEST(RoundTripShow, RecordedRun) {
   const testing_support::TraceRun run =
       testing_support::RunTrace({"--vram", "--key", "13000:1c", "--limit", "40000"});
   ASSERT_FALSE(run.events.empty());
-  for (ColourDepth depth : {ColourDepth::Direct24, ColourDepth::Palette256, ColourDepth::Ansi16}) {
-    const EncoderTraits traits = Traits(depth);
+  for (const EncoderTraits& traits :
+       {Traits(ColourDepth::Direct24), Traits(ColourDepth::Palette256), Traits(ColourDepth::Ansi16),
+        ConsoleTraits()}) {
     VtermScreen screen(80, 25);
     FrameEncoder encoder(traits);
     int frames = 0;

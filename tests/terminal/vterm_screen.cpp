@@ -23,10 +23,14 @@ std::string Describe(const VTermColor& c) {
   return text;
 }
 
-// The colour VGA index `vga` is to show as, in the terminal's own terms.
-bool ColourIs(const VTermColor& c, ColourDepth depth, int vga) {
+// The colour VGA index `vga` is to show as, in the terminal's own terms; `bold` is the
+// cell's intensity, which is the bright half of the Linux console's foregrounds.
+bool ColourIs(const VTermColor& c, bool bold, ColourDepth depth, int vga) {
   if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return false;
   switch (depth) {
+    case ColourDepth::LinuxConsole:
+      return VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 8 &&
+             c.indexed.idx + (bold ? 8 : 0) == terminal::AnsiColour(vga);
     case ColourDepth::Direct24: {
       const terminal::Rgb want = terminal::VgaRgb(vga);
       return VTERM_COLOR_IS_RGB(&c) && c.rgb.red == want.r && c.rgb.green == want.g &&
@@ -104,18 +108,23 @@ std::string VtermScreen::Mismatch(const uint8_t* page, const terminal::ScreenCur
       }
       const uint8_t character = page[2 * (r * 80 + c)];
       const uint8_t attribute = page[2 * (r * 80 + c) + 1];
-      const uint32_t want = terminal::Cp437CodePoint(character);
+      // Straight to the font: U+F000 + glyph; erased cells are glyph 20h as well.
+      const bool direct = traits.directToFont;
+      const uint32_t want = direct ? 0xF000u + character : terminal::Cp437CodePoint(character);
       const int fg = attribute & 15, bg = (attribute >> 4) & 7;
       const bool blink = traits.blink && (attribute & 0x80) != 0;
       const bool blank = terminal::IsBlankGlyph(character);
+      const bool console = traits.depth == ColourDepth::LinuxConsole;
+      const bool bold = cell.attrs.bold != 0;
       std::string fault;
-      if (shown != want) fault = "character";
-      if (!ColourIs(cell.bg, traits.depth, bg)) fault += " background " + Describe(cell.bg);
+      if (shown != want && !(direct && blank && (shown == 0x20 || shown == 0xF020)))
+        fault = "character";
+      if (!ColourIs(cell.bg, false, traits.depth, bg)) fault += " background " + Describe(cell.bg);
       // A blank shows neither its foreground nor its blinking.
-      if (!blank && !ColourIs(cell.fg, traits.depth, fg))
+      if (!blank && !ColourIs(cell.fg, bold, traits.depth, fg))
         fault += " foreground " + Describe(cell.fg);
       if (!blank && (cell.attrs.blink != 0) != blink) fault += " blink";
-      if (cell.attrs.bold || cell.attrs.underline || cell.attrs.reverse || cell.attrs.italic)
+      if ((bold && !console) || cell.attrs.underline || cell.attrs.reverse || cell.attrs.italic)
         fault += " attributes";
       if (!fault.empty()) {
         std::snprintf(where, sizeof where,
