@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 
+#include "assets/assets.h"
+
 // Where the scroll text is parked: directly behind the 4000 bytes of the 80x25 page.
 constexpr int16_t ScratchOffset = 4000;
 // The bytes of scroll text parked there, all of them in use by the band.
@@ -20,6 +22,9 @@ constexpr int16_t BandWidth = 160;
 // One cell: how far the text moves and the band grows or shrinks per frame.
 constexpr int16_t CellStep = 2;
 constexpr uint16_t FrameDelayMs = 28;
+// One cycle of the band: the text comes in across the band, crosses its row and leaves, one
+// cell a frame, and the band starts again empty: 400 frames for the program's scroll text.
+constexpr int16_t BandCycleFrames = (ParkedBytes / ScrollRows + BandWidth) / CellStep;
 
 // Set once by InitScrollGeometry.
 extern int16_t ScrollBytes;  // bytes of scroll text in use: 1920

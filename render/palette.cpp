@@ -34,6 +34,16 @@ void ToRgb(const uint8_t* indices, size_t count, const Palette& palette, uint8_t
   }
 }
 
+void ToRgba(const uint8_t* indices, size_t count, const Palette& palette, uint8_t* rgba) {
+  for (size_t i = 0; i < count; ++i) {
+    const Rgb& c = palette[indices[i] & 0x0F];
+    rgba[4 * i] = c.r;
+    rgba[4 * i + 1] = c.g;
+    rgba[4 * i + 2] = c.b;
+    rgba[4 * i + 3] = 0xFF;
+  }
+}
+
 void ToArgb(const uint8_t* indices, size_t count, const Palette& palette, uint32_t* argb) {
   uint32_t words[16];
   for (int i = 0; i < 16; ++i) {

@@ -29,6 +29,9 @@ Palette PaletteFromDac(const uint8_t dac[48]);
 
 // Index image to packed RGB, 3 bytes a dot.
 void ToRgb(const uint8_t* indices, size_t count, const Palette& palette, uint8_t* rgb);
+// Index image to 4 bytes a dot in the order R, G, B, A (alpha FFh), as a canvas's ImageData
+// holds them.
+void ToRgba(const uint8_t* indices, size_t count, const Palette& palette, uint8_t* rgba);
 // Index image to 32-bit 0xAARRGGBB words (alpha FFh), SDL's ARGB8888.
 void ToArgb(const uint8_t* indices, size_t count, const Palette& palette, uint32_t* argb);
 

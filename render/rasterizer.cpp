@@ -159,6 +159,33 @@ uint64_t NextPhaseChange(uint64_t microseconds) {
   return FrameStart(frame);
 }
 
+bool ShowsBlinkingText(const TextScreen& screen) {
+  if (!screen.blink) return false;
+  const int cells = screen.columns * screen.rows;
+  for (int i = 0; i < cells; ++i)
+    if (screen.cells[2 * i + 1] & 0x80) return true;
+  return false;
+}
+
+bool ShowsCursor(const TextScreen& screen) {
+  const Cursor& c = screen.cursor;
+  return !c.hidden && c.start <= c.end && c.start < GlyphRows && c.row >= 0 &&
+         c.row < screen.rows && c.column >= 0 && c.column < screen.columns;
+}
+
+uint64_t NextBlinkChange(const TextScreen& screen, uint64_t microseconds) {
+  // The cursor's period divides the text's: with a cursor drawn every eighth frame counts.
+  int period = 0;
+  if (ShowsCursor(screen)) {
+    period = CursorBlinkFrames;
+  } else if (ShowsBlinkingText(screen)) {
+    period = TextBlinkFrames;
+  } else {
+    return UINT64_MAX;
+  }
+  return FrameStart((FrameAt(microseconds) / period + 1) * period);
+}
+
 Phases PhasesAt(uint64_t microseconds) {
   const uint64_t frame = FrameAt(microseconds);
   return Phases{(frame / TextBlinkFrames) % 2 == 0, (frame / CursorBlinkFrames) % 2 == 0};

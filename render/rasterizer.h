@@ -4,7 +4,7 @@
 // a host can keep the index image and change only the palette, and a recorder can write it
 // as a palette image directly.
 //
-// Plain C++ without the machine model; render/machine_screen.h builds a TextScreen from a
+// Plain C++ without the machine model; render/screen_snapshot.h copies the screen out of a
 // pc::Machine.
 #pragma once
 
@@ -36,6 +36,7 @@ struct Cursor {
   int start = 13;
   int end = 14;
   bool hidden = false;
+  friend bool operator==(const Cursor&, const Cursor&) = default;
 };
 
 // The two blink phases of a moment (see PhasesAt).
@@ -93,5 +94,13 @@ Phases PhasesAt(uint64_t microseconds);
 // The first moment after `microseconds` at which PhasesAt gives something else (every 8
 // frames, about 114 ms): a recorder adds a frame there even while the program waits.
 uint64_t NextPhaseChange(uint64_t microseconds);
+
+// Whether the picture of `screen` depends on the text phase (a cell with the blink bit while
+// blinking is on), and on the cursor phase (a cursor the CRTC draws on the screen).
+bool ShowsBlinkingText(const TextScreen& screen);
+bool ShowsCursor(const TextScreen& screen);
+// The next frame boundary after `microseconds` at which the picture of `screen` changes by
+// blinking alone, or UINT64_MAX if it never does.
+uint64_t NextBlinkChange(const TextScreen& screen, uint64_t microseconds);
 
 }  // namespace render

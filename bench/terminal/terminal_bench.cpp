@@ -24,6 +24,7 @@
 #include "hosts/terminal/frame_encoder.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/tty.h"
+#include "loader/scroll_band.h"
 #include "platform/pc/machine.h"
 
 namespace {
@@ -179,7 +180,7 @@ double HostCpuPercent(const Frames& frames, double seconds) {
          seconds) {
     const Page& page = frames.band[frame++ % frames.band.size()];
     for (uint16_t i = 0; i < page.size(); ++i) machine.memory().Write(FarPtr{0xB800, i}, page[i]);
-    machine.Wait(28000);
+    machine.Wait(FrameDelayMs * 1000);
   }
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

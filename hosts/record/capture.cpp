@@ -1,24 +1,39 @@
 #include "hosts/record/capture.h"
 
-#include <cstring>
+#include <algorithm>
 #include <exception>
 
 #include "platform/pc/input_script.h"
+#include "platform/pc/virtual_clock_host.h"
 
 namespace record {
 namespace {
 
-struct RunTooLong {};
-
-class CaptureHost final : public pc::Host {
+class Capture {
  public:
-  CaptureHost(std::optional<uint64_t> keyAtMs, Recording& recording) : recording_(recording) {
-    if (keyAtMs) keyAtUs_ = *keyAtMs * 1000;
+  Capture(std::optional<uint64_t> keyAtMs, Recording& recording)
+      : recording_(recording),
+        host_(RunAfterKeyUs, [this](pc::Machine& m, uint32_t us) { AtWait(m, us); }) {
+    if (keyAtMs) SetKeyAt(*keyAtMs * 1000);
   }
 
-  void Frame(pc::Machine& machine, uint32_t microseconds) override {
+  pc::VirtualClockHost& host() { return host_; }
+
+  void Take(const pc::Machine& machine) {
+    auto& shots = recording_.snapshots;
+    if (!shots.empty() && shots.back().screen.Matches(machine)) return;
+    shots.push_back(Snapshot{machine.Now(), render::ScreenSnapshot::Of(machine)});
+  }
+
+ private:
+  void SetKeyAt(uint64_t us) {
+    keyAtUs_ = us;
+    host_.SetLimit(us + RunAfterKeyUs);
+  }
+
+  void AtWait(pc::Machine& machine, uint32_t microseconds) {
     const uint64_t now = machine.Now();
-    if (!keyAtUs_ && microseconds == BandFrameUs) keyAtUs_ = now + BandCycleUs;
+    if (!keyAtUs_ && microseconds == BandFrameUs) SetKeyAt(now + BandCycleUs);
     if (keyAtUs_ && !keyQueued_ && now + microseconds >= *keyAtUs_) {
       // Inside this wait, or at its start when the moment has already gone by.
       const uint64_t at = std::max(*keyAtUs_, now);
@@ -29,38 +44,8 @@ class CaptureHost final : public pc::Host {
     Take(machine);
   }
 
-  void WaitUntil(pc::Machine& machine, uint64_t us) override {
-    const uint64_t limit = (keyAtUs_ ? *keyAtUs_ : 0) + RunAfterKeyUs;
-    if (us > limit) throw RunTooLong{};
-    machine.clock().SleepUntil(us);
-  }
-
-  void Take(const pc::Machine& machine) {
-    Snapshot shot;
-    shot.us = machine.Now();
-    std::memcpy(shot.cells.data(), machine.TextPage(), shot.cells.size());
-    const pc::CursorState c = machine.Cursor();
-    shot.cursor = render::Cursor{c.row, c.column, c.start, c.end, c.hidden};
-    const auto& plane2 = machine.vga().plane2;
-    auto& fonts = recording_.fonts;
-    if (fonts.empty() || std::memcmp(fonts.back().data(), plane2.data(), plane2.size()) != 0)
-      fonts.emplace_back(plane2.begin(), plane2.end());
-    shot.font = static_cast<int>(fonts.size()) - 1;
-    auto& shots = recording_.snapshots;
-    if (!shots.empty()) {
-      const Snapshot& last = shots.back();
-      const bool same =
-          last.cells == shot.cells && last.font == shot.font &&
-          last.cursor.row == shot.cursor.row && last.cursor.column == shot.cursor.column &&
-          last.cursor.start == shot.cursor.start && last.cursor.end == shot.cursor.end &&
-          last.cursor.hidden == shot.cursor.hidden;
-      if (same) return;
-    }
-    shots.push_back(shot);
-  }
-
- private:
   Recording& recording_;
+  pc::VirtualClockHost host_;
   std::optional<uint64_t> keyAtUs_;
   bool keyQueued_ = false;
 };
@@ -70,31 +55,21 @@ class CaptureHost final : public pc::Host {
 bool CaptureRun(std::optional<uint64_t> keyAtMs, Recording& recording, std::string& error) {
   recording = Recording{};
   pc::Machine machine(pc::Config{});
-  CaptureHost host(keyAtMs, recording);
-  machine.SetHost(&host);
+  Capture capture(keyAtMs, recording);
   try {
-    recording.exitCode = machine.Run();
-  } catch (const RunTooLong&) {
-    error = "the program did not end within 600 s of virtual time after the key";
-    return false;
+    const std::optional<int> exit = capture.host().Run(machine);
+    if (!exit) {
+      error = "the program did not end within 600 s of virtual time after the key";
+      return false;
+    }
+    recording.exitCode = *exit;
   } catch (const std::exception& fault) {
     error = std::string("the machine stopped: ") + fault.what();
     return false;
   }
   recording.endUs = machine.Now();
-  host.Take(machine);
+  capture.Take(machine);
   return true;
-}
-
-render::TextScreen ScreenOf(const Recording& recording, const Snapshot& snapshot,
-                            render::Phases phases, int cellWidth) {
-  render::TextScreen screen;
-  screen.cells = snapshot.cells.data();
-  screen.font = render::Glyphs{recording.fonts[snapshot.font].data(), pc::Vga::GlyphSlot};
-  screen.cursor = snapshot.cursor;
-  screen.phases = phases;
-  screen.cellWidth = cellWidth;
-  return screen;
 }
 
 }  // namespace record

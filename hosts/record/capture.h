@@ -7,20 +7,20 @@
 // delay, so the default follows the program rather than a fixed start time.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "loader/scroll_band.h"
 #include "platform/pc/machine.h"
-#include "render/rasterizer.h"
+#include "render/screen_snapshot.h"
 
 namespace record {
 
-// The band's frame delay, and its cycle: 400 frames of 28 ms.
-constexpr uint64_t BandFrameUs = 28000;
-constexpr uint64_t BandCycleUs = 400 * BandFrameUs;
+// The band's frame delay, and its cycle.
+constexpr uint64_t BandFrameUs = FrameDelayMs * 1000;
+constexpr uint64_t BandCycleUs = BandCycleFrames * BandFrameUs;
 // How long the program may go on after the key before the run counts as hung.
 constexpr uint64_t RunAfterKeyUs = 600ull * 1000 * 1000;
 // The key the recorder presses: the space bar (make code 39h), held 100 ms.
@@ -29,15 +29,12 @@ constexpr uint64_t RecorderKeyHoldMs = 100;
 
 struct Snapshot {
   uint64_t us = 0;  // virtual time since the program started
-  std::array<uint8_t, render::ScreenBytes> cells{};
-  render::Cursor cursor;
-  int font = 0;  // index into Recording::fonts
+  render::ScreenSnapshot screen;
 };
 
 struct Recording {
-  std::vector<Snapshot> snapshots;          // in time order, each different from the last
-  std::vector<std::vector<uint8_t>> fonts;  // character generator contents, 32-byte slots
-  uint64_t endUs = 0;                       // when the process ended
+  std::vector<Snapshot> snapshots;  // in time order, each different from the last
+  uint64_t endUs = 0;               // when the process ended
   int exitCode = 0;
 };
 
@@ -45,9 +42,5 @@ struct Recording {
 // virtual milliseconds; without it, one band cycle after the first 28 ms wait. False, with a
 // reason in `error`, when the machine stops on a fault or the program runs on too long.
 bool CaptureRun(std::optional<uint64_t> keyAtMs, Recording& recording, std::string& error);
-
-// The screen of a snapshot as the rasterizer's input.
-render::TextScreen ScreenOf(const Recording& recording, const Snapshot& snapshot,
-                            render::Phases phases, int cellWidth);
 
 }  // namespace record

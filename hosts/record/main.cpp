@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "hosts/command_line/command_line.h"
 #include "hosts/record/apng_encoder.h"
 #include "hosts/record/capture.h"
 #include "hosts/record/frame_timing.h"
@@ -29,11 +30,12 @@ int Fail(const std::string& message, int code) {
 int main(int argc, char** argv) {
   record::Options options;
   std::string error;
-  if (!record::ParseOptions(argc, argv, options, error)) return Fail(error + " (see --help)", 2);
-  if (options.help) {
-    std::fputs(record::Usage, stdout);
-    return 0;
+  if (!record::ParseOptions(argc, argv, options, error)) {
+    if (options.unknownOption) return command_line::Refuse("glowbug-record", error, record::Usage);
+    return Fail(error + " (see --help)", command_line::BadUsage);
   }
+  if (options.help) return command_line::PrintHelp(record::Usage);
+  if (options.version) return command_line::PrintVersion("glowbug-record");
 
   record::Recording recording;
   if (!record::CaptureRun(options.keyAtMs, recording, error)) return Fail(error, 1);

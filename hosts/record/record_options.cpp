@@ -27,9 +27,11 @@ const char* const Usage =
     "  --scale N    every dot an N x N square, 1 to 8 (default 1)\n"
     "  --still MS   write only the picture at MS virtual milliseconds as a plain PNG\n"
     "  --help       this text\n"
+    "  --version    the version\n"
     "The cursor and blinking cells follow the VGA's blink clock (70 Hz frames, the cursor\n"
     "turning every 8, the text every 16): a frame in which a phase turns is cut there.\n"
-    "A progress bar goes to standard error while encoding when it is a terminal.\n"
+    "A progress bar goes to standard error while encoding when it is a terminal, and a line\n"
+    "with the file's name, frames, length and size to standard output at the end.\n"
     "The file is written under a temporary name in its folder and renamed when complete.\n"
     "Exit codes: 0 written; 1 the file cannot be written (or the run failed); 2 bad arguments.\n";
 
@@ -83,8 +85,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       return true;
     };
     uint64_t n = 0;
-    if (arg == "--help" || arg == "-h") {
+    if (hasValue && (arg == "--help" || arg == "--version")) {
+      error = "'" + std::string(argv[i]) + "': " + std::string(arg) + " takes no value";
+      options.unknownOption = true;
+      return false;
+    } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--key-at" || arg == "--still") {
       if (!value()) return false;
       if (!ParseNumber(v, MaxKeyAtMs, n)) {
@@ -109,6 +117,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.scale = static_cast<int>(n);
     } else if (arg.size() > 1 && arg[0] == '-') {
       error = "unknown option '" + std::string(argv[i]) + "'";
+      options.unknownOption = true;
       return false;
     } else {
       if (haveOutput) {
@@ -119,7 +128,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.output = std::string(arg);
     }
   }
-  if (options.help) return true;
+  if (options.help || options.version) return true;
   if (!haveOutput) {
     error = "an output file OUT.png or OUT.gif is needed";
     return false;

@@ -20,6 +20,8 @@ struct Options {
   Format format = Format::Png;
   std::string output;
   bool help = false;
+  bool version = false;
+  bool unknownOption = false;  // the refusal shows the usage
 };
 
 extern const char* const Usage;

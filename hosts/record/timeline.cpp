@@ -5,24 +5,15 @@
 namespace record {
 namespace {
 
-// The first moment (microseconds) of VGA frame `frame`: the inverse of render::FrameAt.
-uint64_t FrameStart(uint64_t frame) {
-  constexpr uint64_t Frames = 70087, Period = 1000000000;
-  uint64_t us = (frame / Frames) * Period + ((frame % Frames) * Period + Frames - 1) / Frames;
-  while (us > 0 && render::FrameAt(us - 1) >= frame) --us;
-  while (render::FrameAt(us) < frame) ++us;
-  return us;
-}
-
 uint64_t NextTurn(uint64_t us, uint64_t period) {
   const uint64_t turn = (render::FrameAt(us) / period + 1) * period;
-  const uint64_t at = FrameStart(turn);
+  const uint64_t at = render::FrameStart(turn);
   return (at + 999) / 1000 * 1000;
 }
 
-void Draw(const Recording& recording, const Snapshot& shot, render::Phases phases, int cellWidth,
-          int scale, Image& base, Image& out) {
-  const render::TextScreen screen = ScreenOf(recording, shot, phases, cellWidth);
+void Draw(const Snapshot& shot, render::Phases phases, int cellWidth, int scale, Image& base,
+          Image& out) {
+  const render::TextScreen screen = shot.screen.Text(phases, cellWidth);
   const int w = render::ImageWidth(screen), h = render::ImageHeight(screen);
   if (base.width != w || base.height != h) base = Image(w, h);
   render::Rasterize(screen, base.pixels.data(), w);
@@ -38,27 +29,13 @@ uint64_t NextPhaseChange(uint64_t us, bool text, bool cursor) {
   return next;
 }
 
-bool ShowsBlinkingText(const render::TextScreen& screen) {
-  if (!screen.blink) return false;
-  const int cells = screen.columns * screen.rows;
-  for (int i = 0; i < cells; ++i)
-    if (screen.cells[2 * i + 1] & 0x80) return true;
-  return false;
-}
-
-bool ShowsCursor(const render::TextScreen& screen) {
-  const render::Cursor& c = screen.cursor;
-  return !c.hidden && c.start <= c.end && c.start < render::GlyphRows && c.row >= 0 &&
-         c.row < screen.rows && c.column >= 0 && c.column < screen.columns;
-}
-
 void PictureAt(const Recording& recording, uint64_t us, int cellWidth, int scale, Image& out) {
   const auto& shots = recording.snapshots;
   auto after = std::upper_bound(shots.begin(), shots.end(), us,
                                 [](uint64_t t, const Snapshot& s) { return t < s.us; });
   const Snapshot& shot = after == shots.begin() ? shots.front() : *(after - 1);
   Image base;
-  Draw(recording, shot, render::PhasesAt(us), cellWidth, scale, base, out);
+  Draw(shot, render::PhasesAt(us), cellWidth, scale, base, out);
 }
 
 void PlayRecording(const Recording& recording, int cellWidth, int scale, FrameTiming& timing,
@@ -69,10 +46,10 @@ void PlayRecording(const Recording& recording, int cellWidth, int scale, FrameTi
   for (size_t i = 0; i < shots.size(); ++i) {
     const Snapshot& shot = shots[i];
     const uint64_t end = i + 1 < shots.size() ? shots[i + 1].us : RecordingEnd(recording);
-    const render::TextScreen screen = ScreenOf(recording, shot, render::Phases{}, cellWidth);
-    const bool text = ShowsBlinkingText(screen), cursor = ShowsCursor(screen);
+    const render::TextScreen screen = shot.screen.Text(render::Phases{}, cellWidth);
+    const bool text = render::ShowsBlinkingText(screen), cursor = render::ShowsCursor(screen);
     for (uint64_t t = shot.us; t < end;) {
-      Draw(recording, shot, render::PhasesAt(t), cellWidth, scale, base, picture);
+      Draw(shot, render::PhasesAt(t), cellWidth, scale, base, picture);
       timing.Add(picture, t - origin);
       t = std::min(end, NextPhaseChange(t, text, cursor));
     }

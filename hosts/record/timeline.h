@@ -23,10 +23,6 @@ constexpr uint64_t FinalHoldUs = 2000 * 1000;
 // neither is asked for.
 uint64_t NextPhaseChange(uint64_t us, bool text, bool cursor);
 
-// Whether the picture of `screen` depends on the text phase, and on the cursor phase.
-bool ShowsBlinkingText(const render::TextScreen& screen);
-bool ShowsCursor(const render::TextScreen& screen);
-
 // The moments the recording spans, from its first frame boundary.
 inline uint64_t RecordingStart(const Recording& r) {
   return r.snapshots.empty() ? r.endUs : r.snapshots.front().us;

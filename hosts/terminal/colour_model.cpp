@@ -4,18 +4,6 @@ namespace terminal {
 
 namespace {
 
-// The BIOS's mode-3 palette in 6-bit DAC units, by colour index.
-constexpr uint8_t Dac[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0x2A}, {0x00, 0x2A, 0x00}, {0x00, 0x2A, 0x2A},
-    {0x2A, 0x00, 0x00}, {0x2A, 0x00, 0x2A}, {0x2A, 0x15, 0x00}, {0x2A, 0x2A, 0x2A},
-    {0x15, 0x15, 0x15}, {0x15, 0x15, 0x3F}, {0x15, 0x3F, 0x15}, {0x15, 0x3F, 0x3F},
-    {0x3F, 0x15, 0x15}, {0x3F, 0x15, 0x3F}, {0x3F, 0x3F, 0x15}, {0x3F, 0x3F, 0x3F},
-};
-
-constexpr uint8_t Widen(uint8_t v) {
-  return static_cast<uint8_t>((v << 2) | (v >> 4));
-}
-
 // The levels of xterm's 6x6x6 colour cube.
 constexpr uint8_t CubeLevel[6] = {0, 95, 135, 175, 215, 255};
 
@@ -28,8 +16,7 @@ void AppendNumber(std::string& out, int n) {
 }  // namespace
 
 Rgb VgaRgb(int index) {
-  const uint8_t* d = Dac[index & 15];
-  return Rgb{Widen(d[0]), Widen(d[1]), Widen(d[2])};
+  return render::DefaultPalette()[index & 15];
 }
 
 Rgb PaletteRgb(int entry) {

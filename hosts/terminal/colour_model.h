@@ -5,18 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "render/palette.h"
+
 namespace terminal {
 
 // LinuxConsole: the Linux VT's own SGR, eight colour numbers and the intensity for the bright
 // foregrounds; it takes 90-97 too but keeps the intensity they set through a later 30-37.
 enum class ColourDepth { Ansi16, Palette256, Direct24, LinuxConsole };
 
-struct Rgb {
-  uint8_t r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
+using Rgb = render::Rgb;
 
-// The default DAC value of VGA colour `index` (0-15), 6 bits widened as (v<<2)|(v>>4).
+// The default DAC value of VGA colour `index` (0-15) in 8 bits, as the rasterizer draws it.
 Rgb VgaRgb(int index);
 
 // The xterm 256-colour palette entry 16-255 nearest to VGA colour `index`. Entries 0-15 are

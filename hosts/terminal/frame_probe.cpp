@@ -56,16 +56,19 @@ std::unique_ptr<FrameProbe> FrameProbe::FromEnvironment() {
   if (path == nullptr || *path == '\0') return nullptr;
   const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0) return nullptr;
+  return std::unique_ptr<FrameProbe>(new FrameProbe(fd));
+}
+
+FrameProbe::FrameProbe(int fd) : fd_(fd), startUs_(MonotonicUs()) {}
+
+void FrameProbe::TakeSignals() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnHold;
   sigaction(SIGUSR1, &action, nullptr);
   action.sa_handler = OnRelease;
   sigaction(SIGUSR2, &action, nullptr);
-  return std::unique_ptr<FrameProbe>(new FrameProbe(fd));
 }
-
-FrameProbe::FrameProbe(int fd) : fd_(fd), startUs_(MonotonicUs()) {}
 
 FrameProbe::~FrameProbe() {
   close(fd_);

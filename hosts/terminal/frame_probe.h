@@ -24,6 +24,8 @@ class FrameProbe {
   // The probe GLOWBUG_PROBE asks for, or null. Call it first thing: its clock starts here.
   static std::unique_ptr<FrameProbe> FromEnvironment();
   ~FrameProbe();
+  // SIGUSR1 and SIGUSR2 become the probe's, over whatever the terminal's handlers made them.
+  void TakeSignals();
 
   void Frame(const pc::Machine& machine, size_t bytes);
   // After a frame: when SIGUSR1 came, writes the screen and waits for SIGUSR2 (or a

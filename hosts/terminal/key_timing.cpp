@@ -2,29 +2,32 @@
 
 #include <algorithm>
 
+#include "platform/pc/set1.h"
+
 namespace terminal {
 
 namespace {
 
-constexpr uint8_t BreakBit = 0x80;
+namespace set1 = pc::set1;
 
 // The modifiers in the order they go down; they come up in the reverse order.
 struct ModifierKey {
   uint8_t bit;
   uint8_t make;
 };
-constexpr ModifierKey ModifierKeys[] = {{CtrlKey, 0x1D}, {ShiftKey, 0x2A}, {AltKey, 0x38}};
+constexpr ModifierKey ModifierKeys[] = {
+    {CtrlKey, set1::Ctrl}, {ShiftKey, set1::LeftShift}, {AltKey, set1::Alt}};
 
 uint8_t ModifierBitOf(uint16_t code) {
   switch (code) {
-    case 0x2A:
-    case 0x36:
+    case set1::LeftShift:
+    case set1::RightShift:
       return ShiftKey;
-    case 0x1D:
-    case 0xE01D:
+    case set1::Ctrl:
+    case set1::RightCtrl:
       return CtrlKey;
-    case 0x38:
-    case 0xE038:
+    case set1::Alt:
+    case set1::RightAlt:
       return AltKey;
     default:
       return 0;
@@ -32,9 +35,11 @@ uint8_t ModifierBitOf(uint16_t code) {
 }
 
 void Code(uint16_t code, bool up, int32_t word, std::vector<KeyByte>& out) {
-  if (code > 0xFF) out.push_back(KeyByte{static_cast<uint8_t>(code >> 8), -1});
-  const auto make = static_cast<uint8_t>(code & 0x7F);
-  out.push_back(KeyByte{up ? static_cast<uint8_t>(make | BreakBit) : make, up ? -1 : word});
+  const set1::Bytes bytes = set1::CodeBytes(code, up);
+  for (int i = 0; i < bytes.count; ++i) {
+    const bool last = i == bytes.count - 1;
+    out.push_back(KeyByte{bytes.bytes[i], last && !up ? word : -1});
+  }
 }
 
 }  // namespace
@@ -55,7 +60,7 @@ void KeyTiming::Release(uint16_t code, uint8_t added, std::vector<KeyByte>& out)
   Code(code, true, -1, out);
   for (int i = 2; i >= 0; --i)
     if (added & ModifierKeys[i].bit)
-      out.push_back(KeyByte{static_cast<uint8_t>(ModifierKeys[i].make | BreakBit), -1});
+      out.push_back(KeyByte{set1::ReleaseOf(ModifierKeys[i].make), -1});
 }
 
 void KeyTiming::Due(uint64_t nowUs, std::vector<KeyByte>& out) {

@@ -7,6 +7,7 @@
 #include "assets/assets.h"
 #include "hosts/terminal/tty_signals.h"
 #include "platform/pc/input_script.h"
+#include "render/screen_snapshot.h"
 
 namespace terminal {
 
@@ -15,7 +16,6 @@ namespace {
 // The kitty protocol's flags asked for: disambiguate (1), report event types, releases
 // among them (2), report every key as an escape code, the modifier keys too (8).
 constexpr int KittyFlags = 1 | 2 | 8;
-constexpr uint64_t ProbeTimeoutUs = 500000;
 
 uint64_t SteadyUs() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -52,12 +52,54 @@ bool SameGlyphs(const pc::Vga& vga, const std::vector<uint8_t>& glyphs) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(Tty& tty, const TerminfoFacts& facts, LinuxConsole* console,
-                           bool linuxColours)
-    : tty_(tty), facts_(facts), encoder_(TraitsOf(facts, linuxColours)), console_(console) {
-  int columns = 80, rows = 25;
-  tty_.Size(columns, rows);
-  encoder_.SetTerminalSize(columns, rows);
+TerminalHost::TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics,
+                           LinuxConsole* console, bool linuxColours)
+    : tty_(tty),
+      facts_(facts),
+      encoder_(TraitsOf(facts, linuxColours)),
+      graphicsAsked_(graphics),
+      console_(console) {
+  graphicsFacts_.multiplexer = MultiplexerFromEnvironment();
+  RefreshSize();
+}
+
+void TerminalHost::RefreshSize() {
+  tty_.Size(columns_, rows_);
+  encoder_.SetTerminalSize(columns_, rows_);
+  GraphicsFacts& f = graphicsFacts_;
+  f.columns = columns_;
+  f.rows = rows_;
+  tty_.PixelSize(f.ioctlWidth, f.ioctlHeight);
+  const CellGrid& known = graphicsChoice_.grid;
+  if (f.ioctlWidth == 0 && f.cellWidth == 0 && known.cellWidth > 0) {
+    // Answers come once, at start; the cells keep their size when the window changes.
+    f.windowWidth = columns_ * known.cellWidth;
+    f.windowHeight = rows_ * known.cellHeight;
+  }
+}
+
+void TerminalHost::ChooseOutput() {
+  graphicsChoice_ = ChooseGraphics(graphicsAsked_, graphicsFacts_);
+  std::string bytes;
+  if (graphicsChoice_.output == GraphicsMode::Text) {
+    if (picture_.active()) {
+      // It no longer fits: the text output takes over, drawn in full.
+      picture_.End(bytes);
+      encoder_.Invalidate();
+    }
+  } else if (!picture_.active() || picture_.mode() != graphicsChoice_.output) {
+    picture_.End(bytes);
+    picture_.Begin(graphicsChoice_.output, graphicsChoice_.layout);
+  } else if (!(picture_.layout() == graphicsChoice_.layout)) {
+    picture_.Relay(graphicsChoice_.layout, bytes);
+  } else {
+    picture_.Invalidate();
+  }
+  if (!bytes.empty()) tty_.Write(bytes);
+}
+
+std::string TerminalHost::GraphicsReport() const {
+  return DescribeGraphics(graphicsAsked_, graphicsFacts_, graphicsChoice_);
 }
 
 std::string TerminalHost::ResetBytes() const {
@@ -71,22 +113,36 @@ std::string TerminalHost::ResetBytes() const {
 void TerminalHost::Start() {
   tty_.EnterRaw();
   SetEmergencyRestore(tty_.fd(), tty_.foundModes(), "\x1b[0m\x1b[?25h", 10);
-  // The device attributes come last: every terminal answers them, and in order.
-  tty_.Write("\x1b[?2026$p\x1b[?u\x1b[c");
-  const uint64_t until = SteadyUs() + ProbeTimeoutUs;
+  // The picture questions go before the device attributes, which close the round.
+  const bool askPictures =
+      graphicsAsked_ != GraphicsMode::Text &&
+      !(graphicsAsked_ == GraphicsMode::Auto && !graphicsFacts_.multiplexer.empty());
+  const std::string_view last = "\x1b[c";
+  std::string questions(StartupQuestions);
+  if (askPictures && questions.ends_with(last))
+    questions.insert(questions.size() - last.size(), GraphicsQueries);
+  tty_.Write(questions);
+  const uint64_t until = SteadyUs() + AnswerTimeoutUs;
   uint8_t buffer[256];
-  while (!decoder_.replies().deviceAttributes) {
+  while (!AnswersComplete(decoder_.replies())) {
     const uint64_t now = SteadyUs();
     if (now >= until) break;
     if (!tty_.WaitInput(until - now)) {
+      // The others wait for the show: a stop, a new size, a Ctrl-Break.
       const PendingSignals s = TakeSignals();
-      if (s.terminate != 0) throw ExitRequest{128 + s.terminate};
+      if (s.terminate != 0) throw ExitRequest{s.terminate};
+      deferred_.stop |= s.stop;
+      deferred_.resumed |= s.resumed;
+      deferred_.resized |= s.resized;
+      deferred_.interrupts += s.interrupts;
       continue;
     }
     const size_t n = tty_.Read(buffer, sizeof buffer);
     decoder_.Feed(buffer, n, earlyKeys_);
   }
   const TerminalReplies& r = decoder_.replies();
+  TakeAnswers(r, graphicsFacts_);
+  ChooseOutput();
   EncoderTraits traits = encoder_.traits();
   traits.sync = r.syncMode == 1 || r.syncMode == 2;
   encoder_.SetTraits(traits);
@@ -108,9 +164,7 @@ void TerminalHost::DrawDirect(bool direct) {
   traits.directToFont = direct;
   encoder_.SetTraits(traits);
   // A font of another width changes the console's columns.
-  int columns = 80, rows = 25;
-  tty_.Size(columns, rows);
-  encoder_.SetTerminalSize(columns, rows);
+  RefreshSize();
 }
 
 void TerminalHost::FollowCharacterSet(const pc::Machine& machine) {
@@ -139,14 +193,25 @@ void TerminalHost::FollowCharacterSet(const pc::Machine& machine) {
 
 void TerminalHost::Present(const pc::Machine& machine) {
   FollowCharacterSet(machine);
-  const pc::CursorState c = machine.Cursor();
   out_.clear();
-  encoder_.Encode(machine.TextPage(), ScreenCursor{c.row, c.column, !c.hidden}, out_);
+  if (picture_.active()) {
+    const render::ScreenSnapshot snapshot = render::ScreenSnapshot::Of(machine);
+    picture_.Present(snapshot.Text(render::PhasesAt(machine.Now())), out_);
+  } else {
+    const pc::CursorState c = machine.Cursor();
+    encoder_.Encode(machine.TextPage(), ScreenCursor{c.row, c.column, !c.hidden}, out_);
+  }
   if (!out_.empty()) tty_.Write(out_);
   if (probe_ != nullptr) probe_->Frame(machine, out_.size());
 }
 
 void TerminalHost::PresentLast(const pc::Machine& machine) {
+  if (picture_.active()) {
+    std::string bytes;
+    picture_.End(bytes);
+    tty_.Write(bytes);
+    encoder_.Invalidate();
+  }
   Present(machine);
   if (probe_ != nullptr) probe_->State(machine, "end");
 }
@@ -169,14 +234,17 @@ bool TerminalHost::TakeInput(pc::Machine& machine) {
   if (n == 0) return false;
   decoder_.Feed(buffer, n, keys_);
   const uint64_t now = machine.Now();
-  escapeDeadline_ = now + EscapeTimeoutUs;
+  escapeDeadline_ = now + (decoder_.HoldingAnswer() ? AnswerTimeoutUs : EscapeTimeoutUs);
   const bool any = !keys_.empty();
   Deliver(machine, now);
   return any;
 }
 
 void TerminalHost::Suspend() {
-  tty_.Write(ResetBytes(), false);
+  // Nothing of the picture under the shell meanwhile.
+  std::string bytes;
+  picture_.Remove(bytes);
+  tty_.Write(bytes + ResetBytes(), false);
   // Whatever runs meanwhile gets the console's own characters; the next frame loads the
   // program's again.
   if (console_ != nullptr) console_->RestoreOwn();
@@ -189,14 +257,18 @@ void TerminalHost::Resume() {
   // Whatever ran meanwhile may have changed the modes and the screen.
   tty_.EnterRaw();
   if (kitty_) tty_.Write("\x1b[>" + std::to_string(KittyFlags) + "u");
-  int columns = 80, rows = 25;
-  tty_.Size(columns, rows);
-  encoder_.SetTerminalSize(columns, rows);
+  RefreshSize();
+  ChooseOutput();
 }
 
 void TerminalHost::HandleSignals(pc::Machine& machine) {
-  const PendingSignals s = TakeSignals();
-  if (s.terminate != 0) throw ExitRequest{128 + s.terminate};
+  PendingSignals s = TakeSignals();
+  if (s.terminate != 0) throw ExitRequest{s.terminate};
+  s.stop |= deferred_.stop;
+  s.resumed |= deferred_.resumed;
+  s.resized |= deferred_.resized;
+  s.interrupts += deferred_.interrupts;
+  deferred_ = PendingSignals{};
   bool redraw = false;
   if (s.stop) {
     Suspend();
@@ -207,9 +279,8 @@ void TerminalHost::HandleSignals(pc::Machine& machine) {
     redraw = true;
   }
   if (s.resized) {
-    int columns = 80, rows = 25;
-    tty_.Size(columns, rows);
-    encoder_.SetTerminalSize(columns, rows);
+    RefreshSize();
+    ChooseOutput();
     redraw = true;
   }
   if (redraw) Present(machine);
@@ -230,6 +301,11 @@ void TerminalHost::WaitUntil(pc::Machine& machine, uint64_t us) {
     }
     if (now >= us) return;
     uint64_t until = us;
+    // The picture shows the blink turns the VGA makes while the program waits.
+    const uint64_t blinkTurn =
+        picture_.active() ? render::NextBlinkChange(render::ScreenSnapshot::Of(machine), now)
+                          : UINT64_MAX;
+    until = std::min(until, blinkTurn);
     if (decoder_.Holding()) until = std::min(until, escapeDeadline_);
     until = std::min(until, timing_.NextDue());
     if (tty_.WaitInput(until > now ? until - now : 0)) {
@@ -237,6 +313,7 @@ void TerminalHost::WaitUntil(pc::Machine& machine, uint64_t us) {
       continue;
     }
     now = machine.Now();
+    if (now >= blinkTurn) Present(machine);
     if (decoder_.Holding() && now >= escapeDeadline_) {
       decoder_.Expire(keys_);
       if (!keys_.empty()) {
@@ -253,15 +330,17 @@ void TerminalHost::Finish(bool atEnd) {
   std::string bytes;
   // A frame cut off in the middle of a sequence: CAN ends it.
   if (tty_.cutShort()) bytes += '\x18';
+  // Whatever way out this is, no picture stays behind.
+  picture_.End(bytes);
   bytes += ResetBytes();
   if (!atEnd) {
-    // Below the picture, where the prompt does not run into it.
-    int columns = 80, rows = 25;
-    tty_.Size(columns, rows);
-    if (rows > FrameEncoder::Rows)
+    // Below the picture, where the prompt does not run into it; the size may have changed
+    // with no signal taken since.
+    RefreshSize();
+    if (rows_ > FrameEncoder::Rows)
       bytes += "\x1b[26H";
     else
-      bytes += "\x1b[" + std::to_string(rows) + "H\r\n";
+      bytes += "\x1b[" + std::to_string(rows_) + "H\r\n";
   }
   tty_.Write(bytes, false);
   // Wait until the terminal has it all, then drop what was typed and not read.

@@ -11,7 +11,8 @@
 
 namespace terminal {
 
-int RunInTerminal(int (*show)(TerminalHost& host), const SessionOptions& options) {
+int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics, bool verbose,
+                  FrameProbe* probe) {
   Tty tty;
   if (!tty.Open()) {
     std::fputs("glowbug: needs a terminal\n", stderr);
@@ -19,46 +20,62 @@ int RunInTerminal(int (*show)(TerminalHost& host), const SessionOptions& options
   }
   LinuxConsole console;
   LinuxConsole::Found found = LinuxConsole::Found::NotConsole;
-  if (options.graphics != Graphics::Text) {
+  if (graphics == GraphicsMode::Auto || graphics == GraphicsMode::Console) {
     std::string why;
     found = console.Open(tty.fd(), why);
-    if (found == LinuxConsole::Found::NotConsole && options.graphics == Graphics::Console) {
+    if (found == LinuxConsole::Found::NotConsole && graphics == GraphicsMode::Console) {
       std::fputs("glowbug: --graphics=console needs a Linux virtual console in text mode\n",
                  stderr);
       return 1;
     }
     if (found == LinuxConsole::Found::Refused)
       std::fprintf(stderr, "glowbug: %s; drawing with the console's own characters\n", why.c_str());
+    // Pictures have no place on a VT: its own characters, or the text output.
+    if (graphics == GraphicsMode::Console || found != LinuxConsole::Found::NotConsole)
+      graphics = GraphicsMode::Text;
+  }
+  const TerminfoFacts facts = ReadTerminfoFacts(tty.fd());
+  if (facts.noCursorAddressing) {
+    std::fprintf(stderr, "glowbug: the terminal cannot place its cursor (TERM=%s)\n",
+                 facts.term.c_str());
+    return 1;
   }
   tty.SetWakeFd(InstallSignalHandlers());
   SetEmergencyHook(EmergencyConsoleRestore);
+  if (probe != nullptr) probe->TakeSignals();
   std::set_terminate([] {
     EmergencyRestore();
     std::abort();
   });
-  const TerminfoFacts facts = ReadTerminfoFacts(tty.fd());
   // On a VT its own colour numbers serve, with the program's font or without it.
   const bool vt = found != LinuxConsole::Found::NotConsole || IsLinuxVt(tty.fd());
-  TerminalHost host(tty, facts, found == LinuxConsole::Found::Console ? &console : nullptr, vt);
-  host.SetProbe(options.probe);
+  TerminalHost host(tty, facts, graphics,
+                    found == LinuxConsole::Found::Console ? &console : nullptr, vt);
+  host.SetProbe(probe);
+  // The terminal restored, then what was asked, found and chosen.
+  auto finish = [&](bool atEnd) {
+    host.Finish(atEnd);
+    if (verbose) std::fputs(host.GraphicsReport().c_str(), stderr);
+  };
   try {
     host.Start();
     const int code = show(host);
-    host.Finish(true);
+    finish(true);
     return code;
   } catch (const ExitRequest& request) {
-    host.Finish(false);
-    return request.code;
+    finish(false);
+    EndBySignal(request.signal);
+    return 128 + request.signal;
   } catch (const TerminalGone&) {
-    host.Finish(false);
+    finish(false);
     std::fputs("glowbug: the terminal went away\n", stderr);
     return 1;
   } catch (const std::exception& fault) {
-    host.Finish(false);
+    finish(false);
     std::fprintf(stderr, "glowbug: the machine stopped: %s\n", fault.what());
     return 70;
   } catch (...) {
-    host.Finish(false);
+    finish(false);
     std::fputs("glowbug: the machine stopped\n", stderr);
     return 70;
   }

@@ -1,22 +1,22 @@
 // One run in the terminal from start to exit, with every way out restoring it: the end of
-// the show, a terminating signal (128 + its number), the terminal going away (1), a fault of
-// the machine (70). Without a controlling terminal: a message and exit code 1, nothing else;
-// the same where the Linux console is insisted on and the terminal is none.
+// the show, a signal whose default action ends the process (which ends it then, once the
+// terminal is restored), the terminal going away (1), a fault of the machine (70). Without a
+// controlling terminal, or on one that cannot place its cursor: a message and exit code 1,
+// nothing else.
 #pragma once
 
 #include "hosts/terminal/frame_probe.h"
-#include "hosts/terminal/graphics_option.h"
 #include "hosts/terminal/terminal_host.h"
 
 namespace terminal {
 
-struct SessionOptions {
-  Graphics graphics = Graphics::Auto;
-  FrameProbe* probe = nullptr;
-};
-
 // `show` runs the machine with `host` and returns its exit code; the host is started (raw
 // mode, the terminal's answers) before it and finished after it.
-int RunInTerminal(int (*show)(TerminalHost& host), const SessionOptions& options = {});
+// `graphics`: the picture output asked for; `verbose`: what was found and chosen goes to
+// standard error after the terminal is restored; `probe`: what the run shows, for tests.
+// On a Linux virtual console "auto" and "console" load the program's character set there;
+// "console" anywhere else is a message and exit code 1.
+int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics = GraphicsMode::Text,
+                  bool verbose = false, FrameProbe* probe = nullptr);
 
 }  // namespace terminal

@@ -97,7 +97,7 @@ void Tty::Write(std::string_view bytes, bool throwing, int patienceMs) {
       giveUpAt = MonotonicMs() + static_cast<uint64_t>(patienceMs);
     if (giveUpAt != 0 && MonotonicMs() >= giveUpAt) {
       cutShort_ = true;
-      if (throwing) throw ExitRequest{128 + TerminatePending()};
+      if (throwing) throw ExitRequest{TerminatePending()};
       return;
     }
     pollfd fds[2] = {{fd_, POLLOUT, 0}, {wakeFd_, POLLIN, 0}};
@@ -150,6 +150,13 @@ void Tty::Size(int& columns, int& rows) const {
     columns = 80;
     rows = 25;
   }
+}
+
+void Tty::PixelSize(int& width, int& height) const {
+  winsize ws{};
+  const bool told = ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0;
+  width = told ? ws.ws_xpixel : 0;
+  height = told ? ws.ws_ypixel : 0;
 }
 
 }  // namespace terminal

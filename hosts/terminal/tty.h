@@ -14,9 +14,10 @@ namespace terminal {
 
 // The terminal hung up or went away (EIO, end of file): nothing more can be shown.
 struct TerminalGone {};
-// A terminating signal: the program ends with this exit code.
+// A terminating signal: once the terminal is restored the program ends by that signal, as
+// if it had not been caught (a shell's $? is 128 + its number).
 struct ExitRequest {
-  int code;
+  int signal;
 };
 
 class Tty {
@@ -58,6 +59,8 @@ class Tty {
 
   // Columns and rows; 80x25 when the terminal does not tell.
   void Size(int& columns, int& rows) const;
+  // The text area in pixels as the terminal told the kernel; 0 x 0 when it did not.
+  void PixelSize(int& width, int& height) const;
 
  private:
   int fd_ = -1;

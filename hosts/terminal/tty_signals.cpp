@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -38,13 +39,6 @@ void Wake() {
 
 void OnSignal(int signal) {
   switch (signal) {
-    case SIGTERM:
-    case SIGHUP:
-    case SIGQUIT: {
-      int expected = 0;
-      Terminate.compare_exchange_strong(expected, signal);
-      break;
-    }
     case SIGTSTP:
       Stop = true;
       break;
@@ -57,8 +51,11 @@ void OnSignal(int signal) {
     case SIGINT:
       ++Interrupts;
       break;
-    default:
+    default: {
+      int expected = 0;
+      Terminate.compare_exchange_strong(expected, signal);
       break;
+    }
   }
   Wake();
 }
@@ -97,8 +94,15 @@ int InstallSignalHandlers() {
       fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
   }
-  for (int s : {SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH, SIGINT}) Handle(s, OnSignal);
-  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Handle(s, OnFatal);
+  for (int s : {SIGTSTP, SIGCONT, SIGWINCH, SIGINT}) Handle(s, OnSignal);
+  // Every other signal whose default action ends the process, the real-time ones among
+  // them; SIGKILL and SIGSTOP nobody can catch.
+  for (int s : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ,
+                SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT})
+    Handle(s, OnSignal);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) Handle(s, OnSignal);
+  // The faults: the machine's state is not to be trusted, so the handler restores at once.
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP}) Handle(s, OnFatal);
   return WakeRead;
 }
 
@@ -135,6 +139,21 @@ void StopAsTstpWould() {
   // Here again after SIGCONT.
   sigprocmask(SIG_SETMASK, &old, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
+}
+
+void EndBySignal(int signal) {
+  // Ended on purpose, after everything is put back: nothing for a core file to show.
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(signal, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
 }
 
 void SetEmergencyRestore(int fd, const termios* modes, const char* bytes, size_t length) {

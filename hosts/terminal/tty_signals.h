@@ -10,7 +10,7 @@
 namespace terminal {
 
 struct PendingSignals {
-  int terminate = 0;     // SIGTERM, SIGHUP or SIGQUIT: its number
+  int terminate = 0;     // a signal whose default action ends the process: its number
   bool stop = false;     // SIGTSTP
   bool resumed = false;  // SIGCONT
   bool resized = false;  // SIGWINCH
@@ -23,6 +23,9 @@ int InstallSignalHandlers();
 PendingSignals TakeSignals();
 // The terminating signal that came and is not taken yet, or 0.
 int TerminatePending();
+// Ends the process by `signal` as its default action would (without a core file); returns
+// only if the signal does not end it.
+void EndBySignal(int signal);
 // Stops the process as SIGTSTP's default would; returns once it is continued.
 void StopAsTstpWould();
 

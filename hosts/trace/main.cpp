@@ -4,47 +4,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "hosts/command_line/command_line.h"
 #include "hosts/trace/trace_options.h"
 #include "hosts/trace/trace_tap.h"
 #include "platform/pc/input_script.h"
 #include "platform/pc/machine.h"
-
-namespace {
-
-struct LimitReached {};
-
-// Virtual time, with a stop at the limit.
-class LimitedHost final : public pc::Host {
- public:
-  explicit LimitedHost(uint64_t limitUs) : limitUs_(limitUs) {}
-  void WaitUntil(pc::Machine& machine, uint64_t us) override {
-    if (us > limitUs_) {
-      machine.clock().SleepUntil(limitUs_);
-      throw LimitReached{};
-    }
-    machine.clock().SleepUntil(us);
-  }
-
- private:
-  uint64_t limitUs_;
-};
-
-}  // namespace
+#include "platform/pc/virtual_clock_host.h"
 
 int main(int argc, char** argv) {
   trace::Options options;
   std::string error;
-  if (!trace::ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "glowbug-trace: %s\n%s", error.c_str(), trace::Usage);
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(trace::Usage, stdout);
-    return 0;
-  }
+  if (!trace::ParseOptions(argc, argv, options, error))
+    return command_line::Refuse("glowbug-trace", error, trace::Usage);
+  if (options.help) return command_line::PrintHelp(trace::Usage);
+  if (options.version) return command_line::PrintVersion("glowbug-trace");
 
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
@@ -69,16 +46,18 @@ int main(int argc, char** argv) {
 
   trace::TraceTap tap(stdout, options.vram);
   tap.RecordStartVectors(machine);
-  LimitedHost host(options.limitMs * 1000);
+  pc::VirtualClockHost host(options.limitMs * 1000);
   machine.SetTap(&tap);
-  machine.SetHost(&host);
 
   int code = 0;
   try {
-    code = machine.Run();
-  } catch (const LimitReached&) {
-    tap.Limit(machine);
-    code = 124;
+    const std::optional<int> exit = host.Run(machine);
+    if (exit) {
+      code = *exit;
+    } else {
+      tap.Limit(machine);
+      code = 124;
+    }
   } catch (const std::exception& fault) {
     std::fflush(stdout);
     std::fprintf(stderr, "glowbug-trace: the machine stopped: %s\n", fault.what());

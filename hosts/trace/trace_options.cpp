@@ -5,14 +5,16 @@
 #include <string_view>
 
 #include "platform/pc/input_script.h"
+#include "platform/pc/set1.h"
 
 namespace trace {
 
 const char* const Usage =
     "usage: glowbug-trace [options]\n"
     "Runs Glowbug on the software PC with a virtual clock and prints every service call and\n"
-    "frame as JSON Lines. Exit code: the program's; 124 when --limit passes first; 2 for a\n"
-    "bad option.\n"
+    "frame as JSON Lines on standard output; messages go to standard error. Exit code: the\n"
+    "program's; 124 when --limit passes first; 2 for a bad option; 70 a fault of the software\n"
+    "PC.\n"
     "  --attr HH           attribute of the cell under the cursor at start (default 07)\n"
     "  --mode HH           video mode at start (default 03)\n"
     "  --cpu 8086|286|386  processor (default 386)\n"
@@ -26,7 +28,9 @@ const char* const Usage =
     "  --ctrl-c AT         Ctrl, then C 40 ms later\n"
     "  AT is a time in virtual milliseconds, or @N: at the program's N-th service call\n"
     "  (interrupt request or port read), each later byte of the key one call later\n"
-    "  --vram              the 8192 bytes at B800:0000 in every wait line\n";
+    "  --vram              the 8192 bytes at B800:0000 in every wait line\n"
+    "  --help              this text\n"
+    "  --version           the version\n";
 
 namespace {
 
@@ -57,7 +61,8 @@ bool ParseTimedCode(std::string_view text, ScriptedInput& input) {
   if (!ParseWhen(text.substr(0, first), input.when)) return false;
   if (!ParseNumber(codeText, 16, 0xFFFF, code)) return false;
   // One make code below 80h, alone or after an E0h prefix.
-  if ((code & 0x80) != 0 || (code > 0xFF && (code >> 8) != 0xE0)) return false;
+  if ((code & pc::set1::ReleaseBit) != 0 || (code > 0xFF && !pc::set1::IsExtended(code)))
+    return false;
   input.code = static_cast<uint16_t>(code);
   if (second != std::string_view::npos &&
       !ParseNumber(text.substr(second + 1), 10, UINT32_MAX, input.holdMs))
@@ -96,6 +101,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     uint64_t n = 0;
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--break-on") {
       options.config.dosBreak = true;
     } else if (arg == "--vram") {

@@ -23,6 +23,7 @@ struct Options {
   uint64_t limitMs = 600000;
   bool vram = false;
   bool help = false;
+  bool version = false;
   std::vector<ScriptedInput> inputs;
 };
 

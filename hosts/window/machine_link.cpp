@@ -69,7 +69,7 @@ void MachineLink::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool MachineLink::TakeScreen(ScreenState& screen, uint64_t& sequence) {
+bool MachineLink::TakeScreen(render::ScreenSnapshot& screen, uint64_t& sequence) {
   std::lock_guard lock(mutex_);
   if (sequence_ == sequence) return false;
   screen = screen_;
@@ -84,7 +84,7 @@ MachineLink::Outcome MachineLink::Result() {
 
 void MachineLink::Publish(const pc::Machine& machine) {
   if (sequence_ != 0 && screen_.Matches(machine)) return;
-  screen_ = ScreenState::Of(machine);
+  screen_ = render::ScreenSnapshot::Of(machine);
   ++sequence_;
 }
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/window/screen_state.h"
+#include "hosts/window/changed_rows.h"
 #include "platform/pc/machine.h"
 
 namespace window {
@@ -33,7 +33,7 @@ class MachineLink final : public pc::Host {
   // Ends the program where it stands and waits for its thread.
   void Stop();
   // The newest screen, if it is newer than `sequence` (which is then updated).
-  bool TakeScreen(ScreenState& screen, uint64_t& sequence);
+  bool TakeScreen(render::ScreenSnapshot& screen, uint64_t& sequence);
   struct Outcome {
     bool ended = false;
     int exitCode = 0;
@@ -60,7 +60,7 @@ class MachineLink final : public pc::Host {
   std::condition_variable wake_;
   std::vector<KeyByte> inbox_;
   bool stopRequested_ = false;
-  ScreenState screen_;
+  render::ScreenSnapshot screen_;
   uint64_t sequence_ = 0;
   Outcome outcome_;
 };

@@ -1,7 +1,6 @@
 // glowbug-window: the program on the software PC at its real pace, shown in a window the way
-// a VGA monitor shows mode 3, with the keyboard as a PC keyboard. Like the program it takes
-// no arguments; its exit code is the program's, or 130 when the window is closed during the
-// show.
+// a VGA monitor shows mode 3, with the keyboard as a PC keyboard. Its exit code is the
+// program's, or 130 when the window is closed during the show.
 #include <SDL.h>
 
 #include <atomic>
@@ -12,12 +11,14 @@
 #include <string>
 
 #include "assets/assets.h"
+#include "hosts/command_line/command_line.h"
+#include "hosts/window/changed_rows.h"
 #include "hosts/window/frame_dump.h"
 #include "hosts/window/machine_link.h"
-#include "hosts/window/screen_state.h"
-#include "hosts/window/set1_keyboard.h"
 #include "hosts/window/window_display.h"
+#include "hosts/window/window_options.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/set1_keyboard.h"
 
 namespace window {
 namespace {
@@ -75,10 +76,10 @@ class WindowHost {
   pc::Machine& machine_;
   uint32_t changedEvent_;
   MachineLink link_;
-  Set1Keyboard keyboard_;
+  pc::Set1Keyboard keyboard_;
   std::atomic<bool> notified_{false};
   bool taken_[SDL_NUM_SCANCODES] = {};  // keys the host kept for itself, until they come up
-  ScreenState screen_;
+  render::ScreenSnapshot screen_;
   uint64_t sequence_ = 0;
   bool running_ = true;
   int exitCode_ = 0;
@@ -149,7 +150,7 @@ int WindowHost::Run() {
       now = machine_.Now();
     }
 
-    const uint64_t wake = wanted ? nextPresent_ : NextBlinkChange(screen_, now);
+    const uint64_t wake = wanted ? nextPresent_ : render::NextBlinkChange(screen_, now);
     int timeoutMs = -1;
     if (wake != std::numeric_limits<uint64_t>::max())
       timeoutMs = wake > now ? static_cast<int>((wake - now + 999) / 1000) : 0;
@@ -184,7 +185,8 @@ bool WindowHost::Handle(const SDL_Event& event, int& code) {
         return false;
       }
       if (running_) {
-        const KeyBytes bytes = keyboard_.Down(sc);
+        // SDL's scancodes are the keys' HID usages.
+        const pc::set1::Bytes bytes = keyboard_.Down(static_cast<uint16_t>(sc));
         link_.SendKeyBytes(bytes.bytes, bytes.count);
         return false;
       }
@@ -204,7 +206,7 @@ bool WindowHost::Handle(const SDL_Event& event, int& code) {
         return false;
       }
       if (running_) {
-        const KeyBytes bytes = keyboard_.Up(sc);
+        const pc::set1::Bytes bytes = keyboard_.Up(static_cast<uint16_t>(sc));
         link_.SendKeyBytes(bytes.bytes, bytes.count);
       }
       return false;
@@ -301,7 +303,13 @@ int RunWindow() {
 }  // namespace
 }  // namespace window
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  window::Options options;
+  std::string error;
+  if (!window::ParseOptions(argc, argv, options, error))
+    return command_line::Refuse("glowbug-window", error, window::Usage);
+  if (options.help) return command_line::PrintHelp(window::Usage);
+  if (options.version) return command_line::PrintVersion("glowbug-window");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   std::string reason;
   if (!window::StartVideo(reason)) {

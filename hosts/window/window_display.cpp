@@ -199,14 +199,14 @@ bool WindowDisplay::FitOutput() {
   return drawable;
 }
 
-bool WindowDisplay::Differs(const ScreenState& state, render::Phases phases) const {
+bool WindowDisplay::Differs(const render::ScreenSnapshot& state, render::Phases phases) const {
   if (!valid_) return true;
   bool rows[render::ScreenRows];
   ChangedRows(drawn_, drawnPhases_, state, phases, rows);
   return std::any_of(std::begin(rows), std::end(rows), [](bool r) { return r; });
 }
 
-void WindowDisplay::RasterizeChanges(const ScreenState& state, render::Phases phases,
+void WindowDisplay::RasterizeChanges(const render::ScreenSnapshot& state, render::Phases phases,
                                      bool (&rows)[render::ScreenRows]) {
   if (valid_) {
     ChangedRows(drawn_, drawnPhases_, state, phases, rows);
@@ -219,7 +219,7 @@ void WindowDisplay::RasterizeChanges(const ScreenState& state, render::Phases ph
   });
 }
 
-void WindowDisplay::Show(const ScreenState& state, render::Phases phases) {
+void WindowDisplay::Show(const render::ScreenSnapshot& state, render::Phases phases) {
   bool rows[render::ScreenRows] = {};
   const bool drawable = FitOutput();
   const bool full = !valid_;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/window/changed_rows.h"
 #include "hosts/window/picture_scale.h"
 #include "hosts/window/picture_scaler.h"
-#include "hosts/window/screen_state.h"
 
 namespace window {
 
@@ -38,9 +38,9 @@ class WindowDisplay {
 
   // Brings the picture up to `state` with `phases` (drawing only the rows that changed) and
   // presents it.
-  void Show(const ScreenState& state, render::Phases phases);
+  void Show(const render::ScreenSnapshot& state, render::Phases phases);
   // Whether Show would draw anything new.
-  bool Differs(const ScreenState& state, render::Phases phases) const;
+  bool Differs(const render::ScreenSnapshot& state, render::Phases phases) const;
 
   int outputWidth() const { return outputWidth_; }
   int outputHeight() const { return outputHeight_; }
@@ -52,7 +52,7 @@ class WindowDisplay {
   bool FitOutput();
   uint32_t TextureFormat() const;
   // The rows of the picture to draw again, rasterized into indices_.
-  void RasterizeChanges(const ScreenState& state, render::Phases phases,
+  void RasterizeChanges(const render::ScreenSnapshot& state, render::Phases phases,
                         bool (&rows)[render::ScreenRows]);
   template <typename PaintLines>
   void ForEachChangedRun(const bool (&rows)[render::ScreenRows], PaintLines paint);
@@ -68,7 +68,7 @@ class WindowDisplay {
   int outputWidth_ = 0, outputHeight_ = 0;
   std::vector<uint8_t> indices_ = std::vector<uint8_t>(SourceWidth * SourceHeight);
   uint32_t pixels_[16] = {};  // the sixteen colours as pixel words of the target
-  ScreenState drawn_;
+  render::ScreenSnapshot drawn_;
   render::Phases drawnPhases_;
   bool valid_ = false;
 };

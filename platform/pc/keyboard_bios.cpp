@@ -8,6 +8,7 @@
 
 #include "platform/pc/machine.h"
 #include "platform/pc/services.h"
+#include "platform/pc/set1.h"
 
 namespace pc {
 
@@ -152,7 +153,8 @@ bool IsLetter(uint8_t scan) {
          (scan >= 0x2C && scan <= 0x32);
 }
 bool IsKeypad(uint8_t scan) {
-  return scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4E;
+  return scan >= set1::Keypad7 && scan <= set1::KeypadDot && scan != set1::KeypadMinus &&
+         scan != set1::KeypadPlus;
 }
 
 uint16_t Translate(uint8_t scan, uint8_t shifts, bool extended) {
@@ -161,8 +163,9 @@ uint16_t Translate(uint8_t scan, uint8_t shifts, bool extended) {
   const bool shifted = (shifts & (LeftShift | RightShift)) != 0;
   if (extended) {
     // The grey keys: keypad Enter and /, and the cursor block, marked E0h in the low byte.
-    if (scan == 0x1C) return (shifts & CtrlDown) ? 0xE00A : 0xE00D;
-    if (scan == 0x35) return (shifts & AltDown) ? 0xA400 : (shifts & CtrlDown) ? 0x9500 : 0xE02F;
+    if (scan == set1::Enter) return (shifts & CtrlDown) ? 0xE00A : 0xE00D;
+    if (scan == set1::Slash)
+      return (shifts & AltDown) ? 0xA400 : (shifts & CtrlDown) ? 0x9500 : 0xE02F;
     if (!IsKeypad(scan)) return 0;
     if (shifts & AltDown) return static_cast<uint16_t>((scan + 0x50) << 8);
     if (shifts & CtrlDown) return static_cast<uint16_t>(k.ctrl | 0x00E0);
@@ -210,31 +213,31 @@ void EmptyTypeAhead(Machine& m) {
 
 void KeyboardInterrupt(Machine& m, uint8_t byte, int32_t word) {
   const uint8_t prefix = ReadBda(m, 0x96);
-  if (byte == 0xE0 || byte == 0xE1) {
-    WriteBda(
-        m, 0x96,
-        static_cast<uint8_t>((prefix & ~(LastE0 | LastE1)) | (byte == 0xE0 ? LastE0 : LastE1)));
+  if (byte == set1::ExtendedPrefix || byte == set1::PausePrefix) {
+    WriteBda(m, 0x96,
+             static_cast<uint8_t>((prefix & ~(LastE0 | LastE1)) |
+                                  (byte == set1::ExtendedPrefix ? LastE0 : LastE1)));
     return;
   }
   WriteBda(m, 0x96, static_cast<uint8_t>(prefix & ~(LastE0 | LastE1)));
   const bool extended = (prefix & LastE0) != 0;
   const bool afterE1 = (prefix & LastE1) != 0;
-  const bool release = (byte & 0x80) != 0;
-  const uint8_t scan = byte & 0x7F;
+  const bool release = (byte & set1::ReleaseBit) != 0;
+  const uint8_t scan = set1::MakeOf(byte);
   uint8_t shifts = ReadBda(m, 0x17);
   uint8_t held = ReadBda(m, 0x18);
 
   // The E1 sequence of Pause carries a Ctrl code that is not the Ctrl key; its 45h is Pause.
   if (afterE1) {
-    if (scan == 0x1D) WriteBda(m, 0x96, static_cast<uint8_t>(ReadBda(m, 0x96) | LastE1));
-    if (scan == 0x45 && !release && (held & Paused) == 0) {
+    if (scan == set1::Ctrl) WriteBda(m, 0x96, static_cast<uint8_t>(ReadBda(m, 0x96) | LastE1));
+    if (scan == set1::NumLock && !release && (held & Paused) == 0) {
       WriteBda(m, 0x18, static_cast<uint8_t>(held | Paused));
       while (ReadBda(m, 0x18) & Paused) m.IdleForInput();
     }
     return;
   }
   // The shift keys the E0 prefix fakes around the grey keys change nothing.
-  if (extended && (scan == 0x2A || scan == 0x36)) return;
+  if (extended && (scan == set1::LeftShift || scan == set1::RightShift)) return;
 
   auto toggle = [&](uint8_t heldBit, uint8_t activeBit) {
     if (release) {
@@ -245,25 +248,25 @@ void KeyboardInterrupt(Machine& m, uint8_t byte, int32_t word) {
     }
   };
   switch (scan) {
-    case 0x2A:
+    case set1::LeftShift:
       shifts = release ? shifts & ~LeftShift : shifts | LeftShift;
       break;
-    case 0x36:
+    case set1::RightShift:
       shifts = release ? shifts & ~RightShift : shifts | RightShift;
       break;
-    case 0x1D:
+    case set1::Ctrl:
       shifts = release ? shifts & ~CtrlDown : shifts | CtrlDown;
       break;
-    case 0x38:
+    case set1::Alt:
       shifts = release ? shifts & ~AltDown : shifts | AltDown;
       break;
-    case 0x3A:
+    case set1::CapsLock:
       toggle(0x40, CapsActive);
       break;
-    case 0x45:
+    case set1::NumLock:
       toggle(0x20, NumActive);
       break;
-    case 0x46:
+    case set1::ScrollLock:
       if (!extended && (shifts & CtrlDown) == 0) toggle(0x10, ScrollActive);
       break;
     default:
@@ -273,16 +276,16 @@ void KeyboardInterrupt(Machine& m, uint8_t byte, int32_t word) {
   WriteBda(m, 0x18, held);
   if (release) return;
 
-  const bool modifier =
-      scan == 0x2A || scan == 0x36 || scan == 0x1D || scan == 0x38 || scan == 0x3A || scan == 0x45;
+  const bool modifier = scan == set1::LeftShift || scan == set1::RightShift || scan == set1::Ctrl ||
+                        scan == set1::Alt || scan == set1::CapsLock || scan == set1::NumLock;
   // The first key that goes down during a pause ends it and is used up.
   if (held & Paused) {
     if (!modifier) WriteBda(m, 0x18, static_cast<uint8_t>(held & ~Paused));
     return;
   }
-  if (scan == 0x46 && (shifts & CtrlDown)) return CtrlBreak(m);
-  if (modifier || scan == 0x46) return;
-  if (scan == 0x52 && (shifts & (CtrlDown | AltDown)) == 0 &&
+  if (scan == set1::ScrollLock && (shifts & CtrlDown)) return CtrlBreak(m);
+  if (modifier || scan == set1::ScrollLock) return;
+  if (scan == set1::Keypad0 && (shifts & (CtrlDown | AltDown)) == 0 &&
       (!(shifts & (LeftShift | RightShift | NumActive)) || extended))
     WriteBda(m, 0x17, static_cast<uint8_t>(shifts ^ InsertActive));
   const uint16_t stored =

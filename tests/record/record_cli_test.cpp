@@ -35,6 +35,7 @@ TEST_F(RecordCli, BadArgumentsAreOneLineAndExitCodeTwo) {
   struct Case {
     std::vector<std::string> args;
     std::string mentions;
+    bool withUsage = false;  // the reason's line, then the usage
   };
   const std::string png = Path("out.png"), gif = Path("out.gif");
   const std::vector<Case> cases = {
@@ -51,7 +52,7 @@ TEST_F(RecordCli, BadArgumentsAreOneLineAndExitCodeTwo) {
       {{"--key-at", "600001", png}, "--key-at"},
       {{"--key-at=", png}, "--key-at"},
       {{png, "--key-at"}, "--key-at needs a value"},
-      {{"--frobnicate", png}, "--frobnicate"},
+      {{"--frobnicate", png}, "--frobnicate", true},
       {{png, gif}, "one output file"},
       {{"--still", "0", gif}, "--still"},
       {{"--still", "599999", png}, "outside the recording"},
@@ -62,7 +63,12 @@ TEST_F(RecordCli, BadArgumentsAreOneLineAndExitCodeTwo) {
     SCOPED_TRACE(shown);
     const ChildResult r = RunRecorder(c.args);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(OneLine(r.err)) << r.err;
+    const std::string reason = r.err.substr(0, r.err.find('\n') + 1);
+    EXPECT_TRUE(OneLine(reason)) << r.err;
+    EXPECT_EQ(r.err.size() > reason.size(), c.withUsage) << r.err;
+    if (c.withUsage) {
+      EXPECT_EQ(r.err.find("usage: glowbug-record", reason.size()), reason.size());
+    }
     EXPECT_EQ(r.err.rfind("glowbug-record: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");

@@ -1,12 +1,11 @@
 // The software PC's display as the rasterizer reads it: the page at B800:0000, the glyphs in
 // plane 2's 32-byte slots, the CRTC cursor.
-#include "render/machine_screen.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/pc/machine.h"
+#include "render/screen_snapshot.h"
 #include "tests/render/render_fixtures.h"
 
 namespace {
@@ -39,7 +38,8 @@ TEST(MachineScreen, DrawsThePageWithTheLoadedGlyphsAndTheCursor) {
     for (render::Phases phases : {render::Phases{true, true}, render::Phases{false, false}}) {
       expected.cellWidth = cellWidth;
       expected.phases = phases;
-      EXPECT_EQ(Picture(render::ScreenOf(machine, phases, cellWidth)), Picture(expected))
+      EXPECT_EQ(Picture(render::ScreenSnapshot::Of(machine).Text(phases, cellWidth)),
+                Picture(expected))
           << cellWidth << " dots, text phase " << phases.text;
     }
   }
@@ -47,7 +47,8 @@ TEST(MachineScreen, DrawsThePageWithTheLoadedGlyphsAndTheCursor) {
   expected.cursor.hidden = true;
   expected.cellWidth = 9;
   expected.phases = {true, true};
-  EXPECT_EQ(Picture(render::ScreenOf(machine, {true, true})), Picture(expected)) << "hidden";
+  EXPECT_EQ(Picture(render::ScreenSnapshot::Of(machine).Text({true, true})), Picture(expected))
+      << "hidden";
 }
 
 }  // namespace

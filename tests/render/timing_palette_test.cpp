@@ -1,6 +1,8 @@
 // The DAC colours and the blink timing of a VGA.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "render/palette.h"
 #include "render/rasterizer.h"
 
@@ -47,6 +49,10 @@ TEST(Palette, FileDacIsReadAsRedGreenBlueTriples) {
   render::ToArgb(indices, 3, p, argb);
   EXPECT_EQ(argb[0], 0xFFFF5504u);
   EXPECT_EQ(argb[1], 0xFF000000u);
+  uint8_t rgba[12];
+  render::ToRgba(indices, 3, p, rgba);
+  EXPECT_EQ((std::vector<uint8_t>(rgba, rgba + 12)),
+            (std::vector<uint8_t>{0xFF, 0x55, 0x04, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0x55, 0x04, 0xFF}));
 }
 
 // Frame n of 70.087 Hz begins at n * 1e6 / 70.087 us: frame 8 at 114143.8, frame 16 at

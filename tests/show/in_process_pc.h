@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/pc/machine.h"
+#include "platform/pc/virtual_clock_host.h"
 
 namespace show_test {
 
@@ -36,25 +37,18 @@ class Recorder final : public pc::Tap {
   std::vector<int> keysAtFlush;
 };
 
-struct LimitReached {};
+using pc::LimitReached;
 
 // Virtual time that stops at a limit, so that a band no key ends comes back to the test; it
 // keeps the picture of the latest wait.
-class LimitedTime final : public pc::Host {
- public:
-  explicit LimitedTime(uint64_t limitUs) : limitUs_(limitUs) {}
-  void Frame(pc::Machine& machine, uint32_t) override {
-    const uint8_t* video = machine.TextPage();
-    lastFrame.assign(video, video + VideoBytes);
-  }
-  void WaitUntil(pc::Machine& machine, uint64_t us) override {
-    if (us > limitUs_) throw LimitReached{};
-    machine.clock().SleepUntil(us);
-  }
+struct LimitedTime {
+  explicit LimitedTime(uint64_t limitUs)
+      : host(limitUs, [this](pc::Machine& machine, uint32_t) {
+          const uint8_t* video = machine.TextPage();
+          lastFrame.assign(video, video + VideoBytes);
+        }) {}
+  pc::VirtualClockHost host;
   std::vector<uint8_t> lastFrame;
-
- private:
-  uint64_t limitUs_;
 };
 
 // A machine attached to this process, with the recorder and the time limit in place.
@@ -63,7 +57,7 @@ struct InProcessPc {
       : machine(config), time(limitMs * 1000) {
     machine.Attach();
     machine.SetTap(&recorder);
-    machine.SetHost(&time);
+    machine.SetHost(&time.host);
   }
   uint8_t* Video() { return machine.memory().Ram() + VideoBase; }
   std::vector<uint8_t> VideoCopy() { return std::vector<uint8_t>(Video(), Video() + VideoBytes); }

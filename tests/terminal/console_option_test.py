@@ -1,5 +1,5 @@
-"""--graphics: where the Linux console is insisted on and the terminal is a pty, glowbug says
-so and ends with 1 before drawing anything; values it does not know end it with 2."""
+"""--graphics=console where the terminal is a pty: glowbug says so and ends with 1 before
+drawing anything."""
 
 import fcntl
 import os
@@ -37,17 +37,6 @@ class GraphicsOption(unittest.TestCase):
         self.assertEqual(run.stderr,
                          b"glowbug: --graphics=console needs a Linux virtual console in text mode\n")
         self.assertEqual(shown, b"")
-
-    def test_unknown_values(self):
-        for args, message in (
-                (["--graphics=vga"], b"glowbug: --graphics takes auto, console or text, not 'vga'\n"),
-                (["--graphics"], b"glowbug: unknown option '--graphics'\n"),
-                (["--colour"], b"glowbug: unknown option '--colour'\n")):
-            with self.subTest(args=args):
-                run, shown = run_on_pty(args)
-                self.assertEqual(run.returncode, 2)
-                self.assertEqual(run.stderr, message)
-                self.assertEqual(shown, b"")
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hosts/terminal/key_timing.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -122,13 +123,7 @@ TEST_P(Decoder, BytesBecomeKeystrokes) {
   EXPECT_EQ(bytewise, c.keys);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Decoder, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<Case>& param) {
-                           std::string name;
-                           for (char ch : std::string(param.param.name))
-                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, Decoder, testing::ValuesIn(Cases), testing_support::CaseName<Case>);
 
 TEST(DecoderPauses, LoneEscapeWaitsForThePause) {
   InputDecoder d;

@@ -7,6 +7,7 @@ model, for the band's frames and the final screen).
 import json
 import os
 import shutil
+import signal as signal_module
 import subprocess
 import tempfile
 import time
@@ -217,7 +218,11 @@ class EndToEnd(unittest.TestCase):
         self.assert_left_as_found()
 
     def test_terminating_signals_restore_and_exit_128_plus_signal(self):
-        for signal, number in (("TERM", 15), ("HUP", 1), ("QUIT", 3)):
+        # Every signal whose default action ends a process: the terminal is put back first,
+        # then the signal ends the program as it would have.
+        for signal in ("TERM", "HUP", "QUIT", "USR1", "USR2", "ALRM", "PIPE", "XCPU", "XFSZ",
+                       "VTALRM", "PROF", "RTMIN"):
+            number = getattr(signal_module, "SIG" + signal)
             with self.subTest(signal=signal):
                 self.pane.run("clear")
                 pid = self.start_band()
@@ -227,6 +232,33 @@ class EndToEnd(unittest.TestCase):
                 # The prompt comes below the picture, not into it.
                 self.pane.wait_for(lambda: self.pane.rows()[-1].startswith("$")
                                    or self.pane.rows()[-2].startswith("$"), "the prompt")
+                self.forget_run()
+
+    def test_answers_in_parts_and_reports_are_no_keys(self):
+        pid = self.start_band()
+        # A late answer of the device attributes in two reads with a pause between them, then
+        # a cursor report nobody asked for: neither is a key, and the band runs on.
+        self.pane.send("-H", "1b", "5b", "3f", "36")
+        time.sleep(0.2)
+        self.pane.send("-l", "2;22c")
+        self.pane.send("-H", "1b", "5b", "31", "32", "3b", "34", "30", "52")
+        time.sleep(1.0)
+        self.assertEqual(self.pane.program_pid(NAME), pid, "an answer ended the band")
+        self.assert_shows_a_band_frame()
+        self.pane.send("-l", "x")
+        self.assertEqual(self.pane.finish(), 0)
+        self.assertIn("GLOWBUG", self.pane.rows()[0])
+        self.assert_left_as_found()
+
+    def test_refusals_leave_the_terminal_alone(self):
+        for environment, message in (
+                ("TERM=dumb", "glowbug: the terminal cannot place its cursor (TERM=dumb)\n"),):
+            with self.subTest(environment=environment):
+                self.pane.start("{0} {1} 2> {2}/stderr".format(environment, GLOWBUG,
+                                                                self.pane.dir))
+                self.assertEqual(self.pane.finish(), 1)
+                self.assertEqual(self.pane.file("stderr"), message)
+                self.assert_left_as_found()
                 self.forget_run()
 
     def test_sigint_from_outside_is_ctrl_break(self):

@@ -188,12 +188,11 @@ def console_test(framebuffer):
               compare(console, path, guest.screendump(os.path.join(work, "refused.ppm")),
                       os.path.join(vm.SOURCE, "assets", "fonts", "TextFont.f16")))
         run.release()
-        guest.shell("kill -TERM $(pidof glowbug)")
-        check("exit code after SIGTERM", run.exit_code(), SIGTERM_CODE)
+        guest.monitor_command("sendkey spc")
+        check("exit code of the text output", run.exit_code(), 0)
         message = run.stderr().strip().split("\n")
-        check("one line on standard error", len(message), 1)
+        check("one line on standard error", message, message[:1])
         check("it says why", "KDFONTOP: Invalid argument" in message[0], True)
-        print(message[0])
         check("font and colour map after the refusal", guest.shell("vt-probe show /dev/tty1")[0],
               own)
     finally:

@@ -1,4 +1,4 @@
-#include "hosts/window/set1_keyboard.h"
+#include "platform/pc/set1_keyboard.h"
 
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
@@ -14,8 +14,19 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Of(const KeyBytes& k) {
-  return Bytes(k.bytes, k.bytes + k.count);
+Bytes Of(const pc::set1::Bytes& k) {
+  return Bytes(k.begin(), k.end());
+}
+
+// SDL's scancodes are the keys' HID usages, which the keyboard takes.
+struct Set1Keyboard {
+  pc::Set1Keyboard keyboard;
+  pc::set1::Bytes Down(SDL_Scancode sc) { return keyboard.Down(static_cast<uint16_t>(sc)); }
+  pc::set1::Bytes Up(SDL_Scancode sc) { return keyboard.Up(static_cast<uint16_t>(sc)); }
+};
+
+uint16_t Set1Code(SDL_Scancode sc) {
+  return pc::Set1CodeOfUsage(static_cast<uint16_t>(sc));
 }
 
 struct KeyCase {
@@ -216,8 +227,8 @@ TEST(Set1Keyboard, TheModelsBiosMakesTheScanAsciiWordsOfTheBytes) {
     Set1Keyboard keyboard;
     uint64_t at = 0;
     for (const Typed& t : c.events) {
-      const KeyBytes bytes = t.down ? keyboard.Down(t.scancode) : keyboard.Up(t.scancode);
-      for (int i = 0; i < bytes.count; ++i) machine.QueueKeyByte(at, bytes.bytes[i]);
+      const pc::set1::Bytes bytes = t.down ? keyboard.Down(t.scancode) : keyboard.Up(t.scancode);
+      for (const uint8_t byte : bytes) machine.QueueKeyByte(at, byte);
       at += 10000;
     }
     // The BIOS takes the bytes as the program's service calls come, a port read each.

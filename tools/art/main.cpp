@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/command_line/command_line.h"
 #include "tools/art/scroll_layout.h"
 #include "tools/artfiles/bin_file.h"
 #include "tools/artfiles/font_file.h"
@@ -18,7 +19,18 @@ namespace {
 const char* const Usage =
     "usage: glowbug-art layout ScrollTextBlock.xb\n"
     "       glowbug-art font FILE.xb FONT.f16\n"
-    "       glowbug-art info FILE.xb|FILE.bin|FILE.f16\n";
+    "       glowbug-art info FILE.xb|FILE.bin|FILE.f16\n"
+    "       glowbug-art --help | --version\n"
+    "The chores of keeping Glowbug's art files:\n"
+    "  layout FILE.xb        lays the loaded part of the scroll text out anew from the drawn\n"
+    "                        banner, in place\n"
+    "  font FILE.xb F.f16    puts the 8x16 character set F.f16 into the drawing, in place\n"
+    "  info FILE             the header and the SAUCE record of an XBIN, BIN or .f16 file\n"
+    "  --help                this text\n"
+    "  --version             the version\n"
+    "What was done, or the file's facts, go to standard output; errors to standard error.\n"
+    "Exit codes: 0 done; 1 a file cannot be read, is not what it says or cannot be written;\n"
+    "2 bad arguments.\n";
 
 void PrintSauce(const std::optional<artfiles::SauceRecord>& sauce) {
   if (!sauce) {
@@ -82,6 +94,12 @@ int Info(const std::filesystem::path& path) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") return command_line::PrintHelp(Usage);
+    if (arg == "--version") return command_line::PrintVersion("glowbug-art");
+    if (arg.size() > 1 && arg[0] == '-')
+      return command_line::Refuse("glowbug-art", "unknown option '" + arg + "'", Usage);
+  }
   try {
     if (args.size() == 2 && args[0] == "layout") return Layout(args[1]);
     if (args.size() == 3 && args[0] == "font") return Font(args[1], args[2]);
@@ -90,6 +108,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glowbug-art: %s\n", error.what());
     return 1;
   }
-  std::fputs(Usage, stderr);
-  return 2;
+  std::string reason = "no command";
+  if (!args.empty()) {
+    reason = "unknown command '" + args[0] + "'";
+    if (args[0] == "layout" || args[0] == "info") reason = args[0] + " takes one file";
+    if (args[0] == "font") reason = "font takes a drawing and a character set";
+  }
+  return command_line::Refuse("glowbug-art", reason, Usage);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "hosts/command_line/command_line.h"
 #include "render/png_image.h"
 #include "tools/artfiles/art_file_error.h"
 #include "tools/render/art_file.h"
@@ -45,14 +46,10 @@ bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture
 int main(int argc, char** argv) {
   render_tool::Options options;
   std::string error;
-  if (!render_tool::ParseOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "glowbug-render: %s\n%s", error.c_str(), render_tool::Usage);
-    return 2;
-  }
-  if (options.help) {
-    std::fputs(render_tool::Usage, stdout);
-    return 0;
-  }
+  if (!render_tool::ParseOptions(argc, argv, options, error))
+    return command_line::Refuse("glowbug-render", error, render_tool::Usage);
+  if (options.help) return command_line::PrintHelp(render_tool::Usage);
+  if (options.version) return command_line::PrintVersion("glowbug-render");
   render_tool::Picture picture;
   std::string note;
   bool drawn = false;

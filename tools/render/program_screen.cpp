@@ -1,33 +1,16 @@
 #include "tools/render/program_screen.h"
 
 #include <exception>
+#include <optional>
 
 #include "assets/assets.h"
 #include "platform/pc/input_script.h"
 #include "platform/pc/machine.h"
-#include "render/machine_screen.h"
+#include "platform/pc/virtual_clock_host.h"
+#include "render/screen_snapshot.h"
 #include "tools/artfiles/font_file.h"
 
 namespace render_tool {
-namespace {
-
-struct Reached {};
-
-// At the start of every wait the frame is complete; the first one at or after the moment
-// is the screen a viewer sees then.
-class StopAtFrame final : public pc::Host {
- public:
-  explicit StopAtFrame(uint64_t atUs) : atUs_(atUs) {}
-  void Frame(pc::Machine& machine, uint32_t) override {
-    if (machine.Now() >= atUs_) throw Reached{};
-  }
-
- private:
-  uint64_t atUs_;
-};
-
-}  // namespace
-
 bool DrawProgramScreen(const Options& options, Picture& picture, std::string& note,
                        std::string& error) {
   // A VGA's ROM holds the ordinary shapes of code page 437, as TextFont does.
@@ -41,19 +24,24 @@ bool DrawProgramScreen(const Options& options, Picture& picture, std::string& no
   pc::Machine machine(config);
   for (const KeyAt& key : options.keys)
     pc::QueueKeyPress(machine, pc::When{key.atMs, false}, key.code);
-  StopAtFrame host(options.screenMs * 1000);
-  machine.SetHost(&host);
+  // At the start of every wait the frame is complete; the first one at or after the moment
+  // is the screen a viewer sees then.
+  const uint64_t atUs = options.screenMs * 1000;
+  pc::VirtualClockHost host(pc::VirtualClockHost::NoLimit, [&](pc::Machine& m, uint32_t) {
+    if (m.Now() >= atUs) pc::VirtualClockHost::Stop();
+  });
   try {
-    const int code = machine.Run();
-    note = "the program ended at " + std::to_string(machine.Now() / 1000) + " ms (exit code " +
-           std::to_string(code) + ") without a wait at or after " +
-           std::to_string(options.screenMs) + " ms; this is its last screen";
-  } catch (const Reached&) {
+    if (const std::optional<int> code = host.Run(machine))
+      note = "the program ended at " + std::to_string(machine.Now() / 1000) + " ms (exit code " +
+             std::to_string(*code) + ") without a wait at or after " +
+             std::to_string(options.screenMs) + " ms; this is its last screen";
   } catch (const std::exception& fault) {
     error = std::string("the machine stopped: ") + fault.what();
     return false;
   }
-  render::TextScreen screen = render::ScreenNow(machine, options.cells == 8 ? 8 : 9);
+  const render::ScreenSnapshot snapshot = render::ScreenSnapshot::Of(machine);
+  render::TextScreen screen =
+      snapshot.Text(render::PhasesAt(machine.Now()), options.cells == 8 ? 8 : 9);
   if (options.blinkOff) screen.phases.text = false;
   picture = Draw(screen);
   return true;

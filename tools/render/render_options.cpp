@@ -1,14 +1,16 @@
 #include "tools/render/render_options.h"
 
-#include <charconv>
 #include <string_view>
+
+#include "hosts/command_line/parse_number.h"
 
 namespace render_tool {
 
 const char* const Usage =
     "usage: glowbug-render [options] FILE -o OUT.png\n"
     "       glowbug-render [options] --screen MS -o OUT.png\n"
-    "Draws text-mode art as a VGA shows it in mode 3 and writes a palette PNG.\n"
+    "Draws text-mode art as a VGA shows it in mode 3 and writes a palette PNG to OUT.png;\n"
+    "messages go to standard error.\n"
     "  FILE                an XBIN (.xb) with its font, palette and blink mode; a BIN\n"
     "                      (.bin: 160 columns, or SAUCE's width) in the ordinary set;\n"
     "                      a character set (.f16: its 256 glyphs as a 16 x 16 sheet)\n"
@@ -21,18 +23,11 @@ const char* const Usage =
     "                      default 9, or the letter spacing in an art file's SAUCE\n"
     "  --scale N           each dot as N x N pixels (default 1)\n"
     "  --blink-off         blinking cells in their off phase (with --screen: from the time)\n"
-    "  -o OUT.png          the picture\n";
-
-namespace {
-
-template <typename T>
-bool ParseNumber(std::string_view text, T& value, int base = 10) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
-
-}  // namespace
+    "  -o OUT.png          the picture\n"
+    "  --help              this text\n"
+    "  --version           the version\n"
+    "Exit codes: 0 written; 1 the input cannot be read or the picture written; 2 bad\n"
+    "arguments.\n";
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   bool haveSource = false;
@@ -49,9 +44,11 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     std::string_view v;
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--screen") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, options.screenMs)) {
+      if (!command_line::ParseNumber(v, options.screenMs)) {
         error = "--screen wants milliseconds, not '" + std::string(v) + "'";
         return false;
       }
@@ -65,8 +62,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!value(v)) return false;
       const size_t colon = v.find(':');
       KeyAt key{};
-      if (colon == std::string_view::npos || !ParseNumber(v.substr(0, colon), key.atMs) ||
-          !ParseNumber(v.substr(colon + 1), key.code, 16)) {
+      if (colon == std::string_view::npos ||
+          !command_line::ParseNumber(v.substr(0, colon), key.atMs) ||
+          !command_line::ParseNumber(v.substr(colon + 1), key.code, 16)) {
         error = "--key wants MS:CODE, e.g. 5000:1c, not '" + std::string(v) + "'";
         return false;
       }
@@ -83,7 +81,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.cells = v == "8" ? 8 : 9;
     } else if (arg == "--scale") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, options.scale) || options.scale < 1 || options.scale > 16) {
+      if (!command_line::ParseNumber(v, options.scale) || options.scale < 1 || options.scale > 16) {
         error = "--scale is 1 to 16, not '" + std::string(v) + "'";
         return false;
       }
@@ -104,7 +102,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       haveSource = true;
     }
   }
-  if (options.help) return true;
+  if (options.help || options.version) return true;
   if (!haveSource) {
     error = "no FILE and no --screen";
     return false;

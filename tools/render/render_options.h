@@ -23,6 +23,7 @@ struct Options {
   int scale = 1;
   bool blinkOff = false;  // draw blinking cells in their off phase
   bool help = false;
+  bool version = false;
 };
 
 extern const char* const Usage;

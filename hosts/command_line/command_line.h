@@ -1,0 +1,21 @@
+// What every Glowbug executable does with --help, --version and a command line it cannot
+// take, so that all of them answer alike: help and version on standard output with exit 0,
+// a refusal on standard error with the usage and exit 2.
+#pragma once
+
+#include <string>
+
+namespace command_line {
+
+constexpr int BadUsage = 2;
+
+// "glowbug-trace 1.0.0" on standard output; returns 0, the exit code.
+int PrintVersion(const char* program);
+
+// The usage on standard output; returns 0.
+int PrintHelp(const char* usage);
+
+// "program: reason" and the usage on standard error; returns BadUsage.
+int Refuse(const char* program, const std::string& reason, const char* usage);
+
+}  // namespace command_line

@@ -1,0 +1,31 @@
+// A key as the terminal tells it, in the PC's terms: its set-1 make code, the modifiers held
+// with it and whether the terminal tells its release.
+#pragma once
+
+#include <cstdint>
+
+namespace terminal {
+
+enum Modifier : uint8_t { ShiftKey = 1, CtrlKey = 2, AltKey = 4 };
+
+struct Keystroke {
+  enum Kind : uint8_t {
+    Tap,   // down now; the terminal tells no release, so up again after a hold
+    Down,  // down now (or repeated); an Up follows
+    Up,
+  };
+  uint16_t code;  // set-1 make code, E0xxh for the grey keys
+  int32_t word;   // the scan/ASCII word for the type-ahead buffer; -1: the BIOS's own
+  uint8_t modifiers;
+  Kind kind;
+  bool operator==(const Keystroke&) const = default;
+};
+
+// Where no PC key fits: 55h, a code no key of the 101-key keyboard sends and the BIOS
+// stores nothing for; a character with a code page 437 code comes as 56h (the 102nd key,
+// where the national characters live) with the character and scan code 0, as if typed on
+// the keypad with Alt.
+constexpr uint16_t UnknownKeyCode = 0x55;
+constexpr uint16_t CharacterKeyCode = 0x56;
+
+}  // namespace terminal

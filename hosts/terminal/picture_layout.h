@@ -1,0 +1,34 @@
+// Where the VGA's 720x400 picture goes in a terminal that draws pictures, in whole cells.
+//
+// - kitty: the terminal scales an image to the cell rectangle it is placed over, so the
+//   picture is shown at the VGA monitor's 4:3 shape: 720k x 540k pixels for the largest whole
+//   k that fits, else the largest 4:3 rectangle that fits, rounded to whole cells and centred.
+// - sixel: the terminal draws dots as they come, so the picture is 720s x 400s dots for the
+//   largest whole s that fits with the bottom row left free (a picture reaching the bottom
+//   row scrolls the screen); none when even 1x does not fit.
+#pragma once
+
+namespace terminal {
+
+// The terminal's text grid and the pixels of one cell.
+struct CellGrid {
+  int columns = 80, rows = 25;
+  int cellWidth = 0, cellHeight = 0;  // 0: unknown
+};
+
+struct PictureLayout {
+  int column = 0, row = 0;    // the top-left cell, from 0
+  int columns = 0, rows = 0;  // the cells it covers
+  int width = 0, height = 0;  // the pixels it covers on the screen
+  int scale = 1;              // sixel: dots a picture dot is drawn as, each way
+  int cellWidth = 0, cellHeight = 0;
+  bool operator==(const PictureLayout&) const = default;
+};
+
+constexpr int PictureWidth = 720, PictureHeight = 400;
+
+// False where the grid's cell size is unknown or nothing fits.
+bool KittyLayout(const CellGrid& grid, PictureLayout& layout);
+bool SixelLayout(const CellGrid& grid, PictureLayout& layout);
+
+}  // namespace terminal

@@ -1,0 +1,323 @@
+#!/usr/bin/env python3
+"""The page in a real browser: Debian's headless Chromium over the DevTools protocol.
+
+  Moments     on the virtual clock (?screen=MS&key=MS:CODE), the canvas against
+              glowbug-render's picture of the same moment, from the single file on file://
+  RealTime    a trusted key ends the band, the wipe's length, the final picture, the exit code,
+              playing again
+  Keys        a key held as the page opens, a click on the picture, keys kept from the browser
+  Visibility  a hidden tab stops the show and it goes on where it stood
+  Layout      the picture's place and size by window size and device pixel ratio
+  Hosted      index.html with glowbug.js and glowbug.wasm from a local web server
+
+Needs GLOWBUG_PAGE_DIR (the web preset's page folder) and GLOWBUG_RENDER (glowbug-render).
+"""
+import functools
+import http.server
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import devtools  # noqa: E402
+
+from PIL import Image, ImageChops  # noqa: E402
+
+PAGE_DIR = os.environ.get("GLOWBUG_PAGE_DIR", "")
+RENDER = os.environ.get("GLOWBUG_RENDER", "")
+SINGLE = "file://" + os.path.join(PAGE_DIR, "glowbug.html")
+
+FRAME_MS = 28
+WIPE_MS = 3250
+# A wait ends on the first timer after its deadline: the page's clock is that late at most.
+TIMER_SLACK_MS = 15
+# The key a test presses, held as a finger holds it: the band reads the port once a frame.
+HOLD_S = 0.1
+
+
+def setUpModule():
+    for path, what in ((os.path.join(PAGE_DIR, "glowbug.html"), "the page (preset web)"),
+                       (RENDER, "glowbug-render")):
+        if not os.path.isfile(path):
+            raise RuntimeError("%s is missing: %s" % (what, path or "(not given)"))
+
+
+@functools.lru_cache(maxsize=None)
+def reference(screen_ms, keys=()):
+    """glowbug-render's picture of the program's screen at a moment, as RGB."""
+    out = tempfile.NamedTemporaryFile(suffix=".png", delete=False)
+    out.close()
+    try:
+        command = [RENDER, "--screen", str(screen_ms), "-o", out.name]
+        for at, code in keys:
+            command += ["--key", "%d:%x" % (at, code)]
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with Image.open(out.name) as image:
+            return image.convert("RGB")
+    finally:
+        os.unlink(out.name)
+
+
+def moment_url(base, screen_ms, keys=()):
+    query = "screen=%d" % screen_ms + "".join("&key=%d:%x" % k for k in keys)
+    return base + "?" + query
+
+
+def differing_dots(a, b):
+    box = ImageChops.difference(a, b).getbbox()
+    if box is None:
+        return 0, None
+    diff = ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v else 0)
+    return sum(1 for v in diff.getdata() if v), box
+
+
+def status(page, field):
+    return page.evaluate("glowbugStatus.%s" % field)
+
+
+def wait_drawn(page):
+    """Until the picture shows the machine's latest screen."""
+    page.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))",
+                  await_promise=True)
+
+
+def hold(page, code, seconds=HOLD_S):
+    page.key(code, "rawKeyDown")
+    time.sleep(seconds)
+    page.key(code, "keyUp")
+
+
+def band_frames(page):
+    """The band's waits so far: [page ms, machine us]."""
+    return [f[:2] for f in status(page, "frames") if f[2] == FRAME_MS * 1000]
+
+
+class BrowserCase(unittest.TestCase):
+    def setUp(self):
+        self.browser = devtools.Browser()
+        self.page = self.browser.page
+
+    def tearDown(self):
+        self.browser.close()
+
+    def assertCanvasEquals(self, expected, what):
+        got = self.page.canvas_rgb()
+        self.assertEqual(got.size, expected.size, what)
+        count, box = differing_dots(got, expected)
+        self.assertEqual(count, 0, "%s: %d dots differ within %s" % (what, count, box))
+
+    def start_show(self, url=SINGLE):
+        self.page.navigate(url)
+        self.page.wait_for("glowbugStatus.state === 'running' && glowbugStatus.draws > 0")
+
+
+class Moments(BrowserCase):
+    # (what, screen ms, keys): the band's frames n at (n - 1) * 28 ms, the wipe after a key
+    # at 1 s, and the credits after the end with the cursor in either phase.
+    KEY = ((1000, 0x39),)
+    CREDITS_ON = ((1000, 0x39),)
+    CREDITS_OFF = ((1100, 0x39),)
+    CASES = [
+        ("first band frame", 0, ()),
+        ("frame 81", 80 * FRAME_MS, ()),
+        ("frame 321", 320 * FRAME_MS, ()),
+        ("frame 322", 321 * FRAME_MS, ()),
+        ("frame 400", 399 * FRAME_MS, ()),
+        ("first wipe steps", 1150, KEY),
+        ("mid-wipe", 2500, KEY),
+        ("last wipe steps", 4300, KEY),
+        ("credits, cursor in one phase", 10000, CREDITS_ON),
+        ("credits, cursor in the other", 10000, CREDITS_OFF),
+    ]
+
+    def test_canvas_equals_the_rasterizer_at_each_moment(self):
+        self.page.call("Network.enable")
+        for what, screen_ms, keys in self.CASES:
+            with self.subTest(what):
+                self.page.navigate(moment_url(SINGLE, screen_ms, keys))
+                self.page.wait_for("['stopped', 'ended'].includes(glowbugStatus.state)")
+                self.assertEqual(status(self.page, "fault"), "")
+                wait_drawn(self.page)
+                self.assertCanvasEquals(reference(screen_ms, keys), what)
+        # Both cursor phases were shown: the two credit pictures differ.
+        self.assertGreater(differing_dots(reference(10000, self.CREDITS_ON),
+                                          reference(10000, self.CREDITS_OFF))[0], 0)
+        # The single file fetched nothing but itself.
+        requested = {e["params"]["request"]["url"] for e in self.page.events
+                     if e.get("method") == "Network.requestWillBeSent"}
+        foreign = [u for u in requested if not u.startswith(SINGLE) and not u.startswith("data:")]
+        self.assertEqual(foreign, [])
+
+
+class RealTime(BrowserCase):
+    def test_a_key_ends_the_band_the_wipe_takes_its_time_and_the_credits_stay(self):
+        self.start_show()
+        time.sleep(1.0)
+        hold(self.page, "Space")
+        self.page.wait_for("glowbugStatus.state === 'ended'", timeout=15)
+        self.assertEqual(status(self.page, "exitCode"), 0)
+        self.assertEqual(self.page.evaluate("document.documentElement.dataset.exitCode"), "0")
+
+        # The wipe: from its first step's wait to the end, on the page's clock.
+        frames = status(self.page, "frames")
+        wipe = [f for f in frames if f[2] == 10000]
+        self.assertEqual(len(wipe), 325)
+        length = status(self.page, "endedAt") - wipe[0][0]
+        self.assertAlmostEqual(length, WIPE_MS, delta=TIMER_SLACK_MS)
+
+        # The final screen, as the software PC leaves it: the credits, the cursor in one of
+        # its two phases.
+        wait_drawn(self.page)
+        got = self.page.canvas_rgb()
+        phases = [reference(10000, Moments.CREDITS_ON), reference(10000, Moments.CREDITS_OFF)]
+        self.assertIn(0, [differing_dots(got, p)[0] for p in phases])
+        # The cursor goes on blinking: both phases within a blink period.
+        seen = set()
+        for _ in range(30):
+            shot = self.page.canvas_rgb()
+            seen.add(min(range(2), key=lambda i: differing_dots(shot, phases[i])[0]))
+            if len(seen) == 2:
+                break
+            time.sleep(0.02)
+        self.assertEqual(seen, {0, 1})
+
+        # Play again: a new run from the logo.
+        self.assertFalse(self.page.evaluate("document.getElementById('again').hidden"))
+        self.page.evaluate("document.getElementById('again').click()")
+        self.page.wait_for("glowbugStatus.state === 'running' && glowbugStatus.frames.length > 2")
+        self.assertEqual(status(self.page, "frames")[0][1], 0)
+        wait_drawn(self.page)
+        self.assertTrue(self.page.evaluate("document.getElementById('again').hidden"))
+
+
+class Keys(BrowserCase):
+    def test_a_key_held_as_the_page_opens_ends_nothing_until_another_goes_down(self):
+        # Down on the page before, repeating on the show's page as the keyboard repeats it.
+        self.page.key("Enter", "rawKeyDown")
+        self.page.navigate(SINGLE)
+        for _ in range(20):
+            self.page.key("Enter", "rawKeyDown", auto_repeat=True)
+            time.sleep(0.033)
+        self.page.key("Enter", "keyUp")
+        time.sleep(0.3)
+        self.assertEqual(status(self.page, "state"), "running")
+        hold(self.page, "KeyA")
+        self.page.wait_for("glowbugStatus.state === 'ended'", timeout=15)
+
+    def test_a_click_on_the_picture_ends_the_band(self):
+        self.start_show()
+        rect = self.page.evaluate(
+            "(r => [r.x + r.width / 2, r.y + r.height / 2])"
+            "(document.getElementById('screen').getBoundingClientRect())")
+        self.page.click(*rect)
+        self.page.wait_for("glowbugStatus.frames.some(f => f[2] === 10000)", timeout=5)
+
+    def test_the_page_keeps_its_keys_from_the_browser_but_not_the_shortcuts(self):
+        self.start_show()
+        self.page.evaluate("window.kept = {}; addEventListener('keydown', "
+                           "e => kept[e.code + (e.ctrlKey ? '+ctrl' : '')] = e.defaultPrevented)")
+        for code in ("Space", "KeyA", "F11"):
+            self.page.key(code, "rawKeyDown")
+            self.page.key(code, "keyUp")
+        self.page.call("Input.dispatchKeyEvent", type="rawKeyDown", code="KeyR", key="r",
+                       windowsVirtualKeyCode=0x52, modifiers=2)
+        self.page.call("Input.dispatchKeyEvent", type="keyUp", code="KeyR", key="r",
+                       windowsVirtualKeyCode=0x52, modifiers=2)
+        kept = self.page.evaluate("kept")
+        self.assertEqual(kept, {"Space": True, "KeyA": True, "F11": True, "KeyR+ctrl": False})
+        # F11 is the page's (fullscreen), never the machine's: the band goes on.
+        time.sleep(0.2)
+        self.assertEqual(status(self.page, "state"), "running")
+
+
+class Visibility(BrowserCase):
+    def test_a_hidden_tab_stops_the_show_and_it_goes_on_where_it_stood(self):
+        self.start_show()
+        time.sleep(1.0)
+        other = self.page.call("Target.createTarget", url="about:blank")["targetId"]
+        try:
+            self.page.wait_for("document.visibilityState === 'hidden'", timeout=5)
+            at_hiding = len(band_frames(self.page))
+            time.sleep(2.0)
+            while_hidden = len(band_frames(self.page))
+            self.page.call("Target.activateTarget", targetId=self.own_target(other))
+            self.page.wait_for("document.visibilityState === 'visible'", timeout=5)
+        finally:
+            self.page.call("Target.closeTarget", targetId=other)
+        time.sleep(1.0)
+        frames = band_frames(self.page)
+        # At most the frame in progress went on while hidden.
+        self.assertLessEqual(while_hidden - at_hiding, 1)
+        # Virtual time went on frame by frame, and the page did not catch up in a burst.
+        start = at_hiding - 1
+        for (t0, v0), (t1, v1) in zip(frames[start:], frames[start + 1:]):
+            self.assertEqual(v1 - v0, FRAME_MS * 1000)
+            self.assertGreater(t1 - t0, FRAME_MS / 2, "frames in a burst at %.0f ms" % t1)
+        self.assertGreater(len(frames) - while_hidden, 20)
+
+    def own_target(self, other):
+        infos = self.page.call("Target.getTargets")["targetInfos"]
+        return next(t["targetId"] for t in infos if t["type"] == "page" and t["targetId"] != other)
+
+
+class Layout(BrowserCase):
+    # (CSS width, height, device pixel ratio) -> the picture's CSS rectangle.
+    CASES = [
+        (1440, 1080, 1, (0, 0, 1440, 1080)),  # two whole steps
+        (1000, 700, 1, (140, 80, 720, 540)),  # one step, centred
+        (600, 400, 1, (33, 0, 533, 400)),  # not one step: the largest 4:3 rectangle
+        (720, 540, 2, (0, 0, 720, 540)),  # two steps of device pixels
+        (1000, 700, 1.5, (260, 170, 480, 360)),  # 1500x1050 device pixels: one step
+    ]
+
+    def test_whole_steps_centred_letterboxed_at_the_device_pixel_ratio(self):
+        self.start_show()
+        self.assertEqual(self.page.evaluate(
+            "getComputedStyle(document.getElementById('screen')).imageRendering"), "pixelated")
+        for width, height, ratio, expected in self.CASES:
+            with self.subTest(size=(width, height, ratio)):
+                self.page.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                               deviceScaleFactor=ratio, mobile=False)
+                self.page.wait_for("innerWidth === %d && innerHeight === %d" % (width, height))
+                wait_drawn(self.page)
+                rect = self.page.evaluate(
+                    "(r => [r.x, r.y, r.width, r.height])"
+                    "(document.getElementById('screen').getBoundingClientRect())")
+                for got, want in zip(rect, expected):
+                    self.assertAlmostEqual(got, want, delta=1, msg=str(rect))
+                # Device pixels: whole multiples of 720 x 540 where one fits.
+                if width * ratio >= 720 and height * ratio >= 540:
+                    self.assertAlmostEqual((rect[2] * ratio) % 720, 0, delta=0.01)
+
+
+class Hosted(BrowserCase):
+    def test_index_html_with_its_script_and_wasm_from_a_web_server(self):
+        handler = functools.partial(QuietHandler, directory=PAGE_DIR)
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        thread = threading.Thread(target=server.serve_forever, daemon=True)
+        thread.start()
+        try:
+            base = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+            self.page.navigate(moment_url(base, 80 * FRAME_MS))
+            self.page.wait_for("glowbugStatus.state === 'stopped'")
+            wait_drawn(self.page)
+            self.assertCanvasEquals(reference(80 * FRAME_MS), "frame 81 from index.html")
+        finally:
+            server.shutdown()
+            server.server_close()
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+if __name__ == "__main__":
+    unittest.main()
