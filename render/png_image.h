@@ -10,8 +10,12 @@
 
 namespace render {
 
+// PNG's largest width and height (2^31 - 1).
+constexpr uint64_t PngMostDots = 0x7FFFFFFF;
+
 // Writes `indices` (width x height, `stride` bytes a line) as a 16-colour palette PNG, each
-// dot a `scale` x `scale` square. False with a message naming the file on failure.
+// dot a `scale` x `scale` square, whole or not at all (files::OutputFile). False with a
+// message naming the file on failure.
 bool WritePalettePng(const std::string& path, const uint8_t* indices, int width, int height,
                      ptrdiff_t stride, const Palette& palette, int scale, std::string& error);
 

@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
-"""Prints the size of GLOWBUG.COM and what it is made of: code, read-only data (the art among
-it), initialised data; and the BSS and stack that follow it in its 64 KiB segment.
+"""Prints the size of GLOWBUG.COM and its pieces (the unpacker and the packed block), and what
+the program image it unpacks is made of: code, read-only data (the art among it),
+initialised data; and the BSS and stack that follow it in its 64 KiB segment.
 
-usage: com_size.py GLOWBUG.COM GLOWBUG.ELF
-(the ELF is the linked image before llvm-objcopy; `cmake --build --preset dos --target
-bench_dos_size` passes both)."""
+usage: com_size.py GLOWBUG.COM GLOWUNP.COM GLOWUNP.ELF UNPACKER.BIN
+(GLOWUNP.COM is the image, the ELF the image as linked before llvm-objcopy;
+`cmake --build --preset dos --target bench_dos_size` passes them all)."""
 import os
 import shutil
 import subprocess
 import sys
 
-GOAL = 16 * 1024
+GOAL = 7800
 ART = ("LogoBlock", "ScrollTextBlock", "TitleFont", "TextFont")
 
 
@@ -23,9 +24,9 @@ def tool(*names):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 5:
         sys.exit(__doc__)
-    com, elf = sys.argv[1], sys.argv[2]
+    packed, com, elf, unpacker = sys.argv[1:5]
     size = tool("llvm-size-14", "llvm-size")
     nm = tool("llvm-nm-14", "llvm-nm")
     sections = {}
@@ -49,8 +50,19 @@ def main():
     def share(n):
         return "%6d bytes  %5.1f %%" % (n, 100.0 * n / total if total else 0)
 
+    file_bytes = os.path.getsize(packed)
+    stub = os.path.getsize(unpacker)
+    with open(packed, "rb") as f:
+        words = f.read(stub)[-6:]
+    needed = int.from_bytes(words[0:2], "little") * 16
     print("GLOWBUG.COM         %6d bytes  (goal %d: %s by %d)" %
-          (total, GOAL, "under" if total <= GOAL else "over", abs(GOAL - total)))
+          (file_bytes, GOAL, "under" if file_bytes <= GOAL else "over", abs(GOAL - file_bytes)))
+    print("  unpacker          %6d bytes" % stub)
+    print("  LZ4 block         %6d bytes  (%.1f %% of the image)" %
+          (file_bytes - stub, 100.0 * (file_bytes - stub) / total if total else 0))
+    print("  memory it needs   %6d bytes  from the PSP on (image, BSS, stack, the copy)" % needed)
+    print("The image (GLOWUNP.COM, what it unpacks to 0100h)")
+    print("                    %6d bytes" % total)
     print("  code (.text)      " + share(code))
     print("  constants         " + share(rodata))
     print("    of which art    " + share(art))

@@ -20,7 +20,8 @@ std::vector<uint8_t> AnimationControl(uint32_t frames) {
 
 }  // namespace
 
-ApngEncoder::ApngEncoder(OutputFile& out, int width, int height, const render::Palette& palette)
+ApngEncoder::ApngEncoder(files::OutputFile& out, int width, int height,
+                         const render::Palette& palette)
     : out_(out), width_(width), height_(height) {
   png::WriteSignature(out_);
   png::WriteHeader(out_, width, height, palette);
@@ -74,7 +75,7 @@ void ApngEncoder::Finish() {
   out_.WriteAt(actlOffset_ + 8, patched.data(), patched.size());
 }
 
-void WriteStillPng(OutputFile& out, const Image& image, const render::Palette& palette) {
+void WriteStillPng(files::OutputFile& out, const Image& image, const render::Palette& palette) {
   png::WriteSignature(out);
   png::WriteHeader(out, image.width, image.height, palette);
   const std::vector<uint8_t> data =

@@ -5,14 +5,14 @@
 #pragma once
 
 #include "hosts/record/frame_timing.h"
-#include "hosts/record/output_file.h"
 #include "render/palette.h"
+#include "tools/files/output_file.h"
 
 namespace record {
 
 class ApngEncoder final : public FrameEncoder {
  public:
-  ApngEncoder(OutputFile& out, int width, int height, const render::Palette& palette);
+  ApngEncoder(files::OutputFile& out, int width, int height, const render::Palette& palette);
   // `delay` in milliseconds.
   void Write(const Image& image, uint32_t delay) override;
   void Finish() override;
@@ -20,7 +20,7 @@ class ApngEncoder final : public FrameEncoder {
 
  private:
   void WriteFrameControl(const Rect& rect, uint32_t delay);
-  OutputFile& out_;
+  files::OutputFile& out_;
   int width_, height_;
   Image previous_;
   uint32_t frames_ = 0;
@@ -29,6 +29,6 @@ class ApngEncoder final : public FrameEncoder {
 };
 
 // A single picture as a plain 16-colour PNG.
-void WriteStillPng(OutputFile& out, const Image& image, const render::Palette& palette);
+void WriteStillPng(files::OutputFile& out, const Image& image, const render::Palette& palette);
 
 }  // namespace record

@@ -7,7 +7,7 @@
 namespace record {
 
 int GifEncoder::Output(GifFileType* gif, const GifByteType* data, int size) {
-  static_cast<OutputFile*>(gif->UserData)->Write(data, static_cast<size_t>(size));
+  static_cast<files::OutputFile*>(gif->UserData)->Write(data, static_cast<size_t>(size));
   return size;
 }
 
@@ -17,7 +17,8 @@ void GifEncoder::Check(int result, const char* what) {
                            GifErrorString(gif_ != nullptr ? gif_->Error : 0));
 }
 
-GifEncoder::GifEncoder(OutputFile& out, int width, int height, const render::Palette& palette)
+GifEncoder::GifEncoder(files::OutputFile& out, int width, int height,
+                       const render::Palette& palette)
     : out_(out), width_(width), height_(height), line_(static_cast<size_t>(width)) {
   int error = 0;
   gif_ = EGifOpen(&out_, &GifEncoder::Output, &error);

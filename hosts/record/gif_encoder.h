@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "hosts/record/frame_timing.h"
-#include "hosts/record/output_file.h"
 #include "render/palette.h"
+#include "tools/files/output_file.h"
 
 namespace record {
 
 class GifEncoder final : public FrameEncoder {
  public:
-  GifEncoder(OutputFile& out, int width, int height, const render::Palette& palette);
+  GifEncoder(files::OutputFile& out, int width, int height, const render::Palette& palette);
   ~GifEncoder() override;
   // `delay` in hundredths of a second.
   void Write(const Image& image, uint32_t delay) override;
@@ -25,7 +25,7 @@ class GifEncoder final : public FrameEncoder {
  private:
   static int Output(GifFileType* gif, const GifByteType* data, int size);
   void Check(int result, const char* what);
-  OutputFile& out_;
+  files::OutputFile& out_;
   GifFileType* gif_ = nullptr;
   int width_, height_;
   Image previous_;

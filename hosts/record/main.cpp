@@ -12,11 +12,12 @@
 #include "hosts/record/capture.h"
 #include "hosts/record/frame_timing.h"
 #include "hosts/record/gif_encoder.h"
-#include "hosts/record/output_file.h"
 #include "hosts/record/progress_bar.h"
 #include "hosts/record/record_options.h"
 #include "hosts/record/timeline.h"
 #include "render/palette.h"
+#include "tools/files/output_file.h"
+#include "tools/files/standard_output.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int Fail(const std::string& message, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  files::CheckStandardOutputAtExit("glowbug-record");
   record::Options options;
   std::string error;
   if (!record::ParseOptions(argc, argv, options, error)) {
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
                   2);
   }
 
-  record::OutputFile out;
+  files::OutputFile out;
   if (!out.Open(options.output)) return Fail(out.Error(), 1);
   const render::Palette& palette = render::DefaultPalette();
   const int width = render::ScreenColumns * options.cellWidth * options.scale;

@@ -6,7 +6,7 @@
 
 namespace record::png {
 
-void WriteSignature(OutputFile& out) {
+void WriteSignature(files::OutputFile& out) {
   static const uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   out.Write(Signature, sizeof Signature);
 }
@@ -30,7 +30,7 @@ void PutU16(std::vector<uint8_t>& to, uint16_t value) {
   to.push_back(static_cast<uint8_t>(value));
 }
 
-void WriteChunk(OutputFile& out, const char type[4], const uint8_t* data, size_t size) {
+void WriteChunk(files::OutputFile& out, const char type[4], const uint8_t* data, size_t size) {
   std::vector<uint8_t> head;
   PutU32(head, static_cast<uint32_t>(size));
   head.insert(head.end(), type, type + 4);
@@ -41,7 +41,7 @@ void WriteChunk(OutputFile& out, const char type[4], const uint8_t* data, size_t
   out.Write(tail.data(), tail.size());
 }
 
-void WriteHeader(OutputFile& out, int width, int height, const render::Palette& palette) {
+void WriteHeader(files::OutputFile& out, int width, int height, const render::Palette& palette) {
   std::vector<uint8_t> ihdr;
   PutU32(ihdr, static_cast<uint32_t>(width));
   PutU32(ihdr, static_cast<uint32_t>(height));

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "hosts/record/indexed_image.h"
-#include "hosts/record/output_file.h"
 #include "render/palette.h"
+#include "tools/files/output_file.h"
 
 namespace record::png {
 
-void WriteSignature(OutputFile& out);
+void WriteSignature(files::OutputFile& out);
 // One chunk: length, type, data, CRC over type and data.
-void WriteChunk(OutputFile& out, const char type[4], const uint8_t* data, size_t size);
+void WriteChunk(files::OutputFile& out, const char type[4], const uint8_t* data, size_t size);
 // The CRC-32 a chunk of this type and data ends with.
 uint32_t ChunkCrc(const char type[4], const uint8_t* data, size_t size);
 
@@ -21,7 +21,7 @@ void PutU32(std::vector<uint8_t>& to, uint32_t value);
 void PutU16(std::vector<uint8_t>& to, uint16_t value);
 
 // IHDR for a 16-colour palette picture (bit depth 4, colour type 3), then PLTE.
-void WriteHeader(OutputFile& out, int width, int height, const render::Palette& palette);
+void WriteHeader(files::OutputFile& out, int width, int height, const render::Palette& palette);
 
 // The deflated scan lines of `rect` of `image`, two dots a byte, filter type 0 (palette
 // pictures gain nothing from the prediction filters).

@@ -16,11 +16,14 @@ constexpr int FgOf(FrameEncoder::Key key) {
   return static_cast<int>((key >> 8) & 15);
 }
 constexpr int BgOf(FrameEncoder::Key key) {
-  return static_cast<int>((key >> 12) & 7);
+  return static_cast<int>((key >> 12) & 15);
 }
 constexpr bool BlinkOf(FrameEncoder::Key key) {
-  return ((key >> 15) & 1) != 0;
+  return ((key >> 16) & 1) != 0;
 }
+
+// The styles of a monochrome glyph, in the foreground field; reverse is the background's.
+constexpr int PlainStyle = 0, DimStyle = 1, BoldStyle = 2;
 constexpr bool BlankKey(FrameEncoder::Key key) {
   return GlyphOf(key) == 0x20;
 }
@@ -66,35 +69,67 @@ void AppendCup(std::string& out, int row, int column) {
   out += 'H';
 }
 
-// U+F000 + glyph in UTF-8, for every glyph.
-struct DirectTable {
-  char bytes[256][3];
-};
-constexpr DirectTable MakeDirectTable() {
-  DirectTable t{};
-  for (int g = 0; g < 256; ++g) {
-    t.bytes[g][0] = static_cast<char>(0xEF);
-    t.bytes[g][1] = static_cast<char>(0x80 | (g >> 6));
-    t.bytes[g][2] = static_cast<char>(0x80 | (g & 0x3F));
-  }
-  return t;
-}
-constexpr DirectTable Direct = MakeDirectTable();
-
 }  // namespace
 
-std::string_view FrameEncoder::GlyphBytes(int glyph) const {
-  if (traits_.directToFont) return std::string_view(Direct.bytes[glyph & 0xFF], 3);
-  return Cp437Utf8(static_cast<uint8_t>(glyph));
-}
-
 FrameEncoder::FrameEncoder(const EncoderTraits& traits) : traits_(traits) {
+  MakeGlyphs();
   Invalidate();
 }
 
 void FrameEncoder::SetTraits(const EncoderTraits& traits) {
   traits_ = traits;
+  MakeGlyphs();
   Invalidate();
+}
+
+void FrameEncoder::MakeGlyphs() {
+  for (int code = 0; code < 256; ++code) {
+    Glyph& g = glyphs_[code];
+    if (traits_.directToFont) {
+      const int point = 0xF000 + code;
+      g.bytes[0] = static_cast<char>(0xE0 | (point >> 12));
+      g.bytes[1] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+      g.bytes[2] = static_cast<char>(0x80 | (point & 0x3F));
+      g.length = 3;
+      g.lineDrawing = false;
+    } else if (traits_.utf8) {
+      const std::string_view utf8 = Cp437Utf8(static_cast<uint8_t>(code));
+      std::memcpy(g.bytes, utf8.data(), utf8.size());
+      g.length = static_cast<uint8_t>(utf8.size());
+      g.lineDrawing = false;
+    } else {
+      const SevenBitGlyph seven = SevenBitForm(static_cast<uint8_t>(code), traits_.lineDrawing);
+      g.bytes[0] = seven.byte;
+      g.length = 1;
+      g.lineDrawing = seven.lineDrawing;
+    }
+  }
+  // How light each colour looks (Rec. 709 luma), for the monochrome styles.
+  for (int i = 0; i < 16; ++i) {
+    const Rgb c = VgaRgb(i);
+    greyLevel_[i] = (2126 * c.r + 7152 * c.g + 722 * c.b) / 2550;
+  }
+}
+
+FrameEncoder::Pen FrameEncoder::ResetPen() const {
+  Pen pen;
+  pen.known = true;
+  if (traits_.monochrome) pen.fg = pen.bg = 0;
+  return pen;
+}
+
+void FrameEncoder::DefaultBackground(Pen& pen, std::string& out) const {
+  const int bg = ResetPen().bg;
+  if (pen.known && pen.bg == bg) return;
+  if (!pen.known) {
+    const int lineDrawing = pen.lineDrawing;
+    out += "\x1b[0m";
+    pen = ResetPen();
+    pen.lineDrawing = lineDrawing;
+    return;
+  }
+  out += traits_.monochrome ? "\x1b[27m" : "\x1b[49m";
+  pen.bg = bg;
 }
 
 void FrameEncoder::SetTerminalSize(int columns, int rows) {
@@ -114,14 +149,44 @@ void FrameEncoder::Invalidate() {
 }
 
 FrameEncoder::Key FrameEncoder::CellKey(uint8_t character, uint8_t attribute) const {
-  const Key bg = static_cast<Key>((attribute >> 4) & 7) << 12;
-  if (IsBlankGlyph(character)) return 0x20 | bg;
-  const Key fg = static_cast<Key>(attribute & 15) << 8;
-  const Key blink = traits_.blink ? static_cast<Key>(attribute >> 7) << 15 : 0;
-  return character | fg | bg | blink;
+  int fg = attribute & 15, bg = (attribute >> 4) & 7;
+  bool blank = IsBlankGlyph(character);
+  // Without the block characters a block is a space in its colour (a half block too: the
+  // drawn half wins).
+  if (!traits_.utf8 && IsBlockGlyph(character)) {
+    blank = true;
+    bg = fg;
+  }
+  if (traits_.monochrome) {
+    // Light paper is reverse video; on dark paper the ink's lightness is dim, plain or bold.
+    // Ink as light as its paper does not show.
+    const int paper = greyLevel_[bg], ink = greyLevel_[fg];
+    if (ink - paper < 100 && paper - ink < 100) blank = true;
+    const bool reverse = paper >= 500;
+    fg = reverse || ink >= 750 ? (reverse ? PlainStyle : BoldStyle)
+         : ink < 400           ? DimStyle
+                               : PlainStyle;
+    bg = reverse ? 1 : 0;
+  }
+  if (blank) return 0x20 | static_cast<Key>(bg) << 12;
+  const Key blink = traits_.blink ? static_cast<Key>(attribute >> 7) << 16 : 0;
+  return character | static_cast<Key>(fg) << 8 | static_cast<Key>(bg) << 12 | blink;
 }
 
 void FrameEncoder::SetPen(Pen& pen, Key key, std::string& out) const {
+  if (traits_.monochrome)
+    SetStyle(pen, key, out);
+  else
+    SetColours(pen, key, out);
+  if (traits_.utf8 || BlankKey(key)) return;
+  // A space is a space in either character set.
+  const int lineDrawing = glyphs_[GlyphOf(key)].lineDrawing ? 1 : 0;
+  if (pen.lineDrawing == lineDrawing) return;
+  out += lineDrawing ? traits_.lineDrawing.enter : traits_.lineDrawing.exit;
+  pen.lineDrawing = lineDrawing;
+}
+
+void FrameEncoder::SetColours(Pen& pen, Key key, std::string& out) const {
   const bool blank = BlankKey(key);
   const int fg = FgOf(key), bg = BgOf(key);
   const bool blink = BlinkOf(key);
@@ -134,8 +199,9 @@ void FrameEncoder::SetPen(Pen& pen, Key key, std::string& out) const {
   if (!pen.known) {
     // Reset whatever the terminal had: bold, reverse and the rest are never set here.
     out += '0';
-    pen = Pen{};
-    pen.known = true;
+    const int lineDrawing = pen.lineDrawing;
+    pen = ResetPen();
+    pen.lineDrawing = lineDrawing;
   }
   // A blank shows neither its foreground nor its blinking.
   if (!blank && fg != pen.fg) {
@@ -165,6 +231,29 @@ void FrameEncoder::SetPen(Pen& pen, Key key, std::string& out) const {
     out.resize(start);
   else
     out += 'm';
+}
+
+void FrameEncoder::SetStyle(Pen& pen, Key key, std::string& out) const {
+  const bool blank = BlankKey(key);
+  const int style = FgOf(key), reverse = BgOf(key);
+  const bool blink = BlinkOf(key);
+  // A blank shows only whether it is reversed.
+  if (pen.known && reverse == pen.bg && (blank || (style == pen.fg && blink == pen.blink))) return;
+  // Bold and dim have one way off for both (22), so every change starts afresh.
+  const int lineDrawing = pen.lineDrawing;
+  pen = ResetPen();
+  pen.lineDrawing = lineDrawing;
+  out += "\x1b[0";
+  if (!blank && style == BoldStyle) out += ";1";
+  if (!blank && style == DimStyle) out += ";2";
+  if (reverse) out += ";7";
+  if (!blank && blink) out += ";5";
+  out += 'm';
+  if (!blank) {
+    pen.fg = style;
+    pen.blink = blink;
+  }
+  pen.bg = reverse;
 }
 
 void FrameEncoder::MoveTo(Cursor& cursor, int row, int column, std::string& out) const {
@@ -229,7 +318,7 @@ void FrameEncoder::WriteCell(Row& have, Pen& pen, Cursor& cursor, int row, int c
                              std::string& out) const {
   const Key key = target_[row][column];
   SetPen(pen, key, out);
-  out += GlyphBytes(GlyphOf(key));
+  out += GlyphBytes(static_cast<uint8_t>(GlyphOf(key)));
   have[column] = key;
   if (column + 1 >= termColumns_) {
     cursor.column = termColumns_ - 1;
@@ -255,7 +344,7 @@ void FrameEncoder::WriteRow(Row& have, Pen& penNow, Cursor& cur, int row, std::s
       for (int k = cur.column; k < c && length <= move.size(); ++k) {
         const size_t before = trial_.size();
         SetPen(pen, want[k], trial_);
-        length += trial_.size() - before + GlyphBytes(GlyphOf(want[k])).size();
+        length += trial_.size() - before + glyphs_[GlyphOf(want[k])].length;
       }
       if (length <= move.size()) {
         for (int k = cur.column; k < c; ++k) WriteCell(have, penNow, cur, row, k, out);
@@ -293,11 +382,7 @@ void FrameEncoder::ApplyRowShift(Row& have, Pen& pen, Cursor& cursor, int row,
   MoveTo(cursor, row, 0, out);
   // The blank that comes in at the terminal's right edge takes the current background on
   // most terminals; beyond column 80 it must be the default one, like the rest there.
-  if (termColumns_ > Columns && (!pen.known || pen.bg != -1)) {
-    out += pen.known ? "\x1b[49m" : "\x1b[0m";
-    if (!pen.known) pen = Pen{-1, -1, false, true};
-    pen.bg = -1;
-  }
+  if (termColumns_ > Columns) DefaultBackground(pen, out);
   out += "\x1b[P";
   std::memmove(&have[0], &have[1], sizeof(Key) * static_cast<size_t>(visibleColumns_ - 1));
   have[visibleColumns_ - 1] = Unknown;
@@ -335,11 +420,7 @@ void FrameEncoder::ApplyInsertLine(State& s, int row, std::string& out) const {
   for (int c = 1; c < visibleColumns_ && uniform; ++c) uniform = want[c] == want[0];
   Key filled = Unknown;
   if (termColumns_ > Columns || !traits_.bce || !uniform) {
-    if (!s.pen.known || s.pen.bg != -1) {
-      out += s.pen.known ? "\x1b[49m" : "\x1b[0m";
-      if (!s.pen.known) s.pen = Pen{-1, -1, false, true};
-      s.pen.bg = -1;
-    }
+    DefaultBackground(s.pen, out);
   } else {
     SetPen(s.pen, want[0], out);
     filled = want[0];
@@ -376,7 +457,9 @@ void FrameEncoder::Encode(const uint8_t* page, const ScreenCursor& cursor, std::
   if (redraw_) {
     // Default colours everywhere, beyond the PC's 80x25 too; inside it every cell follows.
     body_ += "\x1b[0m\x1b[2J";
-    state_.pen = Pen{-1, -1, false, true};
+    const int lineDrawing = state_.pen.lineDrawing;
+    state_.pen = ResetPen();
+    state_.pen.lineDrawing = lineDrawing;
     redraw_ = false;
   }
 

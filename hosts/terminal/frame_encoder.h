@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "hosts/terminal/colour_model.h"
+#include "hosts/terminal/seven_bit_glyphs.h"
 
 namespace terminal {
 
@@ -25,8 +26,15 @@ struct EncoderTraits {
   bool sync = false;  // wrap frames in synchronized output (mode 2026)
   bool horizontalShift = true;
   bool verticalShift = true;
+  // The glyphs as UTF-8, or in 7-bit bytes only (the locale's character set is another):
+  // ASCII, the line-drawing set, and the blocks as spaces in their colour.
+  bool utf8 = true;
+  LineDrawing lineDrawing;
+  // No colours (NO_COLOR): the terminal's own two, with bold, dim and reverse for the shades
+  // of grey.
+  bool monochrome = false;
   // Glyphs as U+F000 + their number, which the Linux console draws straight from the loaded
-  // font whatever its Unicode map; otherwise as the Unicode characters of code page 437.
+  // font whatever its Unicode map (before utf8 and its Unicode characters of code page 437).
   bool directToFont = false;
 };
 
@@ -56,17 +64,27 @@ class FrameEncoder {
   void Encode(const uint8_t* page, const ScreenCursor& cursor, std::string& out);
 
   // The key of a cell: blanks carry only their background, and the blink bit only where the
-  // terminal can blink.
+  // terminal can blink. Without colours the colour fields carry the style instead.
   Key CellKey(uint8_t character, uint8_t attribute) const;
+  // The bytes that show a cell's glyph.
+  std::string_view GlyphBytes(uint8_t glyph) const {
+    return std::string_view(glyphs_[glyph].bytes, glyphs_[glyph].length);
+  }
 
  private:
   static constexpr Key Unknown = 0xFFFFFFFFu;
   using Row = std::array<Key, Columns>;
 
   struct Pen {
-    int fg = -1, bg = -1;  // VGA colour index, -1 the terminal's default
+    int fg = -1, bg = -1;  // VGA colour index, -1 the terminal's default; or the style
     bool blink = false;
     bool known = false;
+    int lineDrawing = -1;  // the character set in force: 1 line drawing, 0 not, -1 unknown
+  };
+  struct Glyph {
+    char bytes[3];
+    uint8_t length;
+    bool lineDrawing;
   };
   struct Cursor {
     int row = 0, column = 0;
@@ -89,12 +107,19 @@ class FrameEncoder {
   void WriteRow(Row& have, Pen& pen, Cursor& cursor, int row, std::string& out) const;
   void WriteCell(Row& have, Pen& pen, Cursor& cursor, int row, int column, std::string& out) const;
   void SetPen(Pen& pen, Key key, std::string& out) const;
-  std::string_view GlyphBytes(int glyph) const;
+  void SetColours(Pen& pen, Key key, std::string& out) const;
+  void SetStyle(Pen& pen, Key key, std::string& out) const;
+  // The pen after SGR 0, and the way to the terminal's default background from any pen.
+  Pen ResetPen() const;
+  void DefaultBackground(Pen& pen, std::string& out) const;
+  void MakeGlyphs();
   void MoveTo(Cursor& cursor, int row, int column, std::string& out) const;
   int FirstChangedRow(const State& s) const;
   bool InsertLineCandidate(const State& s, int& row) const;
 
   EncoderTraits traits_;
+  std::array<Glyph, 256> glyphs_{};
+  std::array<int, 16> greyLevel_{};  // per VGA colour, 0-1000
   int termColumns_ = Columns, termRows_ = Rows;
   int visibleColumns_ = Columns, visibleRows_ = Rows;
   bool redraw_ = true;

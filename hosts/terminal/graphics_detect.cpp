@@ -91,6 +91,10 @@ GraphicsChoice ChooseGraphics(GraphicsMode requested, const GraphicsFacts& f) {
     c.reason = "inside " + f.multiplexer + ", which passes no pictures through";
     return c;
   }
+  if (requested == GraphicsMode::Auto && f.noColour) {
+    c.reason = "NO_COLOR is set";
+    return c;
+  }
   GraphicsMode want = requested;
   if (want == GraphicsMode::Auto) {
     if (f.kittyGraphics) {

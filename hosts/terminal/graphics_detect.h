@@ -56,6 +56,7 @@ struct GraphicsFacts {
   int cellWidth = 0, cellHeight = 0;      // CSI 16 t
   int sixelWidth = 0, sixelHeight = 0;    // XTSMGRAPHICS
   std::string multiplexer;                // "tmux", "screen" or empty
+  bool noColour = false;                  // NO_COLOR: the text in the terminal's own colours
 };
 
 // The answers to the start-up questions that bear on pictures, into `facts`.

@@ -131,6 +131,11 @@ bool IsLinuxVt(int fd) {
   return ioctl(fd, KDGETMODE, &mode) == 0;
 }
 
+bool VtInUnicode(int fd) {
+  int mode = 0;
+  return ioctl(fd, KDGKBMODE, &mode) == 0 && mode == K_UNICODE;
+}
+
 void EmergencyConsoleRestore() {
   if (Own.changed) PutBackOwn();
 }

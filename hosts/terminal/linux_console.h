@@ -60,6 +60,9 @@ class LinuxConsole {
 
 // True when `fd` is a Linux virtual console, in whatever mode.
 bool IsLinuxVt(int fd);
+// True when the VT's keyboard is in Unicode mode, which unicode_start and the kernel's
+// default set together with UTF-8 output: the VT's own character set, whatever the locale.
+bool VtInUnicode(int fd);
 
 // Puts back the font and colour map of the console opened last, with system calls only, as
 // a signal handler may; nothing when no program font is loaded.

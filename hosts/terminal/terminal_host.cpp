@@ -26,8 +26,15 @@ uint64_t SteadyUs() {
 EncoderTraits TraitsOf(const TerminfoFacts& facts, bool linuxColours) {
   EncoderTraits t;
   t.depth = linuxColours ? ColourDepth::LinuxConsole : ChooseColourDepth(facts.colour);
+  // A VT blinks and erases in the background colour whatever terminfo says.
   t.blink = facts.blink || linuxColours;
-  t.bce = facts.bce || linuxColours;
+  // Erases fill with the background colour, never with reverse video.
+  t.bce = (facts.bce || linuxColours) && !facts.noColour;
+  t.utf8 = facts.utf8;
+  if (!facts.utf8)
+    t.lineDrawing =
+        LineDrawingFrom(facts.enterLineDrawing, facts.exitLineDrawing, facts.lineDrawingPairs);
+  t.monochrome = facts.noColour;
   return t;
 }
 
@@ -60,6 +67,7 @@ TerminalHost::TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode gr
       graphicsAsked_(graphics),
       console_(console) {
   graphicsFacts_.multiplexer = MultiplexerFromEnvironment();
+  graphicsFacts_.noColour = facts.noColour;
   RefreshSize();
 }
 
@@ -106,6 +114,7 @@ std::string TerminalHost::ResetBytes() const {
   std::string bytes;
   if (encoder_.traits().sync) bytes += "\x1b[?2026l";
   if (kitty_) bytes += "\x1b[<u";
+  if (!encoder_.traits().utf8) bytes += encoder_.traits().lineDrawing.exit;
   bytes += "\x1b[0m\x1b[?25h";
   return bytes;
 }

@@ -23,9 +23,14 @@ const char* const Usage =
     "               chosen and why, on standard error\n"
     "  --help       this text\n"
     "  --version    the version\n"
-    "Exit codes: the program's (0 at its end, 255 after Ctrl-C); 1 without a terminal or\n"
-    "when the terminal goes away; 2 a bad option; 70 a fault of the software PC; 128+N\n"
-    "after signal N.\n";
+    "Environment: a locale whose character set is not UTF-8 gets 7-bit characters only\n"
+    "(the terminal's line drawing for the shades, spaces in colour for the blocks);\n"
+    "NO_COLOR gets the terminal's own colours with bold, dim and reverse; COLORTERM and\n"
+    "TERM's terminfo entry tell the colours the terminal has.\n"
+    "Exit codes: the program's (0 at its end, 255 after Ctrl-C); 1 without a terminal, on\n"
+    "one that cannot place its cursor, or when the terminal goes away; 2 a bad option; 70 a\n"
+    "fault of the software PC. A signal that ends processes ends it once the terminal is\n"
+    "restored (the shell reports 128+N for signal N).\n";
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {

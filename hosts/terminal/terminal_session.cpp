@@ -34,7 +34,7 @@ int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics, bool v
     if (graphics == GraphicsMode::Console || found != LinuxConsole::Found::NotConsole)
       graphics = GraphicsMode::Text;
   }
-  const TerminfoFacts facts = ReadTerminfoFacts(tty.fd());
+  TerminfoFacts facts = ReadTerminfoFacts(tty.fd());
   if (facts.noCursorAddressing) {
     std::fprintf(stderr, "glowbug: the terminal cannot place its cursor (TERM=%s)\n",
                  facts.term.c_str());
@@ -49,6 +49,7 @@ int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics, bool v
   });
   // On a VT its own colour numbers serve, with the program's font or without it.
   const bool vt = found != LinuxConsole::Found::NotConsole || IsLinuxVt(tty.fd());
+  if (vt && VtInUnicode(tty.fd())) facts.utf8 = true;
   TerminalHost host(tty, facts, graphics,
                     found == LinuxConsole::Found::Console ? &console : nullptr, vt);
   host.SetProbe(probe);

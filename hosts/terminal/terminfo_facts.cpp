@@ -1,7 +1,9 @@
 #include "hosts/terminal/terminfo_facts.h"
 
+#include <langinfo.h>
 #include <term.h>
 
+#include <clocale>
 #include <cstdlib>
 
 namespace terminal {
@@ -30,6 +32,10 @@ std::string String(const char* name) {
 
 TerminfoFacts ReadTerminfoFacts(int fd) {
   TerminfoFacts facts;
+  setlocale(LC_CTYPE, "");
+  facts.utf8 = std::string(nl_langinfo(CODESET)) == "UTF-8";
+  const char* noColour = std::getenv("NO_COLOR");
+  facts.noColour = noColour != nullptr && noColour[0] != '\0';
   if (const char* colorterm = std::getenv("COLORTERM")) facts.colour.colorterm = colorterm;
   const char* term = std::getenv("TERM");
   int error = 0;

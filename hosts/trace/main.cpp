@@ -14,8 +14,10 @@
 #include "platform/pc/input_script.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/virtual_clock_host.h"
+#include "tools/files/standard_output.h"
 
 int main(int argc, char** argv) {
+  files::CheckStandardOutputAtExit("glowbug-trace");
   trace::Options options;
   std::string error;
   if (!trace::ParseOptions(argc, argv, options, error))

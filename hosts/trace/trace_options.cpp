@@ -18,6 +18,8 @@ const char* const Usage =
     "  --attr HH           attribute of the cell under the cursor at start (default 07)\n"
     "  --mode HH           video mode at start (default 03)\n"
     "  --cpu 8086|286|386  processor (default 386)\n"
+    "  --adapter vga|ega|cga|mda  the display adapter whose BIOS answers INT 10h AX=1A00h\n"
+    "                      (default vga)\n"
     "  --break-on          DOS BREAK ON\n"
     "  --port60 HH         the keyboard controller's byte at start (default 00)\n"
     "  --limit MS          stop after MS virtual milliseconds (default 600000)\n"
@@ -126,6 +128,20 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         options.config.cpu = Cpu386;
       } else {
         error = "--cpu takes 8086, 286 or 386, not '" + std::string(v) + "'";
+        return false;
+      }
+    } else if (arg == "--adapter") {
+      if (!value(v)) return false;
+      if (v == "vga") {
+        options.config.adapter = pc::AdapterVga;
+      } else if (v == "ega") {
+        options.config.adapter = pc::AdapterEga;
+      } else if (v == "cga") {
+        options.config.adapter = pc::AdapterCga;
+      } else if (v == "mda") {
+        options.config.adapter = pc::AdapterMda;
+      } else {
+        error = "--adapter takes vga, ega, cga or mda, not '" + std::string(v) + "'";
         return false;
       }
     } else if (arg == "--limit") {

@@ -17,8 +17,10 @@
 #include "hosts/window/machine_link.h"
 #include "hosts/window/window_display.h"
 #include "hosts/window/window_options.h"
+#include "hosts/window/window_watch.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/set1_keyboard.h"
+#include "tools/files/standard_output.h"
 
 namespace window {
 namespace {
@@ -155,6 +157,12 @@ int WindowHost::Run() {
     if (wake != std::numeric_limits<uint64_t>::max())
       timeoutMs = wake > now ? static_cast<int>((wake - now + 999) / 1000) : 0;
     SDL_Event event;
+    if (WindowGone()) {
+      event.type = SDL_QUIT;
+      int code = 0;
+      Handle(event, code);
+      return code;
+    }
     if (SDL_WaitEventTimeout(&event, timeoutMs)) {
       int code = 0;
       do {
@@ -167,6 +175,9 @@ int WindowHost::Run() {
 
 bool WindowHost::Handle(const SDL_Event& event, int& code) {
   switch (event.type) {
+    case SDL_SYSWMEVENT:
+      if (!IsWindowDestroyed(event)) return false;
+      [[fallthrough]];
     case SDL_QUIT:
       if (running_) {
         link_.Stop();
@@ -289,6 +300,7 @@ int RunWindow() {
   }
   // Keys are keys here, not text: no input method gets between them and the keyboard.
   SDL_StopTextInput();
+  WatchWindow(display.NativeWindowId());
   const uint32_t changedEvent = SDL_RegisterEvents(1);
 
   pc::Config config;
@@ -304,6 +316,7 @@ int RunWindow() {
 }  // namespace window
 
 int main(int argc, char** argv) {
+  files::CheckStandardOutputAtExit("glowbug-window");
   window::Options options;
   std::string error;
   if (!window::ParseOptions(argc, argv, options, error))
@@ -318,6 +331,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int code = window::RunWindow();
+  // SDL's cleanup of a window another client destroyed reaches the X server as requests on a
+  // window that no longer exists, whose errors come back after SDL has put Xlib's default
+  // handler (exit(1)) back; the server frees the rest of the connection when the process ends.
+  if (window::WindowGone()) return code;
   SDL_Quit();
   return code;
 }

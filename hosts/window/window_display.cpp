@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "hosts/window/window_watch.h"
 #include "render/palette.h"
 
 namespace window {
@@ -61,7 +62,9 @@ SDL_Window* NewWindow(int width, int height, uint32_t flags) {
 WindowDisplay::~WindowDisplay() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  // SDL waits for the X server to confirm that the window went; for a window another client
+  // destroyed, that confirmation never comes.
+  if (window_ != nullptr && !WindowGone()) SDL_DestroyWindow(window_);
 }
 
 bool WindowDisplay::Open(std::string& error) {

@@ -105,14 +105,34 @@ function(glowbug_dos_com target com)
   set_target_properties(${target} PROPERTIES GLOWBUG_COM_FILE ${out} GLOWBUG_ELF_FILE ${elf})
 endfunction()
 
-# GLOWBUG.COM: the sources of glowbug_program as they stand once the whole tree is read (other
-# folders add theirs with target_sources), and the real PC's platform.
+# GLOWBUG.COM, packed: the unpacker (unpacker.S) in front of the program image as an LZ4
+# block. The image itself, GLOWUNP.COM, is built from the sources of glowbug_program as they
+# stand once the whole tree is read (other folders add theirs with target_sources) and the
+# real PC's platform; it runs as it is too, and the tests that patch bytes work on it.
 function(glowbug_dos_program)
   get_target_property(program_sources glowbug_program SOURCES)
-  glowbug_dos_com(glowbug_com GLOWBUG.COM
+  glowbug_dos_com(glowbug_image GLOWUNP.COM
                   SOURCES ${GLOWBUG_DOS_PLATFORM_SOURCES} ${program_sources}
                   INCLUDES ${PROJECT_BINARY_DIR}
                   DEPENDS glowbug_program)
+  glowbug_dos_com(glowbug_unpacker UNPACKER.BIN SOURCES ${GLOWBUG_DOS_DIR}/unpacker.S)
+  get_target_property(image glowbug_image GLOWBUG_COM_FILE)
+  get_target_property(elf glowbug_image GLOWBUG_ELF_FILE)
+  get_target_property(unpacker glowbug_unpacker GLOWBUG_COM_FILE)
+  set(top ${CMAKE_CURRENT_BINARY_DIR}/glowbug_image.dir/memory_top.bin)
+  set(out ${PROJECT_BINARY_DIR}/GLOWBUG.COM)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${GLOWBUG_DOS_OBJCOPY} --dump-section .memory_top=${top} ${elf} ${top}.elf
+    COMMAND glowbug-pack ${unpacker} ${image} ${top} ${out}
+    DEPENDS ${image} ${unpacker} glowbug-pack
+    BYPRODUCTS ${top} ${top}.elf
+    COMMENT "Packing GLOWBUG.COM"
+    VERBATIM)
+  add_custom_target(glowbug_com ALL DEPENDS ${out})
+  add_dependencies(glowbug_com glowbug_image glowbug_unpacker)
+  set_target_properties(glowbug_com PROPERTIES GLOWBUG_COM_FILE ${out} GLOWBUG_IMAGE_FILE ${image}
+                        GLOWBUG_ELF_FILE ${elf} GLOWBUG_UNPACKER_FILE ${unpacker})
 endfunction()
 
 if(GLOWBUG_DOS)

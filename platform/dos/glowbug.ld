@@ -12,8 +12,11 @@ SECTIONS
     *(.bss .bss.*) *(COMMON)
     __bss_end = .;
   }
+  /* What is left of the segment is the stack; 4 KiB is far more than the deepest call. The
+     first offset a run never touches, as a word outside the image, for glowbug-pack. */
+  __memory_top = __bss_end + 0x1000;
+  .memory_top 0 (INFO) : { SHORT(__memory_top) }
   /DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.llvm_addrsig) }
   ASSERT(SIZEOF(.init_array) == 0, "static constructors would never run in a .COM")
-  /* What is left of the segment is the stack; 4 KiB is far more than the deepest call. */
-  ASSERT(__bss_end <= 0xF000, "the program leaves its stack less than 4 KiB")
+  ASSERT(__memory_top <= 0x10000, "the program leaves its stack less than 4 KiB")
 }

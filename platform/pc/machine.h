@@ -2,7 +2,7 @@
 //
 //   Memory      1 MiB real-mode memory, vector table, BIOS data area, colour text pages
 //   Vga         mode, character generator block 0, CRTC cursor
-//   VideoBios   INT 10h: 00h, 01h, 02h, 03h, 06h, 08h, 0Fh, 1110h
+//   VideoBios   INT 10h: 00h, 01h, 02h, 03h, 06h, 08h, 0Fh, 1110h, 1A00h
 //   SystemBios  INT 15h AH=86h, the microsecond wait
 //   Keyboard    port 60h, the BIOS keyboard interrupt (IRQ 1), the type-ahead buffer,
 //               the Ctrl-Break path (0040:0071 and INT 1Bh)
@@ -33,8 +33,15 @@ namespace pc {
 
 class Machine;
 
+// The display adapters whose BIOS the video BIOS answers the display combination call as.
+constexpr uint8_t AdapterVga = 0;
+constexpr uint8_t AdapterEga = 1;
+constexpr uint8_t AdapterCga = 2;
+constexpr uint8_t AdapterMda = 3;
+
 struct Config {
   uint8_t cpu = Cpu386;              // Cpu8086, Cpu286 or Cpu386
+  uint8_t adapter = AdapterVga;      // how INT 10h AX=1A00h answers; the rest stays a VGA's
   uint8_t startMode = 0x03;          // the video mode the program finds
   uint8_t startAttr = 0x07;          // the attribute of the cell under the cursor
   bool dosBreak = false;             // DOS's BREAK ON: Ctrl-C checks in every function above 0Ch

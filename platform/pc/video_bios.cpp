@@ -1,7 +1,8 @@
 // INT 10h, the video BIOS of a VGA: AH = 00h set mode, 01h cursor type (kept at 0040:0060 as
 // given, drawn as the VGA BIOS emulates the CGA's cursor on 16-line cells), 02h/03h cursor
-// position, 06h scroll up, 08h character and attribute at the cursor, 0Fh current mode, and
-// AX = 1110h load a user character set. Anything else returns as the BIOS would for a
+// position, 06h scroll up, 08h character and attribute at the cursor, 0Fh current mode,
+// AX = 1110h load a user character set, and AX = 1A00h read the display combination code as
+// the configured adapter's BIOS answers it. Anything else returns as the BIOS would for a
 // function it leaves alone: with nothing changed.
 #include <cstring>
 
@@ -227,6 +228,14 @@ void VideoBios(Machine& m, Registers& regs) {
       return;
     case 0x11:
       if (LowByte(regs.AX) == 0x10 || LowByte(regs.AX) == 0x00) LoadUserFont(m, regs);
+      return;
+    case 0x1A:
+      // A VGA BIOS: AL = 1Ah, BL = 08h (VGA with a colour monitor) active, BH = 00h (no
+      // second display). The EGA's, the CGA's and the MDA's BIOS have no function 1Ah.
+      if (LowByte(regs.AX) == 0x00 && m.config().adapter == AdapterVga) {
+        regs.AX = 0x001A;
+        regs.BX = 0x0008;
+      }
       return;
     default:
       return;

@@ -7,9 +7,11 @@ void (*CtrlCExitProc)() = nullptr;
 // The vectors a run may change, directly or through what it calls, and the end puts back:
 // divide error, NMI, Ctrl-Break, DOS, Ctrl-C, critical error, the floating-point emulator's
 // 34h-3Fh and the coprocessor's IRQ 13. DOS restores 22h-24h from the PSP itself, never 1Bh.
-const uint8_t SavedVectorNumbers[SavedVectorCount] = {0x00, 0x02, 0x1B, 0x21, 0x23, 0x24, 0x34,
-                                                      0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B,
-                                                      0x3C, 0x3D, 0x3E, 0x3F, 0x75};
+// Ctrl-C's 23h comes last: until every other vector is back, a Ctrl-C that DOS finds in one of
+// the end's requests must still reach the program's handler, which ends the run with 255.
+const uint8_t SavedVectorNumbers[SavedVectorCount] = {0x00, 0x02, 0x1B, 0x21, 0x24, 0x34, 0x35,
+                                                      0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C,
+                                                      0x3D, 0x3E, 0x3F, 0x75, 0x23};
 
 namespace {
 
@@ -41,6 +43,17 @@ void SetVideoMode(uint8_t mode) {
   CallInterrupt(0x10, regs);
 }
 
+// INT 10h AX=1A00h, the display combination code, is the VGA BIOS's own: EGA, CGA and MDA
+// BIOSes leave AL as it was. BL is the active display: 07h a VGA with a monochrome monitor,
+// 08h with a colour one.
+bool VgaPresent() {
+  Registers regs{};
+  regs.AX = 0x1A00;
+  CallInterrupt(0x10, regs);
+  const uint8_t display = LowByte(regs.BX);
+  return LowByte(regs.AX) == 0x1A && (display == 0x07 || display == 0x08);
+}
+
 uint8_t AttributeUnderCursor() {
   Registers regs{};
   regs.AX = 0x0800;
@@ -62,6 +75,13 @@ void RunProcess() {
   // Compiled code needs more than an 8086: stop before touching anything.
   if (ProcessorClass() == Cpu8086) {
     WriteStandardOutput("CPU > 8086 required\r\n");
+    ExitToDos(254);
+  }
+
+  // The show is made for the VGA's 400-line text mode and its loadable character sets: an EGA
+  // would cut the band off below its 350 lines, a CGA or an MDA would show neither set.
+  if (!VgaPresent()) {
+    WriteStandardOutput("VGA required\r\n");
     ExitToDos(254);
   }
 

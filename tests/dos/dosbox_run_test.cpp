@@ -42,9 +42,9 @@ std::vector<std::string> TraceKeyArguments() {
   return args;
 }
 
-std::vector<Action> ShowKeyActions() {
+std::vector<Action> ShowKeyActions(const std::string& program = "GLOWBUG") {
   std::vector<Action> actions;
-  for (const ShowKey& key : ShowKeys) actions.push_back(Action{"GLOWBUG", key.atMs, key.keysym});
+  for (const ShowKey& key : ShowKeys) actions.push_back(Action{program, key.atMs, key.keysym});
   return actions;
 }
 
@@ -78,14 +78,16 @@ class DosboxRun : public ::testing::Test {
 
   // Runs the batch with the program and the helpers in C:\, the show keys sent while the
   // program runs; fails the test if DOSBox does not come up or has to be killed.
-  dosbox::Result Run(std::vector<std::string> batch, std::vector<Action> actions = {}) {
+  dosbox::Result Run(std::vector<std::string> batch, std::vector<Action> actions = {},
+                     const std::string& machine = "vgaonly") {
     const int keys = static_cast<int>(std::count_if(
         actions.begin(), actions.end(), [](const Action& a) { return !a.keysym.empty(); }));
     dosbox::Options options;
     options.batchLines = std::move(batch);
-    options.files = {GLOWBUG_COM_PATH, GBDUMP_COM_PATH, GBBREAK_COM_PATH, GBSETUP_COM_PATH,
-                     GBPRIMS_COM_PATH};
+    options.files = {GLOWBUG_COM_PATH, GLOWUNP_COM_PATH, GBDUMP_COM_PATH, GBBREAK_COM_PATH,
+                     GBSETUP_COM_PATH, GBPRIMS_COM_PATH, GBFILL_COM_PATH};
     options.actions = std::move(actions);
+    options.machine = machine;
     dosbox::Result result = session_.Run(options);
     EXPECT_TRUE(result.started) << "no DOSBox window came up\n" << result.log;
     EXPECT_FALSE(result.timedOut) << "DOSBox did not end by itself; programs seen in its title:" <<
@@ -326,7 +328,8 @@ TEST_F(DosboxRun, CtrlCInterruptEndsWith255AndPutsTheVectorsBack) {
 }
 
 // The start-up's refusal of an 8086 and of a 286, which DOSBox (always a 386 or later) cannot
-// show as it is: copies of GLOWBUG.COM whose processor check has its branch forced, found by
+// show as it is: copies of the program image (GLOWUNP.COM, what GLOWBUG.COM unpacks to
+// 0100h) whose processor check has its branch forced, found by
 // the bytes around it (CMP AX,F000h; JE: the 8086 test. TEST AX,7000h; JZ: the 286 test).
 // Each must write its line to standard output (redirected here) and end with 254 before
 // anything else happens.
@@ -339,7 +342,7 @@ struct Refusal {
 TEST_F(DosboxRun, OldProcessorsAreRefusedBeforeAnythingElse) {
   const Refusal refusals[] = {{"GLOW8086.COM", {0x3D, 0x00, 0xF0}, "CPU > 8086 required\r\n"},
                               {"GLOW286.COM", {0xA9, 0x00, 0x70}, "CPU > 80286 required\r\n"}};
-  std::ifstream in(GLOWBUG_COM_PATH, std::ios::binary);
+  std::ifstream in(GLOWUNP_COM_PATH, std::ios::binary);
   const std::vector<uint8_t> program((std::istreambuf_iterator<char>(in)),
                                      std::istreambuf_iterator<char>());
   std::vector<std::string> batch = {"@echo off", "GBDUMP BEFORE.BIN"};
@@ -371,6 +374,58 @@ TEST_F(DosboxRun, OldProcessorsAreRefusedBeforeAnythingElse) {
   EXPECT_TRUE(after.ctrlCVector == before.ctrlCVector);
   EXPECT_EQ(after.cursorStart, before.cursorStart);
   EXPECT_EQ(after.cursorEnd, before.cursorEnd);
+}
+
+// GLOWBUG.COM unpacks the image to where DOS would have loaded it and runs it: a run of the
+// packed file ends in the state a run of the image itself leaves, both from the same start.
+TEST_F(DosboxRun, PackedProgramEndsAsTheImageItself) {
+  MachineDump ends[2];
+  const char* const programs[] = {"GLOWUNP", "GLOWBUG"};
+  for (int i = 0; i < 2; ++i) {
+    Run(WithErrorLevel({"@echo off", programs[i]}, {"GBDUMP AFTER.BIN"}),
+        ShowKeyActions(programs[i]));
+    EXPECT_EQ(ExitCode(), "0") << programs[i];
+    ends[i] = Dump("AFTER.BIN");
+  }
+  const MachineDump& image = ends[0];
+  const MachineDump& packed = ends[1];
+  ASSERT_TRUE(image.valid && packed.valid);
+  EXPECT_TRUE(packed.vram == image.vram) << "the screens differ";
+  EXPECT_TRUE(packed.font == image.font) << "the character sets differ";
+  EXPECT_EQ(packed.cursorRow, image.cursorRow);
+  EXPECT_EQ(packed.cursorColumn, image.cursorColumn);
+  EXPECT_EQ(packed.cursorStart, image.cursorStart);
+  EXPECT_EQ(packed.cursorEnd, image.cursorEnd);
+  EXPECT_EQ(packed.crtcCursorStart, image.crtcCursorStart);
+  EXPECT_EQ(packed.crtcCursorEnd, image.crtcCursorEnd);
+  EXPECT_EQ(packed.crtcCursorCell, image.crtcCursorCell);
+  EXPECT_EQ(packed.lastRow, image.lastRow);
+  EXPECT_EQ(packed.videoMode, image.videoMode);
+  EXPECT_TRUE(packed.breakVector == image.breakVector);
+  EXPECT_TRUE(packed.ctrlCVector == image.ctrlCVector);
+  EXPECT_EQ(packed.keysPending, image.keysPending);
+}
+
+// With less memory than the image, its BSS and stack and the unpacker's copy take (GBFILL.COM
+// keeps all but 24 KiB resident, and DOS gives the .COM the block that is left), the
+// unpacker says so and ends with 254 before it moves anything.
+TEST_F(DosboxRun, TooLittleMemoryIsRefused) {
+  Run(WithErrorLevel({"@echo off", "GBFILL 24", "GLOWBUG > OUT.TXT"}, {}));
+  EXPECT_EQ(ExitCode(), "254");
+  EXPECT_EQ(session_.ReadFile("OUT.TXT"), "Not enough memory\r\n");
+}
+
+// DOSBox's other machines: an EGA, a Hercules card (an MDA's BIOS) and a CGA. Each must be
+// refused with a line on standard output and 254 before the screen is touched. DOSBox loads
+// the program's character sets even on its CGA machine, so only the display combination call
+// tells it apart.
+TEST_F(DosboxRun, AdaptersOtherThanAVgaAreRefused) {
+  for (const char* machine : {"ega", "hercules", "cga"}) {
+    SCOPED_TRACE(machine);
+    Run(WithErrorLevel({"@echo off", "GLOWBUG > OUT.TXT"}, {}), {}, machine);
+    EXPECT_EQ(ExitCode(), "254");
+    EXPECT_EQ(session_.ReadFile("OUT.TXT"), "VGA required\r\n");
+  }
 }
 
 // The screen during the show, in DOSBox's screenshot, against the rasterizer's pictures of the

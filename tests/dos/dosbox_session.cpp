@@ -73,12 +73,13 @@ void WriteText(const fs::path& path, const std::string& text) {
   out << text;
 }
 
-std::string Configuration(const fs::path& drive, const fs::path& captures, int cycles) {
+std::string Configuration(const fs::path& drive, const fs::path& captures, const Options& options) {
   std::ostringstream c;
   c << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
-    << "[dosbox]\nmachine=vgaonly\nmemsize=16\ncaptures=" << captures.string() << "\n"
+    << "[dosbox]\nmachine=" << options.machine << "\nmemsize=16\ncaptures=" << captures.string()
+    << "\n"
     << "[render]\nframeskip=0\naspect=false\nscaler=none\n"
-    << "[cpu]\ncore=normal\ncputype=auto\ncycles=fixed " << cycles << "\n"
+    << "[cpu]\ncore=normal\ncputype=auto\ncycles=fixed " << options.cycles << "\n"
     << "[mixer]\nnosound=true\n"
     << "[midi]\nmpu401=none\nmididevice=none\n"
     << "[sblaster]\nsbtype=none\n[gus]\ngus=false\n"
@@ -156,7 +157,7 @@ Result Session::RunOnce(const Options& options) {
   for (const std::string& line : options.batchLines) batch += line + "\r\n";
   WriteText(drive_ / "RUN.BAT", batch);
   const fs::path conf = root_ / "dosbox.conf";
-  WriteText(conf, Configuration(drive_, captures_, options.cycles));
+  WriteText(conf, Configuration(drive_, captures_, options));
   const fs::path log = root_ / "dosbox.log";
 
   // DOSBox keeps its own files under $HOME; they stay in the scratch folder. SDL is held to

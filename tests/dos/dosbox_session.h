@@ -36,6 +36,7 @@ struct Options {
   CpuWindow cpu;  // none when `program` is empty
   std::chrono::seconds timeout{60};
   int cycles = 20000;
+  std::string machine = "vgaonly";  // DOSBox's machine=: the adapter and its BIOS
 };
 
 struct Result {

@@ -11,13 +11,13 @@
 #include "hosts/record/frame_timing.h"
 #include "hosts/record/gif_encoder.h"
 #include "hosts/record/indexed_image.h"
-#include "hosts/record/output_file.h"
 #include "render/palette.h"
 #include "tests/record/apng_file.h"
 #include "tests/record/frame_hash.h"
 #include "tests/record/gif_file.h"
 #include "tests/record/pillow_reader.h"
 #include "tests/support/child_process.h"
+#include "tools/files/output_file.h"
 
 namespace {
 
@@ -224,7 +224,7 @@ TEST_F(EncoderFiles, ApngHoldsExactDelaysChangedRectanglesAndReadsBackInPillow) 
   const Sequence s = MadeUpShow();
   const std::string path = Path("made-up.png");
   {
-    record::OutputFile out;
+    files::OutputFile out;
     ASSERT_TRUE(out.Open(path)) << out.Error();
     record::ApngEncoder encoder(out, 37, 21, render::DefaultPalette());
     record::FrameMerger merger(encoder);
@@ -291,7 +291,7 @@ TEST_F(EncoderFiles, GifHoldsHundredthsOnARunningTotalAndReadsBackInGiflib) {
   const Sequence s = MadeUpShow();
   const std::string path = Path("made-up.gif");
   {
-    record::OutputFile out;
+    files::OutputFile out;
     ASSERT_TRUE(out.Open(path)) << out.Error();
     record::GifEncoder encoder(out, 37, 21, render::DefaultPalette());
     record::FrameMerger merger(encoder);
@@ -335,7 +335,7 @@ TEST_F(EncoderFiles, GifHoldsHundredthsOnARunningTotalAndReadsBackInGiflib) {
 TEST_F(EncoderFiles, StillPngIsOnePlainPicture) {
   const Sequence s = MadeUpShow();
   const std::string path = Path("still.png");
-  record::OutputFile out;
+  files::OutputFile out;
   ASSERT_TRUE(out.Open(path)) << out.Error();
   record::WriteStillPng(out, s.pictures[0], render::DefaultPalette());
   ASSERT_TRUE(out.Commit()) << out.Error();

@@ -36,7 +36,7 @@ TEST(CtrlBreak, IsSwallowedAtEveryStep) {
   const int total = static_cast<int>(plain.Of("int").size());
   const int credits = CallOfFirstConsoleOutput();
   ASSERT_GT(credits, 0);
-  for (const int call : {26, 27, 30, 33, credits, credits + 3, total - 21}) {
+  for (const int call : {27, 28, 31, 34, credits, credits + 3, total - 21}) {
     const auto run = RunTrace({"--ctrl-break", "@" + std::to_string(call), "--key", EndBand});
     SCOPED_TRACE("Ctrl-Break at service call " + std::to_string(call));
     ASSERT_EQ(run.exitCode, 0) << run.standardError;
@@ -73,7 +73,7 @@ class CtrlC : public testing::TestWithParam<CtrlCCase> {};
 
 TEST_P(CtrlC, EndsTheRunOnlyWhenDosLooksForIt) {
   // Pending at the guard's DOS requests (35h, 25h): checked only with BREAK on.
-  std::vector<std::string> args = {"--ctrl-c", "@24", "--key", EndBand};
+  std::vector<std::string> args = {"--ctrl-c", "@25", "--key", EndBand};
   if (GetParam().breakOn) args.push_back("--break-on");
   const auto run = RunTrace(args);
   ASSERT_EQ(run.exitCode, GetParam().exitCode) << run.standardError;
@@ -116,9 +116,9 @@ TEST(CtrlC, PendingAtTheFlushGoesWithItEvenWithBreakOn) {
 namespace {
 
 TEST(CtrlBreak, BeforeTheGuardTheConsoleEndsTheRunAtItsNextOutput) {
-  // Between the console's own handler (call 22) and the guard (calls 24-25) a break reaches
+  // Between the console's own handler (call 23) and the guard (calls 25-26) a break reaches
   // the console, which acts at its first text: "^C", a line end, exit 255.
-  const auto run = testing_support::RunTrace({"--ctrl-break", "@23", "--key", EndBand});
+  const auto run = testing_support::RunTrace({"--ctrl-break", "@24", "--key", EndBand});
   ASSERT_EQ(run.exitCode, 255) << run.standardError;
   const auto& exit = run.Last();
   EXPECT_FALSE(exit["break_seen"].get<bool>());
@@ -129,5 +129,78 @@ TEST(CtrlBreak, BeforeTheGuardTheConsoleEndsTheRunAtItsNextOutput) {
   EXPECT_FALSE(exit["cursor"]["hidden"].get<bool>());
   EXPECT_EQ(exit["keys_pending"], 0);
 }
+
+}  // namespace
+
+namespace {
+
+// The end's requests in order: the recorded vectors put back, Ctrl-C's 23h last, then the
+// exit. A Ctrl-C that DOS finds in one of them (BREAK on) is a case of its own: up to the
+// last restore the program's handler is in force and the end starts over, so the run ends
+// with 255 and every vector back; in the exit request DOS's own handler is back, and the
+// process ends with its code 0.
+struct EndRequest {
+  const char* ax;
+  int exitCode;
+};
+
+constexpr EndRequest EndRequests[] = {{"2500", 255}, {"2502", 255}, {"251b", 255}, {"2521", 255},
+                                      {"2524", 255}, {"2534", 255}, {"2535", 255}, {"2536", 255},
+                                      {"2537", 255}, {"2538", 255}, {"2539", 255}, {"253a", 255},
+                                      {"253b", 255}, {"253c", 255}, {"253d", 255}, {"253e", 255},
+                                      {"253f", 255}, {"2575", 255}, {"2523", 255}, {"4c00", 0}};
+constexpr int EndRequestCount = sizeof EndRequests / sizeof EndRequests[0];
+
+const std::vector<std::string> EndAfterKey = {"--key", "500:1e", "--break-on"};
+
+// The service call (counted from 1) of each of the end's requests in a run without Ctrl-C.
+std::vector<int> CallsOfTheEnd() {
+  const auto run = RunTrace(EndAfterKey);
+  std::vector<std::pair<int, std::string>> requests;
+  int call = 0;
+  for (const auto& e : run.events) {
+    if (e["ev"] != "int" && e["ev"] != "in") continue;
+    ++call;
+    if (e["ev"] == "int" && e["n"] == "21") requests.emplace_back(call, e["ax"]);
+  }
+  std::vector<int> calls;
+  if (requests.size() < EndRequestCount) return calls;
+  for (size_t i = requests.size() - EndRequestCount; i < requests.size(); ++i) {
+    if (requests[i].second != EndRequests[calls.size()].ax) return {};
+    calls.push_back(requests[i].first);
+  }
+  return calls;
+}
+
+class CtrlCInTheEnd : public testing::TestWithParam<int> {};
+
+TEST_P(CtrlCInTheEnd, EndsWithTheProgramsCodeUntilTheLastRestore) {
+  static const std::vector<int> calls = CallsOfTheEnd();
+  ASSERT_EQ(calls.size(), static_cast<size_t>(EndRequestCount))
+      << "the end's DOS requests are not those of the table";
+  const EndRequest& request = EndRequests[GetParam()];
+  // Ctrl and C go down at the request itself, before DOS serves it.
+  std::vector<std::string> args = EndAfterKey;
+  args.insert(args.end(), {"--ctrl-c", "@" + std::to_string(calls[GetParam()])});
+  const auto run = RunTrace(args);
+  ASSERT_EQ(run.exitCode, request.exitCode) << run.standardError;
+  ASSERT_EQ(run.Of("raise").size(), 1u);
+  EXPECT_EQ(run.Of("raise")[0]["n"], "23");
+  // DOS found it in that request, not in a later one.
+  int call = 0;
+  for (const auto& e : run.events) {
+    if (e["ev"] == "int" || e["ev"] == "in") ++call;
+    if (e["ev"] == "raise") break;
+  }
+  EXPECT_EQ(call, calls[GetParam()]);
+  const auto& exit = run.Last();
+  EXPECT_EQ(exit["code"], request.exitCode);
+  EXPECT_TRUE(exit["vectors_restored"].get<bool>());
+  EXPECT_FALSE(exit["cursor"]["hidden"].get<bool>());
+  EXPECT_EQ(exit["font"], "text");
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, CtrlCInTheEnd, testing::Range(0, EndRequestCount),
+                         [](const auto& p) { return std::string("Ax") + EndRequests[p.param].ax; });
 
 }  // namespace

@@ -60,6 +60,45 @@ TEST(ProcessorCheck, An8086GetsTheMessageAndNothingElse) {
   EXPECT_EQ(run.Last()["code"], 254);
 }
 
+struct AdapterCase {
+  const char* adapter;
+  int exitCode;
+};
+
+class DisplayCheck : public testing::TestWithParam<AdapterCase> {};
+
+TEST_P(DisplayCheck, OnlyAVgaRunsTheShow) {
+  // Right after the processor check the video BIOS is asked for the display combination;
+  // without a VGA's answer the run says so and ends before it touches the screen.
+  const auto run = RunTrace({"--adapter", GetParam().adapter, "--key", EndBand});
+  ASSERT_EQ(run.exitCode, GetParam().exitCode) << run.standardError;
+  const auto calls = run.Of("int");
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls[0]["n"], "10");
+  EXPECT_EQ(calls[0]["ax"], "1a00");
+  if (GetParam().exitCode == 0) {
+    EXPECT_TRUE(run.Of("stdout").empty());
+    return;
+  }
+  const auto out = run.Of("stdout");
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0]["data"], "VGA required\r\n");
+  std::vector<std::string> rest;
+  for (size_t i = 1; i < calls.size(); ++i)
+    rest.push_back(calls[i]["n"].get<std::string>() + ":" +
+                   calls[i]["ax"].get<std::string>().substr(0, 2));
+  EXPECT_EQ(rest, (std::vector<std::string>{"21:40", "21:4c"}));
+  EXPECT_TRUE(run.Of("console").empty());
+  EXPECT_TRUE(run.Last()["vectors_restored"].get<bool>());
+  // The prompt's screen as the software PC starts it: the command, nothing after it.
+  EXPECT_EQ(testing_support::ScreenRows(run.Last()["vram"])[0].substr(0, 12), "C:\\>GLOWBUG ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, DisplayCheck,
+                         testing::Values(AdapterCase{"vga", 0}, AdapterCase{"ega", 254},
+                                         AdapterCase{"cga", 254}, AdapterCase{"mda", 254}),
+                         [](const auto& p) { return std::string(p.param.adapter); });
+
 TEST(ProcessorCheck, A286OrLaterRunsTheShow) {
   for (const char* cpu : {"286", "386"}) {
     const auto run = RunTrace({"--cpu", cpu, "--key", EndBand});
@@ -80,8 +119,8 @@ TEST(StartUp, RecordsNineteenVectorsAndTakesOverCtrlBreakAndCtrlC) {
   ASSERT_GE(gets.size(), 19u);
   const std::vector<std::string> recorded(gets.begin(), gets.begin() + 19);
   EXPECT_EQ(recorded,
-            (std::vector<std::string>{"00", "02", "1b", "21", "23", "24", "34", "35", "36", "37",
-                                      "38", "39", "3a", "3b", "3c", "3d", "3e", "3f", "75"}));
+            (std::vector<std::string>{"00", "02", "1b", "21", "24", "34", "35", "36", "37", "38",
+                                      "39", "3a", "3b", "3c", "3d", "3e", "3f", "75", "23"}));
   // The console's Ctrl-Break handler, DOS's Ctrl-C, the guard; then the 19 put back.
   ASSERT_EQ(sets.size(), 3u + 19u);
   EXPECT_EQ(std::vector<std::string>(sets.begin(), sets.begin() + 3),

@@ -24,7 +24,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<std::string>{"--limit", "-5"}, std::vector<std::string>{"--key", "100"},
         std::vector<std::string>{"--key", "100:9e"},  // a break code
         std::vector<std::string>{"--key", "@0:1e"}, std::vector<std::string>{"--type", "0:hello!"},
-        std::vector<std::string>{"--ctrl-break", "soon"}),
+        std::vector<std::string>{"--ctrl-break", "soon"},
+        std::vector<std::string>{"--adapter", "hercules"}),
     [](const auto& p) { return "Case" + std::to_string(p.index); });
 
 TEST(Trace, EveryLineIsAnEventAndTheLastIsTheExit) {

@@ -41,9 +41,24 @@ void Drain(int outFd, int errFd, std::string& out, std::string& err) {
   }
 }
 
+ChildResult RunChildWith(const std::vector<std::string>& argv, long fileSizeLimit,
+                         const std::string& outputPath);
+
 }  // namespace
 
 ChildResult RunChild(const std::vector<std::string>& argv, long fileSizeLimit) {
+  return RunChildWith(argv, fileSizeLimit, "");
+}
+
+ChildResult RunChildWithOutputTo(const std::vector<std::string>& argv,
+                                 const std::string& outputPath) {
+  return RunChildWith(argv, -1, outputPath);
+}
+
+namespace {
+
+ChildResult RunChildWith(const std::vector<std::string>& argv, long fileSizeLimit,
+                         const std::string& outputPath) {
   ChildResult result;
   int outPipe[2], errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
@@ -55,7 +70,13 @@ ChildResult RunChild(const std::vector<std::string>& argv, long fileSizeLimit) {
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (pid == 0) {
-    dup2(outPipe[1], 1);
+    if (outputPath.empty()) {
+      dup2(outPipe[1], 1);
+    } else {
+      const int out = open(outputPath.c_str(), O_WRONLY | O_CLOEXEC);
+      if (out < 0) _exit(127);
+      dup2(out, 1);
+    }
     dup2(errPipe[1], 2);
     if (fileSizeLimit >= 0) {
       // Without a handler SIGXFSZ would kill the child; ignored, the write fails with EFBIG.
@@ -74,6 +95,8 @@ ChildResult RunChild(const std::vector<std::string>& argv, long fileSizeLimit) {
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
+
+}  // namespace
 
 std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;

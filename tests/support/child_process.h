@@ -15,6 +15,11 @@ struct ChildResult {
 // may write, beyond which its writes fail with EFBIG.
 ChildResult RunChild(const std::vector<std::string>& argv, long fileSizeLimit = -1);
 
+// Runs argv[0] with `argv`, its standard output going to the file `outputPath` (/dev/full, say)
+// rather than read back.
+ChildResult RunChildWithOutputTo(const std::vector<std::string>& argv,
+                                 const std::string& outputPath);
+
 // The names in a folder, sorted, without "." and "..".
 std::vector<std::string> FolderNames(const std::string& folder);
 

@@ -371,6 +371,11 @@ TEST(GraphicsChoiceTest, AskedOutputsAndMultiplexers) {
   f.multiplexer = "tmux";
   EXPECT_EQ(ChooseGraphics(GraphicsMode::Auto, f).output, GraphicsMode::Text);
   EXPECT_EQ(ChooseGraphics(GraphicsMode::Kitty, f).output, GraphicsMode::Kitty);
+  // NO_COLOR: no pictures unless asked for by name.
+  f.multiplexer.clear();
+  f.noColour = true;
+  EXPECT_EQ(ChooseGraphics(GraphicsMode::Auto, f).output, GraphicsMode::Text);
+  EXPECT_EQ(ChooseGraphics(GraphicsMode::Kitty, f).output, GraphicsMode::Kitty);
   f.cellWidth = f.cellHeight = 0;
   const GraphicsChoice c = ChooseGraphics(GraphicsMode::Kitty, f);
   EXPECT_EQ(c.output, GraphicsMode::Text);

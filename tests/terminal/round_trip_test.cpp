@@ -2,6 +2,7 @@
 // memory holds, mapped to Unicode and colours, with the cursor where the PC has it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -34,6 +35,21 @@ EncoderTraits Traits(ColourDepth depth, bool bce = true, bool blink = true, bool
   return t;
 }
 
+// xterm's line-drawing set, which has no board for the light shade and no solid block.
+EncoderTraits SevenBit(EncoderTraits t, bool lineDrawing = true) {
+  t.utf8 = false;
+  if (lineDrawing)
+    t.lineDrawing = terminal::LineDrawingFrom(
+        "\x1b(0", "\x1b(B", "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
+  return t;
+}
+
+EncoderTraits Monochrome(EncoderTraits t) {
+  t.monochrome = true;
+  t.bce = false;
+  return t;
+}
+
 EncoderTraits ConsoleTraits() {
   EncoderTraits t = Traits(ColourDepth::LinuxConsole);
   t.directToFont = true;
@@ -50,6 +66,11 @@ const Terminal Terminals[] = {
     {"60x20_16", 60, 20, Traits(ColourDepth::Ansi16)},
     {"79x24_24bit", 79, 24, Traits(ColourDepth::Direct24)},
     {"1x1_16", 1, 1, Traits(ColourDepth::Ansi16)},
+    {"80x25_7bit_16", 80, 25, SevenBit(Traits(ColourDepth::Ansi16))},
+    {"132x40_7bit_no_line_drawing", 132, 40, SevenBit(Traits(ColourDepth::Direct24), false)},
+    {"80x25_monochrome", 80, 25, Monochrome(Traits(ColourDepth::Direct24))},
+    {"81x26_monochrome_7bit_sync", 81, 26,
+     Monochrome(SevenBit(Traits(ColourDepth::Ansi16, true, true, true)))},
     // vgacon's 80x25 and a framebuffer console's 800x600 in 9-dot cells.
     {"80x25_linux_console", 80, 25, ConsoleTraits()},
     {"88x37_linux_console", 88, 37, ConsoleTraits()},
@@ -65,6 +86,11 @@ class RoundTrip : public testing::TestWithParam<Terminal> {
   bool Present(const Page& page, const ScreenCursor& cursor, const std::string& what) {
     std::string bytes;
     encoder_.Encode(page.data(), cursor, bytes);
+    // A terminal out of UTF-8 takes 80h-9Fh as controls: nothing but 7-bit bytes for it.
+    if (!GetParam().traits.utf8) {
+      const auto high = std::find_if(bytes.begin(), bytes.end(), [](char b) { return b & 0x80; });
+      EXPECT_EQ(high, bytes.end()) << what << ": a byte above 7Fh";
+    }
     screen_.Feed(bytes);
     const std::string fault = screen_.Mismatch(page.data(), cursor, GetParam().traits);
     EXPECT_EQ(fault, "") << what;
@@ -146,13 +172,15 @@ INSTANTIATE_TEST_SUITE_P(Terminals, RoundTrip, testing::ValuesIn(Terminals),
                            return std::string(param.param.name);
                          });
 
-// Every frame of the show the trace records, in each colour depth and on the Linux console.
+// Every frame of the show the trace records, in each colour depth, in 7 bits, without
+// colours and on the Linux console.
 TEST(RoundTripShow, RecordedRun) {
   const testing_support::TraceRun run =
       testing_support::RunTrace({"--vram", "--key", "13000:1c", "--limit", "40000"});
   ASSERT_FALSE(run.events.empty());
   for (const EncoderTraits& traits :
        {Traits(ColourDepth::Direct24), Traits(ColourDepth::Palette256), Traits(ColourDepth::Ansi16),
+        SevenBit(Traits(ColourDepth::Ansi16)), Monochrome(Traits(ColourDepth::Direct24)),
         ConsoleTraits()}) {
     VtermScreen screen(80, 25);
     FrameEncoder encoder(traits);

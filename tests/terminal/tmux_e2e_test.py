@@ -6,6 +6,7 @@ model, for the band's frames and the final screen).
 
 import json
 import os
+import re
 import shutil
 import signal as signal_module
 import subprocess
@@ -71,7 +72,7 @@ class Pane:
     def __init__(self):
         self.dir = tempfile.mkdtemp(prefix="glowbug-tmux-")
         self.socket = os.path.join(self.dir, "socket")
-        shell = ("env -i PATH=/usr/bin:/bin TERM=tmux-256color HOME={0} PS1='$ ' "
+        shell = ("env -i PATH=/usr/bin:/bin TERM=tmux-256color LANG=C.UTF-8 HOME={0} PS1='$ ' "
                  "bash --norc --noprofile").format(self.dir)
         self.tmux("-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", shell)
         self.tmux("set", "-g", "window-size", "manual")
@@ -259,6 +260,39 @@ class EndToEnd(unittest.TestCase):
                 self.assertEqual(self.pane.finish(), 1)
                 self.assertEqual(self.pane.file("stderr"), message)
                 self.assert_left_as_found()
+                self.forget_run()
+
+    def test_output_follows_the_locale_and_no_color(self):
+        # Out of UTF-8 only 7-bit bytes, the line-drawing set switched off again at the end;
+        # with NO_COLOR no colour at all, only bold, dim, reverse and blink.
+        for environment, seven_bit, monochrome in (("LANG=C", True, False),
+                                                   ("NO_COLOR=1", False, True),
+                                                   ("LANG=C NO_COLOR=1", True, True)):
+            with self.subTest(environment=environment):
+                self.pane.run("clear")
+                output = self.pane.path("output")
+                self.pane.tmux("pipe-pane", "-o", "cat > " + output)
+                self.pane.start(environment + " " + GLOWBUG)
+                self.pane.wait_for(lambda: self.pane.program_pid(NAME) is not None,
+                                   "the program")
+                self.wait_for_band()
+                self.pane.send("-l", "x")
+                self.assertEqual(self.pane.finish(), 0)
+                self.assert_left_as_found()
+                self.pane.run("echo ready-{0}".format(len(environment)))
+                self.pane.wait_for(lambda: "ready-{0}".format(len(environment)) in
+                                   "\n".join(self.pane.rows()), "plain letters after the end")
+                self.pane.tmux("pipe-pane")
+                with open(output, "rb") as f:
+                    written = f.read()
+                self.assertIn(b"\x1b[2J", written)
+                if seven_bit:
+                    self.assertEqual([b for b in written if b >= 0x80], [])
+                if monochrome:
+                    for sgr in re.findall(rb"\x1b\[([0-9;:]*)m", written):
+                        for parameter in sgr.split(b";"):
+                            self.assertIn(parameter, (b"", b"0", b"1", b"2", b"5", b"7", b"22",
+                                                      b"25", b"27"), sgr)
                 self.forget_run()
 
     def test_sigint_from_outside_is_ctrl_break(self):

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 
 #include "hosts/terminal/cp437_unicode.h"
+#include "hosts/terminal/seven_bit_glyphs.h"
 
 namespace terminal_fixtures {
 
@@ -23,14 +25,10 @@ std::string Describe(const VTermColor& c) {
   return text;
 }
 
-// The colour VGA index `vga` is to show as, in the terminal's own terms; `bold` is the
-// cell's intensity, which is the bright half of the Linux console's foregrounds.
-bool ColourIs(const VTermColor& c, bool bold, ColourDepth depth, int vga) {
+// The colour VGA index `vga` is to show as, in the terminal's own terms.
+bool ColourIs(const VTermColor& c, ColourDepth depth, int vga) {
   if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return false;
   switch (depth) {
-    case ColourDepth::LinuxConsole:
-      return VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 8 &&
-             c.indexed.idx + (bold ? 8 : 0) == terminal::AnsiColour(vga);
     case ColourDepth::Direct24: {
       const terminal::Rgb want = terminal::VgaRgb(vga);
       return VTERM_COLOR_IS_RGB(&c) && c.rgb.red == want.r && c.rgb.green == want.g &&
@@ -46,8 +44,70 @@ bool ColourIs(const VTermColor& c, bool bold, ColourDepth depth, int vga) {
     }
     case ColourDepth::Ansi16:
       return VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx == terminal::AnsiColour(vga);
+    case ColourDepth::LinuxConsole:
+      // The bright half is the intensity, which Expected's bold tells.
+      return VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx == (terminal::AnsiColour(vga) & 7);
   }
   return false;
+}
+
+// The VT100's line-drawing set as Unicode (5Fh-7Eh), as the terminal shows it.
+char32_t LineDrawingCodePoint(char byte) {
+  static constexpr char32_t Set[32] = {
+      0x00A0, 0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0, 0x00B1, 0x2424, 0x240B,
+      0x2518, 0x2510, 0x250C, 0x2514, 0x253C, 0x23BA, 0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C,
+      0x2524, 0x2534, 0x252C, 0x2502, 0x2A7D, 0x2A7E, 0x03C0, 0x2260, 0x00A3, 0x00B7,
+  };
+  return byte >= 0x5F && byte <= 0x7E ? Set[byte - 0x5F] : static_cast<char32_t>(byte);
+}
+
+// What a cell is to look like.
+struct Expected {
+  char32_t character;
+  int fg, bg;  // VGA colours; -1 the terminal's default
+  bool blank, blink, bold, reverse;
+};
+
+// How light a VGA colour looks, 0-1000 (Rec. 709 luma).
+int Lightness(int vga) {
+  const terminal::Rgb c = terminal::VgaRgb(vga);
+  return (2126 * c.r + 7152 * c.g + 722 * c.b) / 2550;
+}
+
+Expected Expect(uint8_t character, uint8_t attribute, const terminal::EncoderTraits& traits) {
+  Expected e{};
+  e.fg = attribute & 15;
+  e.bg = (attribute >> 4) & 7;
+  e.blink = traits.blink && (attribute & 0x80) != 0;
+  e.blank = terminal::IsBlankGlyph(character);
+  e.character = terminal::Cp437CodePoint(character);
+  if (!traits.utf8) {
+    const terminal::SevenBitGlyph glyph = terminal::SevenBitForm(character, traits.lineDrawing);
+    e.character = glyph.lineDrawing ? LineDrawingCodePoint(glyph.byte)
+                                    : static_cast<char32_t>(e.blank ? ' ' : glyph.byte);
+    if (terminal::IsBlockGlyph(character)) {
+      e.blank = true;
+      e.bg = e.fg;
+    }
+  }
+  if (traits.monochrome) {
+    // Light paper in reverse video, ink as light as its paper not shown, white ink bold.
+    const int paper = Lightness(e.bg), ink = Lightness(e.fg);
+    e.reverse = paper >= 500;
+    if (std::abs(ink - paper) < 100) e.blank = true;
+    e.bold = !e.blank && !e.reverse && ink >= 750;
+    e.fg = e.bg = -1;
+  }
+  if (traits.depth == ColourDepth::LinuxConsole) e.bold = !e.blank && (e.fg & 8) != 0;
+  if (e.blank) e.character = ' ';
+  // Straight to the font: U+F000 + glyph.
+  if (traits.directToFont && !e.blank) e.character = 0xF000u + character;
+  return e;
+}
+
+bool ColourShows(const VTermColor& c, ColourDepth depth, int vga) {
+  if (vga < 0) return VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c);
+  return ColourIs(c, depth, vga);
 }
 
 }  // namespace
@@ -108,23 +168,22 @@ std::string VtermScreen::Mismatch(const uint8_t* page, const terminal::ScreenCur
       }
       const uint8_t character = page[2 * (r * 80 + c)];
       const uint8_t attribute = page[2 * (r * 80 + c) + 1];
-      // Straight to the font: U+F000 + glyph; erased cells are glyph 20h as well.
-      const bool direct = traits.directToFont;
-      const uint32_t want = direct ? 0xF000u + character : terminal::Cp437CodePoint(character);
-      const int fg = attribute & 15, bg = (attribute >> 4) & 7;
-      const bool blink = traits.blink && (attribute & 0x80) != 0;
-      const bool blank = terminal::IsBlankGlyph(character);
-      const bool console = traits.depth == ColourDepth::LinuxConsole;
-      const bool bold = cell.attrs.bold != 0;
+      const Expected e = Expect(character, attribute, traits);
       std::string fault;
-      if (shown != want && !(direct && blank && (shown == 0x20 || shown == 0xF020)))
-        fault = "character";
-      if (!ColourIs(cell.bg, false, traits.depth, bg)) fault += " background " + Describe(cell.bg);
+      // An erased cell and U+F020 are both glyph 20h on the Linux console.
+      const bool directBlank = traits.directToFont && e.blank && shown == 0xF020;
+      if (shown != e.character && !directBlank) fault = "character";
+      if (!ColourShows(cell.bg, traits.depth, e.bg)) fault += " background " + Describe(cell.bg);
       // A blank shows neither its foreground nor its blinking.
-      if (!blank && !ColourIs(cell.fg, bold, traits.depth, fg))
+      if (!e.blank && !ColourShows(cell.fg, traits.depth, e.fg))
         fault += " foreground " + Describe(cell.fg);
-      if (!blank && (cell.attrs.blink != 0) != blink) fault += " blink";
-      if ((bold && !console) || cell.attrs.underline || cell.attrs.reverse || cell.attrs.italic)
+      if (!e.blank && (cell.attrs.blink != 0) != e.blink) fault += " blink";
+      const bool boldWrong =
+          e.blank
+              ? !traits.monochrome && traits.depth != ColourDepth::LinuxConsole && cell.attrs.bold
+              : (cell.attrs.bold != 0) != e.bold;
+      if (boldWrong || (cell.attrs.reverse != 0) != e.reverse || cell.attrs.underline ||
+          cell.attrs.italic)
         fault += " attributes";
       if (!fault.empty()) {
         std::snprintf(where, sizeof where,

@@ -7,6 +7,7 @@ import base64
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -87,23 +88,38 @@ class Browser:
         raise DevToolsError("chromium has no page")
 
     def pids(self):
-        """The browser's process and its children, by the --type= of each (browser: none)."""
-        out = {}
+        """The browser's process and its descendants, by the --type= of each ("browser" for
+        the first): {kind: [pid, ...]}."""
+        parents = {}
         for pid in os.listdir("/proc"):
             if not pid.isdigit():
                 continue
             try:
-                with open("/proc/%s/cmdline" % pid, "rb") as f:
-                    argv = f.read().split(b"\0")
+                with open("/proc/%s/stat" % pid) as f:
+                    parents[int(pid)] = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+        family = {self.process.pid}
+        grew = True
+        while grew:
+            grew = False
+            for pid, parent in parents.items():
+                if parent in family and pid not in family:
+                    family.add(pid)
+                    grew = True
+        out = {}
+        for pid in sorted(family):
+            try:
+                with open("/proc/%d/cmdline" % pid, "rb") as f:
+                    command = f.read()
             except OSError:
                 continue
-            if not any(a == b"--user-data-dir=" + self.profile.encode() for a in argv):
-                continue
-            kind = "browser"
-            for a in argv:
-                if a.startswith(b"--type="):
-                    kind = a[7:].decode()
-            out.setdefault(kind, []).append(int(pid))
+            # Chromium's children rewrite their command line into one string.
+            kind = re.search(rb"--type=([\w-]+)", command)
+            kind = kind.group(1).decode() if kind else "browser"
+            if pid != self.process.pid and kind == "browser":
+                kind = "helper"
+            out.setdefault(kind, []).append(pid)
         return out
 
     def close(self):

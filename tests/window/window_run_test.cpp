@@ -282,6 +282,36 @@ TEST_F(WindowRun, ClosingTheWindowAtTheEndEndsWithTheProgramsCode) {
   EXPECT_EQ(child.Wait(2s), std::optional<int>(0)) << ReadText(stderrPath_);
 }
 
+// Another client may destroy the window outright (xdotool windowclose, XDestroyWindow) rather
+// than ask for a close; the run ends as a close would, without the X error that Xlib's
+// default handler would make exit code 1.
+TEST_F(WindowRun, AWindowDestroyedByAnotherClientEndsAsAClose) {
+  struct Case {
+    const char* when;
+    std::optional<std::string> renderDriver;
+    bool atTheEnd;
+    int code;
+  } const cases[] = {{"during the show", std::nullopt, false, 130},
+                     {"during the show, drawn through a texture", "software", false, 130},
+                     {"at the prompt after the program", std::nullopt, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    Child child = StartWindow(c.renderDriver);
+    ASSERT_TRUE(child.Started()) << child.error();
+    FrameDump dump;
+    const bool inTheShow = InTheShow(dump);
+    if (!inTheShow && !c.atTheEnd) continue;  // the program ends at once: no show to end
+    if (c.atTheEnd) {
+      if (inTheShow) Keys(dump.windowId, "Escape");
+      ASSERT_TRUE(AwaitDump(
+          dump, [](const FrameDump& d) { return !d.running; }, 30s));
+    }
+    ASSERT_EQ(RunTool({"xdotool", "windowclose", std::to_string(dump.windowId)}), 0);
+    EXPECT_EQ(child.Wait(3s), std::optional<int>(c.code)) << ReadText(stderrPath_);
+    EXPECT_EQ(ReadText(stderrPath_), "");
+  }
+}
+
 // F11 is the host's: the program never sees it, so it does not end the band as a key would.
 TEST_F(WindowRun, F11DuringTheShowTogglesFullScreenAndTheShowGoesOn) {
   Child child = StartWindow();

@@ -2,17 +2,24 @@
 //   glowbug-art layout ScrollTextBlock.xb   lays the loaded part out from the drawn banner
 //   glowbug-art font FILE.xb FONT.f16       puts a character set into a drawing
 //   glowbug-art info FILE                   header and SAUCE of an .xb, .bin or .f16
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "hosts/command_line/command_line.h"
 #include "tools/art/scroll_layout.h"
+#include "tools/artfiles/art_file_error.h"
 #include "tools/artfiles/bin_file.h"
 #include "tools/artfiles/font_file.h"
 #include "tools/artfiles/xbin.h"
+#include "tools/files/output_file.h"
+#include "tools/files/shown_name.h"
+#include "tools/files/standard_output.h"
 
 namespace {
 
@@ -29,8 +36,29 @@ const char* const Usage =
     "  --help                this text\n"
     "  --version             the version\n"
     "What was done, or the file's facts, go to standard output; errors to standard error.\n"
+    "An .xb is rewritten under a temporary name in its folder and renamed when complete (a\n"
+    "symbolic link's file is replaced, keeping its mode; a read-only file is refused). Art\n"
+    "files of at most 1000 columns, 10000 lines and 1000000 cells (4 MiB), character sets of\n"
+    "4096 bytes, regular files only.\n"
     "Exit codes: 0 done; 1 a file cannot be read, is not what it says or cannot be written;\n"
     "2 bad arguments.\n";
+
+// An argument the command cannot take: one line, exit code 2.
+struct Refusal {
+  std::string message;
+};
+
+bool EndsWithXb(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".xb";
+}
+
+void RequireXb(const std::filesystem::path& path) {
+  if (!EndsWithXb(path))
+    throw Refusal{"'" + files::ShownName(path.string()) +
+                  "' does not end in .xb: this writes an XBIN there"};
+}
 
 void PrintSauce(const std::optional<artfiles::SauceRecord>& sauce) {
   if (!sauce) {
@@ -46,24 +74,38 @@ void PrintSauce(const std::optional<artfiles::SauceRecord>& sauce) {
 }
 
 int Layout(const std::filesystem::path& path) {
+  RequireXb(path);
   artfiles::XBinImage image = artfiles::ReadXBin(path);
-  const std::vector<uint8_t> before(image.cells.begin(), image.cells.begin() + art::LoadedBytes);
-  art::ApplyScrollLayout(image);
-  const bool changed = !std::equal(before.begin(), before.end(), image.cells.begin());
-  if (changed) artfiles::WriteXBin(path, image);
+  // The layout checks the drawing's size before anything of it is read.
+  std::vector<uint8_t> loaded;
+  try {
+    loaded = art::LayOutScrollText(image);
+  } catch (const std::invalid_argument& fault) {
+    throw artfiles::ArtFileError(path.string(), fault.what());
+  }
+  const bool changed = !std::equal(loaded.begin(), loaded.end(), image.cells.begin());
+  if (changed) {
+    std::copy(loaded.begin(), loaded.end(), image.cells.begin());
+    artfiles::WriteXBin(path, image);
+  }
   std::printf(
-      "%s: the loaded part %s\n", path.string().c_str(),
+      "%s: the loaded part %s\n", files::ShownName(path.string()).c_str(),
       changed ? "is laid out anew from the drawn banner" : "already matches the drawn banner");
   return 0;
 }
 
 int Font(const std::filesystem::path& path, const std::filesystem::path& fontPath) {
+  RequireXb(path);
+  if (files::SameFile(path.string(), fontPath.string()))
+    throw Refusal{"'" + files::ShownName(path.string()) +
+                  "' is the character set itself: the drawing would replace it"};
   artfiles::XBinImage image = artfiles::ReadXBin(path);
   const artfiles::F16Font font = artfiles::ReadF16(fontPath);
   image.fontHeight = 16;
   image.font.assign(font.begin(), font.end());
   artfiles::WriteXBin(path, image);
-  std::printf("%s: carries %s now\n", path.string().c_str(), fontPath.filename().string().c_str());
+  std::printf("%s: carries %s now\n", files::ShownName(path.string()).c_str(),
+              files::ShownName(fontPath.filename().string()).c_str());
   return 0;
 }
 
@@ -71,15 +113,16 @@ int Info(const std::filesystem::path& path) {
   const std::string extension = path.extension().string();
   if (extension == ".f16") {
     artfiles::ReadF16(path);
-    std::printf("%s: 256 glyphs of 16 rows\n", path.string().c_str());
+    std::printf("%s: 256 glyphs of 16 rows\n", files::ShownName(path.string()).c_str());
   } else if (extension == ".bin") {
     const artfiles::BinImage image = artfiles::ReadBin(path);
-    std::printf("%s: BIN, %u x %u cells\n", path.string().c_str(), image.width, image.height);
+    std::printf("%s: BIN, %u x %u cells\n", files::ShownName(path.string()).c_str(), image.width,
+                image.height);
     PrintSauce(image.sauce);
   } else {
     const artfiles::XBinImage image = artfiles::ReadXBin(path);
-    std::printf("%s: XBIN, %u x %u cells, font %s, palette %s, %s\n", path.string().c_str(),
-                image.width, image.height,
+    std::printf("%s: XBIN, %u x %u cells, font %s, palette %s, %s\n",
+                files::ShownName(path.string()).c_str(), image.width, image.height,
                 image.font.empty() ? "none"
                                    : (std::to_string(image.font.size() / image.fontHeight) +
                                       " glyphs of " + std::to_string(image.fontHeight))
@@ -93,6 +136,7 @@ int Info(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  files::CheckStandardOutputAtExit("glowbug-art");
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") return command_line::PrintHelp(Usage);
@@ -104,6 +148,9 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "layout") return Layout(args[1]);
     if (args.size() == 3 && args[0] == "font") return Font(args[1], args[2]);
     if (args.size() == 2 && args[0] == "info") return Info(args[1]);
+  } catch (const Refusal& refusal) {
+    std::fprintf(stderr, "glowbug-art: %s\n", refusal.message.c_str());
+    return 2;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "glowbug-art: %s\n", error.what());
     return 1;

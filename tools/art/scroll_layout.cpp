@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "tools/artfiles/plural.h"
+
 namespace art {
 
 namespace {
@@ -14,11 +16,13 @@ constexpr size_t CanvasLineBytes = CanvasWidth * 2;
 
 std::vector<uint8_t> LayOutScrollText(const artfiles::XBinImage& image) {
   if (image.width != BlockWidth)
-    throw std::invalid_argument("the scroll text block is " + std::to_string(image.width) +
-                                " columns wide, not 80");
+    throw std::invalid_argument("the scroll text block is " +
+                                artfiles::Count(image.width, "column", "columns") +
+                                " wide, not 80");
   if (image.height < DrawnFirstBlockLine + DrawnBlockLines)
-    throw std::invalid_argument("the scroll text block has " + std::to_string(image.height) +
-                                " lines; the drawn banner needs lines up to " +
+    throw std::invalid_argument("the scroll text block has " +
+                                artfiles::Count(image.height, "line", "lines") +
+                                "; the drawn banner needs lines up to " +
                                 std::to_string(DrawnFirstBlockLine + DrawnBlockLines - 1));
   std::vector<uint8_t> loaded;
   loaded.reserve(LoadedBytes);

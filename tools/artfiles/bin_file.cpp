@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "tools/artfiles/art_file_error.h"
+#include "tools/artfiles/art_limits.h"
 #include "tools/artfiles/file_bytes.h"
+#include "tools/artfiles/plural.h"
 
 namespace artfiles {
 
@@ -18,19 +20,24 @@ BinImage ParseBin(std::span<const uint8_t> bytes, const std::string& file) {
   }
   const size_t rowBytes = static_cast<size_t>(image.width) * 2;
   if (split.data.size() % 2 != 0)
-    throw ArtFileError(file, std::to_string(split.data.size()) +
-                                 " bytes of cells is an odd number: every cell is two bytes");
+    throw ArtFileError(file, Count(split.data.size(), "byte", "bytes") +
+                                 " of cells is an odd number: every cell is two bytes");
   if (split.data.size() % rowBytes != 0)
-    throw ArtFileError(file, std::to_string(split.data.size() / 2) +
-                                 " cells do not make whole rows of " + std::to_string(image.width));
-  if (split.data.size() / rowBytes > 0xFFFF) throw ArtFileError(file, "more than 65535 rows");
+    throw ArtFileError(file, Count(split.data.size() / 2, "cell does", "cells do") +
+                                 " not make whole rows of " + std::to_string(image.width));
+  const size_t lines = split.data.size() / rowBytes;
+  if (lines > MostLines || split.data.size() / 2 > MostCells)
+    throw ArtFileError(file, Count(lines, "line", "lines") + " of " +
+                                 Count(image.width, "cell", "cells") +
+                                 " is more than this reads (" + std::to_string(MostLines) +
+                                 " lines, " + std::to_string(MostCells) + " cells at most)");
   image.height = static_cast<uint16_t>(split.data.size() / rowBytes);
   image.cells.assign(split.data.begin(), split.data.end());
   return image;
 }
 
 BinImage ReadBin(const std::filesystem::path& path) {
-  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  const std::vector<uint8_t> bytes = ReadFileBytes(path, MostArtFileBytes, "a BIN");
   return ParseBin(bytes, path.string());
 }
 
@@ -52,7 +59,7 @@ std::vector<uint8_t> EncodeBin(const BinImage& image) {
 }
 
 void WriteBin(const std::filesystem::path& path, const BinImage& image) {
-  WriteFileBytes(path, EncodeBin(image));
+  WriteEncoded(path, [&] { return EncodeBin(image); });
 }
 
 }  // namespace artfiles

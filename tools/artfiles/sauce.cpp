@@ -7,6 +7,7 @@
 
 #include "tools/artfiles/art_file_error.h"
 #include "tools/artfiles/little_endian.h"
+#include "tools/artfiles/plural.h"
 
 namespace artfiles {
 
@@ -77,9 +78,10 @@ SaucedFile SplitSauce(std::span<const uint8_t> bytes, const std::string& file) {
   if (commentLines > 0) {
     const size_t blockBytes = 5 + SauceCommentBytes * commentLines;
     if (end < blockBytes || !StartsWith(bytes.subspan(end - blockBytes), "COMNT"))
-      throw ArtFileError(file, "its SAUCE record counts " + std::to_string(commentLines) +
-                                   " comment lines, but no COMNT block of " +
-                                   std::to_string(blockBytes) + " bytes stands before it");
+      throw ArtFileError(file, "its SAUCE record counts " +
+                                   Count(commentLines, "comment line", "comment lines") +
+                                   ", but no COMNT block of " + std::to_string(blockBytes) +
+                                   " bytes stands before it");
     end -= blockBytes;
     for (uint8_t line = 0; line < commentLines; ++line)
       sauce.comments.push_back(
@@ -91,7 +93,8 @@ SaucedFile SplitSauce(std::span<const uint8_t> bytes, const std::string& file) {
   if (marked && sauce.fileSize != end) --end;
   if (sauce.fileSize != 0 && sauce.fileSize != end)
     throw ArtFileError(file, "its SAUCE record gives FileSize " + std::to_string(sauce.fileSize) +
-                                 ", but " + std::to_string(end) + " bytes stand before it");
+                                 ", but " + Count(end, "byte stands", "bytes stand") +
+                                 " before it");
   result.data = bytes.first(end);
   result.sauce = std::move(sauce);
   return result;
@@ -100,8 +103,6 @@ SaucedFile SplitSauce(std::span<const uint8_t> bytes, const std::string& file) {
 std::vector<uint8_t> SauceTrailer(const SauceRecord& record, uint32_t dataSize) {
   if (record.comments.size() > 255)
     throw std::invalid_argument("SAUCE holds at most 255 comment lines");
-  if (record.date.size() != DateBytes && !record.date.empty())
-    throw std::invalid_argument("SAUCE date \"" + record.date + "\" is not CCYYMMDD");
   std::vector<uint8_t> out;
   out.push_back(EndOfFile);
   if (!record.comments.empty()) {

@@ -25,7 +25,7 @@ struct SauceRecord {
   std::string title;   // up to 35 characters
   std::string author;  // up to 20
   std::string group;   // up to 20
-  std::string date;    // "CCYYMMDD"
+  std::string date;    // "CCYYMMDD" by the rule; up to 8 characters, kept as they stand
   uint32_t fileSize = 0;
   uint8_t dataType = 0;
   uint8_t fileType = 0;

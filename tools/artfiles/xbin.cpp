@@ -4,8 +4,10 @@
 #include <stdexcept>
 
 #include "tools/artfiles/art_file_error.h"
+#include "tools/artfiles/art_limits.h"
 #include "tools/artfiles/file_bytes.h"
 #include "tools/artfiles/little_endian.h"
+#include "tools/artfiles/plural.h"
 
 namespace artfiles {
 
@@ -28,7 +30,7 @@ std::string Hex(unsigned value, int digits) {
 }
 
 std::string Bytes(size_t count) {
-  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+  return Count(count, "byte", "bytes");
 }
 
 // Runs of one to 64 cells. The top two bits of a run's first byte say what repeats:
@@ -48,9 +50,9 @@ void Decompress(std::span<const uint8_t> in, size_t& at, std::vector<uint8_t>& c
     const uint8_t head = in[at++];
     const size_t count = (head & 0x3F) + 1u;
     if (cell + count > total)
-      throw ArtFileError(file, "a compressed run of " + std::to_string(count) + " cells at cell " +
-                                   std::to_string(cell) + " goes past the last cell (" +
-                                   std::to_string(total) + ")");
+      throw ArtFileError(file, "a compressed run of " + Count(count, "cell", "cells") +
+                                   " at cell " + std::to_string(cell) +
+                                   " goes past the last cell (" + std::to_string(total) + ")");
     switch (head >> 6) {
       case 0:
         need(2 * count);
@@ -136,7 +138,7 @@ XBinImage ParseXBin(std::span<const uint8_t> bytes, const std::string& file) {
     if (in.size() - at < fontBytes)
       throw ArtFileError(file, "the font is cut short: " + Bytes(in.size() - at) + " of " +
                                    std::to_string(fontBytes) + " (" + std::to_string(glyphs) +
-                                   " glyphs of " + std::to_string(image.fontHeight) + " rows)");
+                                   " glyphs of " + Count(image.fontHeight, "row", "rows") + ")");
     image.font.assign(in.begin() + static_cast<std::ptrdiff_t>(at),
                       in.begin() + static_cast<std::ptrdiff_t>(at + fontBytes));
     at += fontBytes;
@@ -144,16 +146,26 @@ XBinImage ParseXBin(std::span<const uint8_t> bytes, const std::string& file) {
     throw ArtFileError(file, "the XBIN flags ask for 512 characters but carry no font");
   }
 
-  const size_t cellBytes = static_cast<size_t>(image.width) * image.height * 2;
+  // The header's size is checked against the bounds and against the bytes that follow it
+  // before anything is allocated for the cells.
+  const size_t cells = static_cast<size_t>(image.width) * image.height;
+  if (image.width > MostColumns || image.height > MostLines || cells > MostCells)
+    throw ArtFileError(file, std::to_string(image.width) + " x " + std::to_string(image.height) +
+                                 " cells is more than this reads (" + std::to_string(MostColumns) +
+                                 " columns, " + std::to_string(MostLines) + " lines, " +
+                                 std::to_string(MostCells) + " cells at most)");
+  const size_t cellBytes = cells * 2;
+  // Compressed, every run of up to 64 cells takes at least two bytes.
+  const size_t leastBytes = (flags & FlagCompressed) ? (cells + 63) / 64 * 2 : cellBytes;
+  if (in.size() - at < leastBytes)
+    throw ArtFileError(file, "the cells are cut short: " + std::to_string(image.width) + " x " +
+                                 std::to_string(image.height) + " cells need " +
+                                 ((flags & FlagCompressed) ? "at least " : "") + Bytes(leastBytes) +
+                                 ", " + std::to_string(in.size() - at) + " are there");
   image.cells.assign(cellBytes, 0);
   if (flags & FlagCompressed) {
     Decompress(in, at, image.cells, file);
   } else {
-    if (in.size() - at < cellBytes)
-      throw ArtFileError(file, "the cells are cut short: " + std::to_string(image.width) + " x " +
-                                   std::to_string(image.height) + " cells need " +
-                                   std::to_string(cellBytes) + " bytes, " +
-                                   std::to_string(in.size() - at) + " are there");
     std::copy_n(in.begin() + static_cast<std::ptrdiff_t>(at), cellBytes, image.cells.begin());
     at += cellBytes;
   }
@@ -166,7 +178,7 @@ XBinImage ParseXBin(std::span<const uint8_t> bytes, const std::string& file) {
 }
 
 XBinImage ReadXBin(const std::filesystem::path& path) {
-  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  const std::vector<uint8_t> bytes = ReadFileBytes(path, MostArtFileBytes, "an XBIN");
   return ParseXBin(bytes, path.string());
 }
 
@@ -204,7 +216,7 @@ std::vector<uint8_t> EncodeXBin(const XBinImage& image) {
 }
 
 void WriteXBin(const std::filesystem::path& path, const XBinImage& image) {
-  WriteFileBytes(path, EncodeXBin(image));
+  WriteEncoded(path, [&] { return EncodeXBin(image); });
 }
 
 }  // namespace artfiles

@@ -3,7 +3,9 @@
 #include "assets/assets.h"
 #include "tools/artfiles/art_file_error.h"
 #include "tools/artfiles/bin_file.h"
+#include "tools/artfiles/plural.h"
 #include "tools/artfiles/xbin.h"
+#include "tools/files/shown_name.h"
 
 namespace render_tool {
 namespace {
@@ -54,7 +56,8 @@ Picture DrawXBinFile(const std::string& path, const FileDrawing& how, std::strin
     }
     font = image.font.data();
   } else {
-    note = path + " has no font of its own: drawn with the ordinary character set";
+    note =
+        files::ShownName(path) + " has no font of its own: drawn with the ordinary character set";
   }
   render::TextScreen screen =
       ScreenFor(image.cells, image.width, image.height, font, CellsFor(how, image.sauce), how);
@@ -68,7 +71,8 @@ Picture DrawBinFile(const std::string& path, const FileDrawing& how, std::string
   const artfiles::BinImage image = artfiles::ReadBin(path);
   if (image.height == 0) throw artfiles::ArtFileError(path, "the picture is empty (no cells)");
   if (!image.sauce) {
-    note = path + " has no SAUCE record: taken as " + std::to_string(image.width) + " columns";
+    note = files::ShownName(path) + " has no SAUCE record: taken as " +
+           std::to_string(image.width) + " columns";
   }
   render::TextScreen screen =
       ScreenFor(image.cells, image.width, image.height, TextFont, CellsFor(how, image.sauce), how);

@@ -1,11 +1,14 @@
 // glowbug-render: text-mode art, a character set or the program's screen at a virtual time,
 // drawn as the VGA draws mode 3 and written as a palette PNG.
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "hosts/command_line/command_line.h"
 #include "render/png_image.h"
 #include "tools/artfiles/art_file_error.h"
+#include "tools/files/shown_name.h"
+#include "tools/files/standard_output.h"
 #include "tools/render/art_file.h"
 #include "tools/render/glyph_sheet.h"
 #include "tools/render/picture.h"
@@ -35,7 +38,8 @@ bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture
   } else if (EndsWith(options.input, ".bin")) {
     picture = render_tool::DrawBinFile(options.input, how, note);
   } else {
-    error = options.input + ": not a kind of file this tool reads (.xb, .bin, .f16)";
+    error =
+        files::ShownName(options.input) + ": not a kind of file this tool reads (.xb, .bin, .f16)";
     return false;
   }
   return true;
@@ -44,12 +48,17 @@ bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture
 }  // namespace
 
 int main(int argc, char** argv) {
+  files::CheckStandardOutputAtExit("glowbug-render");
   render_tool::Options options;
   std::string error;
   if (!render_tool::ParseOptions(argc, argv, options, error))
     return command_line::Refuse("glowbug-render", error, render_tool::Usage);
   if (options.help) return command_line::PrintHelp(render_tool::Usage);
   if (options.version) return command_line::PrintVersion("glowbug-render");
+  if (!render_tool::CheckOutputName(options, error)) {
+    std::fprintf(stderr, "glowbug-render: %s (see --help)\n", error.c_str());
+    return command_line::BadUsage;
+  }
   render_tool::Picture picture;
   std::string note;
   bool drawn = false;
@@ -59,9 +68,26 @@ int main(int argc, char** argv) {
                 : DrawFile(options, picture, note, error);
   } catch (const artfiles::ArtFileError& fault) {
     error = fault.what();
+  } catch (const std::exception& fault) {
+    error = files::ShownName(options.input) + ": " + fault.what();
   }
   if (!drawn) {
     std::fprintf(stderr, "glowbug-render: %s\n", error.c_str());
+    return 1;
+  }
+  const uint64_t dots =
+      static_cast<uint64_t>(picture.width) * picture.height * options.scale * options.scale;
+  if (dots > render_tool::MostPictureDots) {
+    std::fprintf(
+        stderr,
+        "glowbug-render: %s: at --scale %d the picture would be %llu x %llu dots, more "
+        "than the %llu written\n",
+        files::ShownName(options.source == render_tool::Options::Source::Screen ? options.output
+                                                                                : options.input)
+            .c_str(),
+        options.scale, static_cast<unsigned long long>(picture.width) * options.scale,
+        static_cast<unsigned long long>(picture.height) * options.scale,
+        static_cast<unsigned long long>(render_tool::MostPictureDots));
     return 1;
   }
   if (!note.empty()) std::fprintf(stderr, "glowbug-render: %s\n", note.c_str());

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "hosts/command_line/parse_number.h"
+#include "tools/files/output_file.h"
+#include "tools/files/shown_name.h"
 
 namespace render_tool {
 
@@ -15,7 +17,7 @@ const char* const Usage =
     "                      (.bin: 160 columns, or SAUCE's width) in the ordinary set;\n"
     "                      a character set (.f16: its 256 glyphs as a 16 x 16 sheet)\n"
     "  --screen MS         the program's screen on the software PC at its first wait at\n"
-    "                      or after MS virtual milliseconds\n"
+    "                      or after MS virtual milliseconds (at most 600000)\n"
     "  --key MS:CODE       with --screen: a key (make code in hex) goes down at MS\n"
     "  --rom-font F.f16    with --screen: the adapter's glyphs at power-on (default: the\n"
     "                      program's ordinary set, TextFont)\n"
@@ -23,11 +25,29 @@ const char* const Usage =
     "                      default 9, or the letter spacing in an art file's SAUCE\n"
     "  --scale N           each dot as N x N pixels (default 1)\n"
     "  --blink-off         blinking cells in their off phase (with --screen: from the time)\n"
-    "  -o OUT.png          the picture\n"
+    "  -o OUT.png          the picture: written under a temporary name in its folder and\n"
+    "                      renamed when complete; a symbolic link's file is replaced,\n"
+    "                      keeping its mode; a read-only file, a folder or the input are\n"
+    "                      refused\n"
     "  --help              this text\n"
     "  --version           the version\n"
+    "Art files of at most 1000 columns, 10000 lines and 1000000 cells (4 MiB), character\n"
+    "sets of 4096 bytes, regular files only; pictures of at most 268435456 dots.\n"
     "Exit codes: 0 written; 1 the input cannot be read or the picture written; 2 bad\n"
     "arguments.\n";
+
+namespace {
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+  if (text.size() < tail.size()) return false;
+  for (size_t i = 0; i < tail.size(); ++i) {
+    const char c = text[text.size() - tail.size() + i];
+    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != tail[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   bool haveSource = false;
@@ -48,8 +68,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.version = true;
     } else if (arg == "--screen") {
       if (!value(v)) return false;
-      if (!command_line::ParseNumber(v, options.screenMs)) {
-        error = "--screen wants milliseconds, not '" + std::string(v) + "'";
+      if (!command_line::ParseNumber(v, options.screenMs) || options.screenMs > MostScreenMs) {
+        error = "--screen wants milliseconds from 0 to " + std::to_string(MostScreenMs) +
+                ", not '" + std::string(v) + "'";
         return false;
       }
       if (haveSource) {
@@ -64,8 +85,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       KeyAt key{};
       if (colon == std::string_view::npos ||
           !command_line::ParseNumber(v.substr(0, colon), key.atMs) ||
-          !command_line::ParseNumber(v.substr(colon + 1), key.code, 16)) {
-        error = "--key wants MS:CODE, e.g. 5000:1c, not '" + std::string(v) + "'";
+          !command_line::ParseNumber(v.substr(colon + 1), key.code, 16) ||
+          key.atMs > MostScreenMs) {
+        error = "--key wants MS:CODE, MS from 0 to " + std::to_string(MostScreenMs) +
+                ", e.g. 5000:1c, not '" + std::string(v) + "'";
         return false;
       }
       options.keys.push_back(key);
@@ -115,6 +138,21 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       (!options.keys.empty() || !options.romFont.empty())) {
     error = "--key and --rom-font go with --screen";
     return false;
+  }
+  return true;
+}
+
+bool CheckOutputName(const Options& options, std::string& error) {
+  if (!EndsWith(options.output, ".png")) {
+    error = "-o writes a PNG, and '" + files::ShownName(options.output) + "' does not end in .png";
+    return false;
+  }
+  for (const std::string* input : {&options.input, &options.romFont}) {
+    if (!input->empty() && files::SameFile(*input, options.output)) {
+      error = "-o '" + files::ShownName(options.output) + "' is the input '" +
+              files::ShownName(*input) + "': the picture would replace it";
+      return false;
+    }
   }
   return true;
 }

@@ -7,6 +7,13 @@
 
 namespace render_tool {
 
+// The latest moment --screen and --key take, as glowbug-record's: the program runs to it on
+// the virtual clock, and the band without a key never ends.
+constexpr uint64_t MostScreenMs = 600000;
+// The largest picture written, 2^28 dots (16384 x 16384): a whole 80 x 25 screen at scale 16
+// is 73 728 000.
+constexpr uint64_t MostPictureDots = uint64_t{1} << 28;
+
 struct KeyAt {
   uint64_t atMs;
   uint16_t code;  // make code, E0h-prefixed keys with E0h in the high byte
@@ -29,5 +36,8 @@ struct Options {
 extern const char* const Usage;
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+
+// False, with the reason, for an output named for another format or leading to an input.
+bool CheckOutputName(const Options& options, std::string& error);
 
 }  // namespace render_tool

@@ -1,0 +1,237 @@
+// What every tool does with the file it writes: whole or not at all, whatever stands at the
+// name (a link, a read-only file, a folder, its own input) and however the write ends (a
+// full disk, a name too long, a signal), and standard output that fails loudly.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "render/png_image.h"
+#include "tests/support/child_process.h"
+#include "tools/artfiles/xbin.h"
+
+namespace {
+
+using testing_support::ChildResult;
+using testing_support::FolderNames;
+using testing_support::ReadFile;
+using testing_support::RunChild;
+using testing_support::WriteFile;
+
+const std::string Render = GLOWBUG_RENDER_PATH, Art = GLOWBUG_ART_TOOL,
+                  Record = GLOWBUG_RECORD_PATH, Trace = GLOWBUG_TRACE_PATH,
+                  Window = GLOWBUG_WINDOW_PATH;
+
+bool OneLine(const std::string& text) {
+  return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
+}
+
+bool NoTemporaryFile(const std::vector<std::string>& names) {
+  return std::none_of(names.begin(), names.end(),
+                      [](const std::string& name) { return name.front() == '.'; });
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+class WrittenFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = testing_support::MakeTempFolder(GLOWBUG_FILES_TEST_OUT, "written");
+    WriteFile(Path("font.f16"), std::string(4096, '\x3C'));
+  }
+  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+  // A small XBIN for glowbug-art to put the character set into.
+  std::string Drawing() const {
+    artfiles::XBinImage image;
+    image.width = 2;
+    image.height = 1;
+    image.cells = {'h', 7, 'i', 7};
+    const std::vector<uint8_t> bytes = artfiles::EncodeXBin(image);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  std::string folder_;
+};
+
+bool IsPng(const std::string& path) {
+  render::RgbImage image;
+  std::string error;
+  return render::ReadPngRgb(path, image, error) && image.width == 144 && image.height == 256;
+}
+
+bool CarriesTheFont(const std::string& path) {
+  try {
+    return artfiles::ReadXBin(path).font == std::vector<uint8_t>(4096, 0x3C);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
+  enum class Before { Nothing, OldFile, Link, ReadOnly, PrivateFile, Folder, LinkToInput };
+  enum class After { Written, Intact, Absent };
+  struct Case {
+    const char* what;
+    bool art;  // glowbug-art font TARGET font.f16; else glowbug-render font.f16 -o TARGET
+    std::string target;
+    Before before;
+    long sizeLimit;
+    int code;
+    std::string message;  // empty when written
+    After after;
+  };
+  const std::string longName(247, 'n');  // ".NAME.XXXXXX" would be 255 + 4
+  const std::vector<Case> cases = {
+      {"a new picture", false, "new.png", Before::Nothing, -1, 0, "", After::Written},
+      {"a picture over an old one", false, "old.png", Before::OldFile, -1, 0, "", After::Written},
+      {"the disk fills up: the old picture stays", false, "old.png", Before::OldFile, 100, 1,
+       "old.png: File too large", After::Intact},
+      {"the disk fills up: no new picture", false, "new.png", Before::Nothing, 100, 1,
+       "new.png: File too large", After::Absent},
+      {"the disk fills up under glowbug-art", true, "art.xb", Before::OldFile, 100, 1,
+       "art.xb: File too large", After::Intact},
+      {"a symbolic link: its file is replaced", false, "link.png", Before::Link, -1, 0, "",
+       After::Written},
+      {"a symbolic link under glowbug-art", true, "link.xb", Before::Link, -1, 0, "",
+       After::Written},
+      {"a read-only picture", false, "old.png", Before::ReadOnly, -1, 1,
+       "old.png: the file is read-only; it is left as it is", After::Intact},
+      {"a read-only drawing", true, "art.xb", Before::ReadOnly, -1, 1,
+       "art.xb: the file is read-only; it is left as it is", After::Intact},
+      {"a private file keeps its mode", false, "old.png", Before::PrivateFile, -1, 0, "",
+       After::Written},
+      {"a folder in the way", false, "taken.png", Before::Folder, -1, 1,
+       "taken.png: Is a directory", After::Absent},
+      {"a folder that is not there", false, "missing/new.png", Before::Nothing, -1, 1,
+       "missing/new.png: No such file or directory", After::Absent},
+      {"a name with no room for a longer temporary name", false, longName + ".png", Before::Nothing,
+       -1, 0, "", After::Written},
+      {"a name too long itself", false, std::string(300, 'n') + ".png", Before::Nothing, -1, 1,
+       std::string(300, 'n') + ".png: File name too long", After::Absent},
+      {"another format's name", false, "out.txt", Before::Nothing, -1, 2, "-o writes a PNG, and '",
+       After::Absent},
+      {"another format's name under glowbug-art", true, "art.bin", Before::OldFile, -1, 2,
+       "does not end in .xb: this writes an XBIN there", After::Intact},
+      {"a name that leads to the input", false, "input.png", Before::LinkToInput, -1, 2,
+       "is the input", After::Intact},
+      {"the character set as the drawing", true, "font.f16", Before::Nothing, -1, 2,
+       "does not end in .xb", After::Intact},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = testing_support::MakeTempFolder(folder_, "case");
+    const std::string font = folder + "/font.f16";
+    WriteFile(font, std::string(4096, '\x3C'));
+    const std::string target = c.target == "font.f16" ? font : folder + "/" + c.target;
+    const std::string old = c.art ? Drawing() : "the old picture";
+    std::string file = target;  // where the content goes
+    switch (c.before) {
+      case Before::Nothing:
+        break;
+      case Before::OldFile:
+      case Before::ReadOnly:
+      case Before::PrivateFile:
+        WriteFile(target, old);
+        if (c.before == Before::ReadOnly) chmod(target.c_str(), 0444);
+        if (c.before == Before::PrivateFile) chmod(target.c_str(), 0600);
+        break;
+      case Before::Link:
+        file = folder + (c.art ? "/real.xb" : "/real.png");
+        WriteFile(file, old);
+        ASSERT_EQ(symlink(file.substr(folder.size() + 1).c_str(), target.c_str()), 0);
+        break;
+      case Before::Folder:
+        mkdir(target.c_str(), 0755);
+        break;
+      case Before::LinkToInput:
+        file = font;
+        ASSERT_EQ(symlink("font.f16", target.c_str()), 0);
+        break;
+    }
+    const mode_t modeBefore = ModeOf(file);
+    const std::vector<std::string> argv =
+        c.art ? std::vector<std::string>{Art, "font", target, font}
+              : std::vector<std::string>{Render, font, "-o", target};
+    const ChildResult r = RunChild(argv, c.sizeLimit);
+    EXPECT_EQ(r.exitCode, c.code) << r.err;
+    if (c.message.empty()) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_TRUE(OneLine(r.err)) << r.err;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(NoTemporaryFile(FolderNames(folder)));
+    switch (c.after) {
+      case After::Written:
+        EXPECT_TRUE(c.art ? CarriesTheFont(file) : IsPng(file));
+        if (c.before != Before::Nothing) {
+          EXPECT_EQ(ModeOf(file) & 07777, modeBefore & 07777);
+        }
+        if (c.before == Before::Link) {
+          EXPECT_TRUE(S_ISLNK(ModeOf(target)));
+        }
+        break;
+      case After::Intact:
+        EXPECT_EQ(ReadFile(file), file == font ? std::string(4096, '\x3C') : old);
+        break;
+      case After::Absent:
+        EXPECT_FALSE(S_ISREG(ModeOf(target)));
+        break;
+    }
+  }
+}
+
+// A signal that ends glowbug-record while it writes takes the temporary file with it, and the
+// process ends with that signal's status.
+TEST_F(WrittenFiles, ARecordingEndedByASignalLeavesNothing) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const std::string folder = testing_support::MakeTempFolder(folder_, "signal");
+    // The temporary file appears once the run is captured; the signal goes the moment it does.
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string out = folder + "/show.png";
+      execl(Record.c_str(), Record.c_str(), out.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    alignas(inotify_event) char event[sizeof(inotify_event) + 256];
+    const ssize_t got = read(watch, event, sizeof event);
+    close(watch);
+    ASSERT_GT(got, 0) << std::strerror(errno);
+    kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{});
+  }
+}
+
+TEST_F(WrittenFiles, AStandardOutputThatFailsEndsWithOneLineAndExitCode1) {
+  const std::vector<std::vector<std::string>> commands = {
+      {Trace, "--limit", "3000"}, {Trace, "--help"},  {Record, "--help"},
+      {Render, "--version"},      {Window, "--help"}, {Art, "info", Path("font.f16")},
+  };
+  for (const std::vector<std::string>& argv : commands) {
+    SCOPED_TRACE(argv[0] + " " + argv[1]);
+    const ChildResult r = testing_support::RunChildWithOutputTo(argv, "/dev/full");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_TRUE(OneLine(r.err)) << r.err;
+    EXPECT_NE(r.err.find(": standard output: "), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace

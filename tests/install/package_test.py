@@ -1,0 +1,89 @@
+"""The Debian packages CPack makes: their control fields, their contents against what the
+install rules put in each component, and lintian's verdict (no error)."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from install_test import files_under
+
+ENV = os.environ
+BUILD = ENV["GLOWBUG_BUILD_DIR"]
+VERSION = ENV["GLOWBUG_VERSION"]
+# package, its component, a library it must depend on
+PACKAGES = [("glowbug", "glowbug", "libtinfo"), ("glowbug-window", "window", "libsdl2")]
+
+
+def run(command, **kwargs):
+    done = subprocess.run(command, capture_output=True, text=True, **kwargs)
+    if done.returncode != 0:
+        raise AssertionError(" ".join(command) + " failed:\n" + done.stdout + done.stderr)
+    return done.stdout
+
+
+class Packages(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="glowbug-package.")
+        run([ENV["CPACK_COMMAND"], "-G", "DEB", "-B", cls.folder,
+             "--config", os.path.join(BUILD, "CPackConfig.cmake")])
+        arch = run(["dpkg", "--print-architecture"]).strip()
+        cls.arch = arch
+        cls.debs = {p: os.path.join(cls.folder, "%s_%s_%s.deb" % (p, VERSION, arch)) for p, _, _ in PACKAGES}
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def test_control_fields(self):
+        for package, _, library in PACKAGES:
+            with self.subTest(package=package):
+                fields = {}
+                for name in ("Package", "Version", "Architecture", "Maintainer", "Section", "Priority",
+                             "Depends", "Description"):
+                    fields[name] = run(["dpkg-deb", "--field", self.debs[package], name]).rstrip("\n")
+                self.assertEqual(fields["Package"], package)
+                self.assertEqual(fields["Version"], VERSION)
+                self.assertEqual(fields["Architecture"], self.arch)
+                self.assertRegex(fields["Maintainer"], r"^[^<>]+ <[^<>@\s]+@[^<>@\s]+>$")
+                self.assertEqual(fields["Section"], "misc")
+                self.assertEqual(fields["Priority"], "optional")
+                depends = [d.strip().split()[0] for d in fields["Depends"].split(",")]
+                self.assertIn("libc6", depends)
+                self.assertTrue(any(d.startswith(library) for d in depends), depends)
+                summary, _, extended = fields["Description"].partition("\n")
+                self.assertTrue(0 < len(summary) <= 80 and not summary.startswith(package), summary)
+                self.assertTrue(extended.startswith(" ") and len(extended) > 80, extended)
+                info = run(["dpkg-deb", "--info", self.debs[package]])
+                self.assertIn("Package: " + package, info)
+
+    def test_contents_are_what_the_install_rules_put_in_each_component(self):
+        for package, component, _ in PACKAGES:
+            with self.subTest(package=package):
+                destdir = os.path.join(self.folder, "install-" + component)
+                run([ENV["CMAKE_COMMAND"], "--install", BUILD, "--prefix", "/usr", "--component", component],
+                    env=dict(ENV, DESTDIR=destdir))
+                listed = set()
+                for line in run(["dpkg-deb", "--contents", self.debs[package]]).splitlines():
+                    mode, path = line.split()[0], line.split()[-1]
+                    if mode.startswith("-"):
+                        listed.add(os.path.normpath(path))
+                self.assertEqual(listed, files_under(destdir))
+                self.assertIn(os.path.join("usr", "share", "doc", package, "copyright"), listed)
+
+    def test_lintian_reports_no_error(self):
+        report = subprocess.run(["lintian", "--info", "--display-info"] + sorted(self.debs.values()),
+                                capture_output=True, text=True, timeout=600)
+        tags = [line for line in report.stdout.splitlines() if line[:2] in ("E:", "W:", "I:")]
+        # The log keeps what lintian said besides errors.
+        sys.stderr.write("lintian:\n" + "\n".join(tags) + "\n")
+        self.assertEqual([t for t in tags if t.startswith("E:")], [])
+        self.assertEqual(report.returncode, 0, report.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
