@@ -11,9 +11,9 @@
 #include "assets/assets.h"
 #include "hosts/web/page_options.h"
 #include "hosts/web/web_host.h"
-#include "hosts/window/picture_scale.h"
 #include "platform/pc/input_script.h"
 #include "platform/pc/machine.h"
+#include "render/picture_scale.h"
 
 // clang-format off
 EM_JS(void, page_screen_changed, (), {
@@ -91,7 +91,7 @@ EMSCRIPTEN_KEEPALIVE double glowbug_next_blink_change(double us) {
 // The picture's place in an output of width x height device pixels: x, y, w, h.
 EMSCRIPTEN_KEEPALIVE const int* glowbug_fit(int width, int height) {
   static int rect[4];
-  const window::PictureRect r = window::FitPicture(width, height);
+  const render::PictureRect r = render::FitPicture(width, height);
   rect[0] = r.x;
   rect[1] = r.y;
   rect[2] = r.w;

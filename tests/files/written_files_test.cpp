@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ class WrittenFiles : public testing::Test {
   void SetUp() override {
     folder_ = testing_support::MakeTempFolder(GLOWBUG_FILES_TEST_OUT, "written");
     WriteFile(Path("font.f16"), std::string(4096, '\x3C'));
+  }
+  void TearDown() override {
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
   }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
   // A small XBIN for glowbug-art to put the character set into.

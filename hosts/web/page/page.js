@@ -66,7 +66,9 @@
       resolve(t);
       return;
     }
-    if (hiddenSince === null) waitTimer = setTimeout(poll, (pending.us - t) / 1000);
+    // Timers count whole milliseconds and drop the fraction: rounded down, one would fire
+    // before the deadline and need another.
+    if (hiddenSince === null) waitTimer = setTimeout(poll, Math.ceil((pending.us - t) / 1000));
   }
 
   function waitForClock(us) {
@@ -184,7 +186,7 @@
     }
     clearTimeout(blinkTimer);
     const next = machine._glowbug_next_blink_change(now);
-    if (next >= 0) blinkTimer = setTimeout(requestDraw, Math.max(0, (next - clockUs()) / 1000));
+    if (next >= 0) blinkTimer = setTimeout(requestDraw, Math.max(0, Math.ceil((next - clockUs()) / 1000)));
   }
 
   function layout() {
