@@ -5,7 +5,8 @@
               glowbug-render's picture of the same moment, from the single file on file://
   RealTime    a trusted key ends the band, the wipe's length, the final picture, the exit code,
               playing again
-  Keys        a key held as the page opens, a click on the picture, keys kept from the browser
+  Keys        a key held as the page opens, a click on the picture, keys kept from the browser,
+              fullscreen
   Visibility  a hidden tab stops the show and it goes on where it stood; after a stall the
               show goes on at its pace
   Layout      the picture's place and size by window size and device pixel ratio
@@ -219,6 +220,17 @@ class Keys(BrowserCase):
             "(document.getElementById('screen').getBoundingClientRect())")
         self.page.click(*rect)
         self.page.wait_for("glowbugStatus.frames.some(f => f[2] === 10000)", timeout=5)
+
+    def test_f11_and_a_double_click_toggle_fullscreen(self):
+        self.start_show()
+        self.page.press("F11")
+        self.page.wait_for("!!document.fullscreenElement", timeout=5)
+        centre = self.page.evaluate(
+            "(r => [r.x + r.width / 2, r.y + r.height / 2])"
+            "(document.getElementById('screen').getBoundingClientRect())")
+        self.page.click(*centre)
+        self.page.click(*centre, count=2)
+        self.page.wait_for("!document.fullscreenElement", timeout=5)
 
     def test_the_page_keeps_its_keys_from_the_browser_but_not_the_shortcuts(self):
         self.start_show()
