@@ -28,6 +28,7 @@ termios EmergencyModes;
 bool HaveEmergencyModes = false;
 char EmergencyBytes[128];
 size_t EmergencyLength = 0;
+void (*EmergencyHook)() = nullptr;
 
 void Wake() {
   Woken = true;
@@ -169,6 +170,10 @@ void SetEmergencyRestore(int fd, const termios* modes, const char* bytes, size_t
   std::memcpy(EmergencyBytes, bytes, EmergencyLength);
 }
 
+void SetEmergencyHook(void (*hook)()) {
+  EmergencyHook = hook;
+}
+
 void EmergencyRestore() {
   if (EmergencyFd < 0) return;
   const int fd = EmergencyFd;
@@ -186,6 +191,7 @@ void EmergencyRestore() {
     poll(&p, 1, 50);
   }
   if (HaveEmergencyModes) tcsetattr(fd, TCSANOW, &EmergencyModes);
+  if (EmergencyHook != nullptr) EmergencyHook();
 }
 
 }  // namespace terminal

@@ -19,8 +19,8 @@
 EM_JS(void, page_screen_changed, (), {
   Module.glowbugPage.screenChanged();
 });
-EM_ASYNC_JS(double, page_wait_for_clock, (double us), {
-  return await Module.glowbugPage.waitForClock(us);
+EM_ASYNC_JS(double, page_wait_for_clock, (double us, double now), {
+  return await Module.glowbugPage.waitForClock(us, now);
 });
 EM_JS(void, page_frame, (double us, double length), {
   Module.glowbugPage.frame(us, length);
@@ -38,8 +38,9 @@ namespace {
 class ScriptPage final : public web::Page {
  public:
   void ScreenChanged() override { page_screen_changed(); }
-  uint64_t WaitForClock(uint64_t us) override {
-    return static_cast<uint64_t>(page_wait_for_clock(static_cast<double>(us)));
+  uint64_t WaitForClock(uint64_t us, uint64_t nowUs) override {
+    return static_cast<uint64_t>(
+        page_wait_for_clock(static_cast<double>(us), static_cast<double>(nowUs)));
   }
 };
 

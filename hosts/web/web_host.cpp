@@ -77,7 +77,7 @@ void WebHost::WaitUntil(pc::Machine& machine, uint64_t us) {
     return;
   }
   // Early when a key came: the machine delivers it and asks again.
-  const uint64_t reached = page_.WaitForClock(us);
+  const uint64_t reached = page_.WaitForClock(us, machine.Now());
   machine.clock().SleepUntil(std::min(us, reached));
 }
 

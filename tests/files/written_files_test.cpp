@@ -195,6 +195,51 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
   }
 }
 
+// A file system that fills up (a small tmpfs, mounted in a mount namespace of the tool's own
+// so that it goes with the tool): ENOSPC, where the file-size limit gives EFBIG.
+TEST_F(WrittenFiles, AFullFileSystemKeepsTheOldFileAndTakesTheTemporaryOne) {
+  if (RunChild({"/usr/bin/unshare", "-rm", "/bin/true"}).exitCode != 0)
+    GTEST_SKIP() << "no mount namespace for a tmpfs here";
+  // $1 the mount point, $2 where the findings go, $3... the command, which writes $1/old.png.
+  const std::string script =
+      "mount -t tmpfs -o size=$SIZE tmpfs \"$1\" || exit 99; printf 'the old picture' > "
+      "\"$1/old.png\"; m=$1; f=$2; shift 2; \"$@\" 2> \"$f/err\"; echo $? > \"$f/code\"; "
+      "ls -A \"$m\" > \"$f/names\"; cat \"$m/old.png\" > \"$f/old\"";
+  struct Case {
+    const char* what;
+    const char* size;
+    std::vector<std::string> command;  // OUT stands for the target
+  } const cases[] = {
+      {"glowbug-render", "16k", {Render, "--scale", "16", Path("font.f16"), "-o", "OUT"}},
+      {"glowbug-record", "64k", {Record, "OUT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string findings = testing_support::MakeTempFolder(folder_, "findings");
+    const std::string mount = testing_support::MakeTempFolder(folder_, "mount");
+    std::vector<std::string> argv = {"/usr/bin/env",
+                                     std::string("SIZE=") + c.size,
+                                     "/usr/bin/unshare",
+                                     "-rm",
+                                     "/bin/sh",
+                                     "-c",
+                                     script,
+                                     "sh",
+                                     mount,
+                                     findings};
+    for (const std::string& part : c.command)
+      argv.push_back(part == "OUT" ? mount + "/old.png" : part);
+    const ChildResult r = RunChild(argv);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string err = ReadFile(findings + "/err");
+    EXPECT_EQ(ReadFile(findings + "/code"), "1\n") << err;
+    EXPECT_TRUE(OneLine(err)) << err;
+    EXPECT_NE(err.find(mount + "/old.png: No space left on device"), std::string::npos) << err;
+    EXPECT_EQ(ReadFile(findings + "/names"), "old.png\n");
+    EXPECT_EQ(ReadFile(findings + "/old"), "the old picture");
+  }
+}
+
 // A signal that ends glowbug-record while it writes takes the temporary file with it, and the
 // process ends with that signal's status.
 TEST_F(WrittenFiles, ARecordingEndedByASignalLeavesNothing) {
@@ -225,16 +270,26 @@ TEST_F(WrittenFiles, ARecordingEndedByASignalLeavesNothing) {
 }
 
 TEST_F(WrittenFiles, AStandardOutputThatFailsEndsWithOneLineAndExitCode1) {
-  const std::vector<std::vector<std::string>> commands = {
-      {Trace, "--limit", "3000"}, {Trace, "--help"},  {Record, "--help"},
-      {Render, "--version"},      {Window, "--help"}, {Art, "info", Path("font.f16")},
+  struct Case {
+    std::vector<std::string> argv;
+    std::string message;  // after "<program>: "
   };
-  for (const std::vector<std::string>& argv : commands) {
-    SCOPED_TRACE(argv[0] + " " + argv[1]);
-    const ChildResult r = testing_support::RunChildWithOutputTo(argv, "/dev/full");
+  // A line the trace's output refuses stops the run with the write's reason; a tool whose
+  // output fails at the final flush can only say that it did.
+  const std::vector<Case> cases = {
+      {{Trace, "--limit", "3000"}, "glowbug-trace: standard output: No space left on device\n"},
+      {{Trace, "--help"}, "glowbug-trace: standard output: "},
+      {{Record, "--help"}, "glowbug-record: standard output: "},
+      {{Render, "--version"}, "glowbug-render: standard output: "},
+      {{Window, "--help"}, "glowbug-window: standard output: "},
+      {{Art, "info", Path("font.f16")}, "glowbug-art: standard output: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv[0] + " " + c.argv[1]);
+    const ChildResult r = testing_support::RunChildWithOutputTo(c.argv, "/dev/full");
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_TRUE(OneLine(r.err)) << r.err;
-    EXPECT_NE(r.err.find(": standard output: "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
   }
 }
 
