@@ -76,7 +76,12 @@ void FillFar(FarPtr destination, uint16_t count, uint8_t value);
 FarPtr FarAddressOf(const void* object, uint16_t size);
 
 // The far address of an interrupt entry that saves every register, makes the program's data
-// addressable, runs `routine` and returns with IRET: what goes into an interrupt vector.
+// addressable, runs `routine` and returns with IRET: what goes into an interrupt vector. The
+// same routine keeps its entry. There are InterruptEntrySlots entries: the program hooks
+// three interrupts (the console's Ctrl-Break, Ctrl-C, the guard's Ctrl-Break), and a routine
+// past the last slot is a fault of the program (on DOS it takes over the last slot, the
+// software PC stops on it).
+constexpr uint8_t InterruptEntrySlots = 4;
 FarPtr InterruptEntry(void (*routine)());
 
 // Blocks for `milliseconds`, exact to 0.1 ms. The BIOS's own wait (INT 15h AH=86h) counts

@@ -2,6 +2,7 @@
 // flag at 0040:0071 and issues INT 1Bh. The guard's routine takes that interrupt, clears the
 // flag and passes the break on to no one: the console's own handler, which would print "^C"
 // and end the run, never hears of it. The end of the process puts the old vector back.
+#include "platform/bios_data.h"
 #include "platform/platform.h"
 #include "screenutil/screen_utility.h"
 
@@ -27,7 +28,7 @@ void InstallBreakGuard() {
 }
 
 void BreakHandler() {
-  const FarPtr breakFlag = FarAt(BiosDataSegment, 0x0071);
+  const FarPtr breakFlag = BdaAt(BdaBreakFlag);
   // The keyboard interrupt writes the same byte: no interrupt may come between read and write.
   DisableInterrupts();
   // FreeDOS reads bit 7 as a pending Ctrl-C, so it must not stay set.

@@ -26,6 +26,7 @@
 #include "hosts/terminal/tty.h"
 #include "loader/scroll_band.h"
 #include "platform/pc/machine.h"
+#include "platform/runtime/runtime.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ double HostCpuPercent(const Frames& frames, double seconds) {
          seconds) {
     const Page& page = frames.band[frame++ % frames.band.size()];
     for (uint16_t i = 0; i < page.size(); ++i) machine.memory().Write(FarPtr{0xB800, i}, page[i]);
-    machine.Wait(FrameDelayMs * 1000);
+    Delay(FrameDelayMs);
   }
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -158,6 +158,33 @@ def side_by_side(page_dir, glowbug, seconds):
              worst / 1000.0, CYCLE_S, 100.0 * (worst / 1000.0 - CYCLE_S) / CYCLE_S))
 
 
+# The least a page can do for the band: put the three band rows (720 x 48 dots) on a
+# 720 x 400 canvas shown at 720 x 540, on an animation frame every 28 ms. What the browser
+# itself spends on that is the floor under the page's figure.
+FLOOR_PAGE = """data:text/html,<!DOCTYPE html><body style="margin:0;background:%23000">
+<canvas id=c width=720 height=400 style="width:720px;height:540px;image-rendering:pixelated">
+</canvas><script>
+const c = document.getElementById('c').getContext('2d', {alpha: false});
+const d = new ImageData(720, 400); let n = 0;
+function tick() { n++; for (let i = 0; i < d.data.length; i += 4096) d.data[i] = n;
+  requestAnimationFrame(() => c.putImageData(d, 0, 0, 0, 352, 720, 48)); setTimeout(tick, 28); }
+tick();
+</script>"""
+
+
+def floor(seconds):
+    with devtools.Browser(width=1440, height=1080) as browser:
+        browser.page.navigate(FLOOR_PAGE)
+        time.sleep(1.0)
+        renderers = browser.pids().get("renderer", [])
+        before = [cpu_seconds(p) for p in renderers]
+        time.sleep(seconds)
+        used = [b - a for a, b in zip(before, [cpu_seconds(p) for p in renderers])
+                if a is not None and b is not None]
+    print("floor: a page that only puts the band's rows on a canvas every 28 ms: renderer "
+          "%.2f %% of a core (%.1f s)" % (100.0 * max(used) / seconds, seconds))
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -165,6 +192,7 @@ def main():
     seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 13.0
     sizes(page_dir)
     side_by_side(page_dir, glowbug, seconds)
+    floor(min(seconds, 6.0))
 
 
 if __name__ == "__main__":

@@ -32,7 +32,10 @@ const char* const Usage =
     "turning every 8, the text every 16): a frame in which a phase turns is cut there.\n"
     "A progress bar goes to standard error while encoding when it is a terminal, and a line\n"
     "with the file's name, frames, length and size to standard output at the end.\n"
-    "The file is written under a temporary name in its folder and renamed when complete.\n"
+    "The file is written under a temporary name in its folder and renamed when complete; a\n"
+    "failure or a signal (SIGINT, SIGTERM, SIGHUP) removes it, the signal then ending the\n"
+    "recording with its own status. A symbolic link's file is replaced, keeping its mode; a\n"
+    "read-only file is refused.\n"
     "Exit codes: 0 written; 1 the file cannot be written (or the run failed); 2 bad arguments.\n";
 
 namespace {

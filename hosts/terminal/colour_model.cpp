@@ -93,6 +93,9 @@ void AppendColourParameters(std::string& out, ColourDepth depth, bool background
       AppendNumber(out, base + (ansi & 7));
       return;
     }
+    case ColourDepth::LinuxConsole:
+      AppendNumber(out, (background ? 40 : 30) + (AnsiColour(index) & 7));
+      return;
   }
 }
 

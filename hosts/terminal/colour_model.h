@@ -9,7 +9,9 @@
 
 namespace terminal {
 
-enum class ColourDepth { Ansi16, Palette256, Direct24 };
+// LinuxConsole: the Linux VT's own SGR, eight colour numbers and the intensity for the bright
+// foregrounds; it takes 90-97 too but keeps the intensity they set through a later 30-37.
+enum class ColourDepth { Ansi16, Palette256, Direct24, LinuxConsole };
 
 using Rgb = render::Rgb;
 
@@ -34,7 +36,8 @@ struct ColourFacts {
 ColourDepth ChooseColourDepth(const ColourFacts& facts);
 
 // Appends the SGR parameters (without separators around them) that set the foreground or
-// background to VGA colour `index`; `index` -1 is the terminal's default colour.
+// background to VGA colour `index`; `index` -1 is the terminal's default colour. For
+// LinuxConsole only the colour number: the intensity is the caller's (SGR 1 and 22).
 void AppendColourParameters(std::string& out, ColourDepth depth, bool background, int index);
 
 }  // namespace terminal

@@ -85,7 +85,14 @@ void FrameEncoder::SetTraits(const EncoderTraits& traits) {
 void FrameEncoder::MakeGlyphs() {
   for (int code = 0; code < 256; ++code) {
     Glyph& g = glyphs_[code];
-    if (traits_.utf8) {
+    if (traits_.directToFont) {
+      const int point = 0xF000 + code;
+      g.bytes[0] = static_cast<char>(0xE0 | (point >> 12));
+      g.bytes[1] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+      g.bytes[2] = static_cast<char>(0x80 | (point & 0x3F));
+      g.length = 3;
+      g.lineDrawing = false;
+    } else if (traits_.utf8) {
       const std::string_view utf8 = Cp437Utf8(static_cast<uint8_t>(code));
       std::memcpy(g.bytes, utf8.data(), utf8.size());
       g.length = static_cast<uint8_t>(utf8.size());
@@ -198,6 +205,14 @@ void FrameEncoder::SetColours(Pen& pen, Key key, std::string& out) const {
   }
   // A blank shows neither its foreground nor its blinking.
   if (!blank && fg != pen.fg) {
+    if (traits_.depth == ColourDepth::LinuxConsole) {
+      // The bright half of the foregrounds is the console's intensity attribute.
+      const bool bright = (fg & 8) != 0, wasBright = pen.fg >= 0 && (pen.fg & 8) != 0;
+      if (bright != wasBright) {
+        separate();
+        out += bright ? "1" : "22";
+      }
+    }
     separate();
     AppendColourParameters(out, traits_.depth, false, fg);
     pen.fg = fg;

@@ -33,6 +33,9 @@ struct EncoderTraits {
   // No colours (NO_COLOR): the terminal's own two, with bold, dim and reverse for the shades
   // of grey.
   bool monochrome = false;
+  // Glyphs as U+F000 + their number, which the Linux console draws straight from the loaded
+  // font whatever its Unicode map (before utf8 and its Unicode characters of code page 437).
+  bool directToFont = false;
 };
 
 // Where the terminal's cursor should stand and whether it shows.

@@ -83,8 +83,8 @@ CellGrid GridOf(const GraphicsFacts& f) {
 GraphicsChoice ChooseGraphics(GraphicsMode requested, const GraphicsFacts& f) {
   GraphicsChoice c;
   c.grid = GridOf(f);
-  if (requested == GraphicsMode::Text) {
-    c.reason = "text asked for";
+  if (requested == GraphicsMode::Text || requested == GraphicsMode::Console) {
+    c.reason = requested == GraphicsMode::Text ? "text asked for" : "the Linux console's own font";
     return c;
   }
   if (requested == GraphicsMode::Auto && !f.multiplexer.empty()) {

@@ -7,7 +7,7 @@
 // - [x] the window's pixels from TIOCGWINSZ, else CSI 14 t; the cell's from CSI 16 t, else
 //       window / cells; for sixel, XTSMGRAPHICS's graphics area when nothing else tells
 // - [x] tmux and screen: text, since they pass no pictures through by default
-// - [x] `--graphics=auto|kitty|sixel|text`: a forced output still needs the geometry, and
+// - [x] `--graphics=auto|console|kitty|sixel|text`: a forced output still needs the geometry, and
 //       says why it falls back to text when it has none
 // - [x] a report of what was found and chosen, for --verbose
 #pragma once
@@ -20,7 +20,9 @@
 
 namespace terminal {
 
-enum class GraphicsMode { Auto, Kitty, Sixel, Text };
+// Console: the Linux virtual console with the program's own character set (linux_console.h);
+// the session takes it before any picture is chosen.
+enum class GraphicsMode { Auto, Console, Kitty, Sixel, Text };
 
 struct GraphicsModeEntry {
   std::string_view name;
@@ -28,14 +30,13 @@ struct GraphicsModeEntry {
 };
 // The option's values, in the order --help lists them.
 inline constexpr GraphicsModeEntry GraphicsModes[] = {
-    {"auto", GraphicsMode::Auto},
-    {"kitty", GraphicsMode::Kitty},
-    {"sixel", GraphicsMode::Sixel},
+    {"auto", GraphicsMode::Auto},   {"console", GraphicsMode::Console},
+    {"kitty", GraphicsMode::Kitty}, {"sixel", GraphicsMode::Sixel},
     {"text", GraphicsMode::Text},
 };
 bool GraphicsModeFromName(std::string_view name, GraphicsMode& mode);
 std::string_view GraphicsModeName(GraphicsMode mode);
-// "auto|kitty|sixel|text"
+// "auto|console|kitty|sixel|text"
 std::string GraphicsModeList();
 
 // The id the kitty graphics query carries, and its answer with it.

@@ -1,9 +1,11 @@
 // glowbug: the show in the terminal it is started from, on the software PC with the real
 // clock. It writes nothing to standard output; --help and --version answer there without
-// touching the terminal.
+// touching the terminal. With GLOWBUG_PROBE set, a record of the frames for tests.
+#include <memory>
 #include <string>
 
 #include "hosts/command_line/command_line.h"
+#include "hosts/terminal/frame_probe.h"
 #include "hosts/terminal/terminal_options.h"
 #include "hosts/terminal/terminal_session.h"
 #include "platform/pc/machine.h"
@@ -29,11 +31,12 @@ int RunShow(terminal::TerminalHost& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::unique_ptr<terminal::FrameProbe> probe = terminal::FrameProbe::FromEnvironment();
   terminal::Options options;
   std::string error;
   if (!terminal::ParseOptions(argc, argv, options, error))
     return command_line::Refuse("glowbug", error, terminal::Usage);
   if (options.help) return command_line::PrintHelp(terminal::Usage);
   if (options.version) return command_line::PrintVersion("glowbug");
-  return terminal::RunInTerminal(RunShow, options.graphics, options.verbose);
+  return terminal::RunInTerminal(RunShow, options.graphics, options.verbose, probe.get());
 }

@@ -1,7 +1,10 @@
 #include "hosts/terminal/terminal_host.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 
+#include "assets/assets.h"
 #include "hosts/terminal/tty_signals.h"
 #include "platform/pc/input_script.h"
 #include "render/screen_snapshot.h"
@@ -20,12 +23,13 @@ uint64_t SteadyUs() {
                                    .count());
 }
 
-EncoderTraits TraitsOf(const TerminfoFacts& facts) {
+EncoderTraits TraitsOf(const TerminfoFacts& facts, bool linuxColours) {
   EncoderTraits t;
-  t.depth = ChooseColourDepth(facts.colour);
-  t.blink = facts.blink;
+  t.depth = linuxColours ? ColourDepth::LinuxConsole : ChooseColourDepth(facts.colour);
+  // A VT blinks and erases in the background colour whatever terminfo says.
+  t.blink = facts.blink || linuxColours;
   // Erases fill with the background colour, never with reverse video.
-  t.bce = facts.bce && !facts.noColour;
+  t.bce = (facts.bce || linuxColours) && !facts.noColour;
   t.utf8 = facts.utf8;
   if (!facts.utf8)
     t.lineDrawing =
@@ -34,10 +38,34 @@ EncoderTraits TraitsOf(const TerminfoFacts& facts) {
   return t;
 }
 
+// The console's own font serves where the program shows its ordinary set, and before it
+// has loaded any (plane 2 is blank at power-on).
+bool OrdinarySet(const pc::Vga& vga) {
+  bool blank = true, text = true;
+  for (int g = 0; g < 256 && (blank || text); ++g) {
+    const uint8_t* glyph = vga.Glyph(g);
+    if (text && std::memcmp(glyph, TextFont + 16 * g, 16) != 0) text = false;
+    for (int row = 0; row < 16 && blank; ++row) blank = glyph[row] == 0;
+  }
+  return blank || text;
+}
+
+bool SameGlyphs(const pc::Vga& vga, const std::vector<uint8_t>& glyphs) {
+  if (glyphs.size() != 4096) return false;
+  for (int g = 0; g < 256; ++g)
+    if (std::memcmp(vga.Glyph(g), &glyphs[static_cast<size_t>(16 * g)], 16) != 0) return false;
+  return true;
+}
+
 }  // namespace
 
-TerminalHost::TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics)
-    : tty_(tty), facts_(facts), encoder_(TraitsOf(facts)), graphicsAsked_(graphics) {
+TerminalHost::TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics,
+                           LinuxConsole* console, bool linuxColours)
+    : tty_(tty),
+      facts_(facts),
+      encoder_(TraitsOf(facts, linuxColours)),
+      graphicsAsked_(graphics),
+      console_(console) {
   graphicsFacts_.multiplexer = MultiplexerFromEnvironment();
   graphicsFacts_.noColour = facts.noColour;
   RefreshSize();
@@ -140,7 +168,40 @@ void TerminalHost::HandOverEarlyKeys(pc::Machine& machine) {
   Deliver(machine, machine.Now());
 }
 
+void TerminalHost::DrawDirect(bool direct) {
+  EncoderTraits traits = encoder_.traits();
+  traits.directToFont = direct;
+  encoder_.SetTraits(traits);
+  // A font of another width changes the console's columns.
+  RefreshSize();
+}
+
+void TerminalHost::FollowCharacterSet(const pc::Machine& machine) {
+  if (console_ == nullptr) return;
+  const pc::Vga& vga = machine.vga();
+  if (OrdinarySet(vga)) {
+    if (console_->programFontLoaded()) {
+      console_->RestoreOwn();
+      DrawDirect(false);
+    }
+    return;
+  }
+  if (console_->programFontLoaded() && SameGlyphs(vga, programGlyphs_)) return;
+  programGlyphs_.resize(4096);
+  for (int g = 0; g < 256; ++g)
+    std::memcpy(&programGlyphs_[static_cast<size_t>(16 * g)], vga.Glyph(g), 16);
+  std::string why;
+  if (!console_->LoadProgramFont(programGlyphs_.data(), 16, why)) {
+    notice_ = "glowbug: " + why + "; the show went on in the console's own characters\n";
+    console_ = nullptr;
+    DrawDirect(false);
+    return;
+  }
+  DrawDirect(true);
+}
+
 void TerminalHost::Present(const pc::Machine& machine) {
+  FollowCharacterSet(machine);
   out_.clear();
   if (picture_.active()) {
     const render::ScreenSnapshot snapshot = render::ScreenSnapshot::Of(machine);
@@ -150,6 +211,7 @@ void TerminalHost::Present(const pc::Machine& machine) {
     encoder_.Encode(machine.TextPage(), ScreenCursor{c.row, c.column, !c.hidden}, out_);
   }
   if (!out_.empty()) tty_.Write(out_);
+  if (probe_ != nullptr) probe_->Frame(machine, out_.size());
 }
 
 void TerminalHost::PresentLast(const pc::Machine& machine) {
@@ -160,10 +222,12 @@ void TerminalHost::PresentLast(const pc::Machine& machine) {
     encoder_.Invalidate();
   }
   Present(machine);
+  if (probe_ != nullptr) probe_->State(machine, "end");
 }
 
 void TerminalHost::Frame(pc::Machine& machine, uint32_t) {
   Present(machine);
+  if (probe_ != nullptr) probe_->HoldIfAsked(machine);
 }
 
 void TerminalHost::Deliver(pc::Machine& machine, uint64_t nowUs) {
@@ -190,6 +254,9 @@ void TerminalHost::Suspend() {
   std::string bytes;
   picture_.Remove(bytes);
   tty_.Write(bytes + ResetBytes(), false);
+  // Whatever runs meanwhile gets the console's own characters; the next frame loads the
+  // program's again.
+  if (console_ != nullptr) console_->RestoreOwn();
   tty_.RestoreModes();
   StopAsTstpWould();
   Resume();
@@ -287,8 +354,10 @@ void TerminalHost::Finish(bool atEnd) {
   tty_.Write(bytes, false);
   // Wait until the terminal has it all, then drop what was typed and not read.
   if (!tty_.cutShort()) tcdrain(tty_.fd());
+  if (console_ != nullptr) console_->RestoreOwn();
   tty_.DiscardInput();
   tty_.RestoreModes();
+  if (!notice_.empty()) std::fputs(notice_.c_str(), stderr);
 }
 
 }  // namespace terminal

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "hosts/terminal/frame_encoder.h"
+#include "hosts/terminal/frame_probe.h"
 #include "hosts/terminal/graphics_detect.h"
 #include "hosts/terminal/input_decoder.h"
 #include "hosts/terminal/key_timing.h"
+#include "hosts/terminal/linux_console.h"
 #include "hosts/terminal/picture_screen.h"
 #include "hosts/terminal/terminfo_facts.h"
 #include "hosts/terminal/tty.h"
@@ -27,7 +29,10 @@ class TerminalHost final : public pc::Host {
   // later for one that comes in parts.
   static constexpr uint64_t AnswerTimeoutUs = 500000;
 
-  TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics = GraphicsMode::Text);
+  // `console`: the Linux console opened on the same terminal, whose font and colours then
+  // follow the program's; `linuxColours`: the terminal is a Linux VT (with or without it).
+  TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics = GraphicsMode::Text,
+               LinuxConsole* console = nullptr, bool linuxColours = false);
 
   // Raw mode, and the questions to the terminal (synchronized output, the kitty keyboard
   // protocol, pictures), answered before the show starts; keys typed meanwhile are kept.
@@ -44,9 +49,11 @@ class TerminalHost final : public pc::Host {
   // The last screen, as text whatever the output was, so that it stays in the terminal
   // when the program has ended: the picture is removed first.
   void PresentLast(const pc::Machine& machine);
+  void SetProbe(FrameProbe* probe) { probe_ = probe; }
   // The way out: the cursor shows, the colours are reset, the keyboard mode is popped, the
-  // input typed ahead is dropped and the modes are as found. `atEnd`: the program finished,
-  // and the cursor stays where it put it; otherwise the cursor goes below the picture.
+  // input typed ahead is dropped, the modes are as found and a console has its own font and
+  // colours back. `atEnd`: the program finished, and the cursor stays where it put it;
+  // otherwise the cursor goes below the picture.
   void Finish(bool atEnd);
 
   const EncoderTraits& traits() const { return encoder_.traits(); }
@@ -58,6 +65,10 @@ class TerminalHost final : public pc::Host {
   void HandleSignals(pc::Machine& machine);
   bool TakeInput(pc::Machine& machine);
   void Deliver(pc::Machine& machine, uint64_t nowUs);
+  // The console's font follows plane 2: the program's set, or the console's own for the
+  // ordinary one.
+  void FollowCharacterSet(const pc::Machine& machine);
+  void DrawDirect(bool direct);
   void Suspend();
   void Resume();
   // The terminal's size as it is now, for the encoder (which then draws everything again).
@@ -77,6 +88,12 @@ class TerminalHost final : public pc::Host {
   PictureScreen picture_;
   KeyTiming timing_;
   int columns_ = 80, rows_ = 25;
+  LinuxConsole* console_;
+  // The glyphs the console holds while it shows the program's font.
+  std::vector<uint8_t> programGlyphs_;
+  // Why the console was given up during the run, said once the terminal is restored.
+  std::string notice_;
+  FrameProbe* probe_ = nullptr;
   bool kitty_ = false;
   bool finished_ = false;
   uint64_t escapeDeadline_ = 0;

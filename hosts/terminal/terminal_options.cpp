@@ -5,7 +5,8 @@
 namespace terminal {
 
 const char* const Usage =
-    "usage: glowbug [--graphics=auto|kitty|sixel|text] [--verbose] [--help] [--version]\n"
+    "usage: glowbug [--graphics=auto|console|kitty|sixel|text] [--verbose] [--help]\n"
+    "               [--version]\n"
     "Plays Glowbug in the terminal it is started from (80x25 or more): the program on a\n"
     "software PC at its real pace, its text screen drawn with the terminal's characters and\n"
     "colours, the keys typed reaching it as a PC keyboard's. A key ends the scrolling banner.\n"
@@ -14,8 +15,10 @@ const char* const Usage =
     "  --graphics=MODE  auto (the default): the VGA's own picture, dot for dot, through\n"
     "               the kitty graphics protocol or sixel where the terminal answers that it\n"
     "               draws them and the picture fits, text elsewhere and inside tmux or\n"
-    "               screen; kitty, sixel: that one if the terminal's size in pixels is\n"
-    "               known; text: always the terminal's characters\n"
+    "               screen; on a Linux virtual console the program's own character set\n"
+    "               and the VGA's colours loaded into the console; console: that, or\n"
+    "               exit 1 elsewhere; kitty, sixel: that one if the terminal's size in\n"
+    "               pixels is known; text: always the terminal's characters\n"
     "  --verbose    after the show, what the terminal answered and which output was\n"
     "               chosen and why, on standard error\n"
     "  --help       this text\n"

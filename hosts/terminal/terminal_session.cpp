@@ -4,30 +4,55 @@
 #include <cstdlib>
 #include <exception>
 
+#include "hosts/terminal/linux_console.h"
 #include "hosts/terminal/terminfo_facts.h"
 #include "hosts/terminal/tty.h"
 #include "hosts/terminal/tty_signals.h"
 
 namespace terminal {
 
-int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics, bool verbose) {
+int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics, bool verbose,
+                  FrameProbe* probe) {
   Tty tty;
   if (!tty.Open()) {
     std::fputs("glowbug: needs a terminal\n", stderr);
     return 1;
   }
-  const TerminfoFacts facts = ReadTerminfoFacts(tty.fd());
+  LinuxConsole console;
+  LinuxConsole::Found found = LinuxConsole::Found::NotConsole;
+  if (graphics == GraphicsMode::Auto || graphics == GraphicsMode::Console) {
+    std::string why;
+    found = console.Open(tty.fd(), why);
+    if (found == LinuxConsole::Found::NotConsole && graphics == GraphicsMode::Console) {
+      std::fputs("glowbug: --graphics=console needs a Linux virtual console in text mode\n",
+                 stderr);
+      return 1;
+    }
+    if (found == LinuxConsole::Found::Refused)
+      std::fprintf(stderr, "glowbug: %s; drawing with the console's own characters\n", why.c_str());
+    // Pictures have no place on a VT: its own characters, or the text output.
+    if (graphics == GraphicsMode::Console || found != LinuxConsole::Found::NotConsole)
+      graphics = GraphicsMode::Text;
+  }
+  TerminfoFacts facts = ReadTerminfoFacts(tty.fd());
   if (facts.noCursorAddressing) {
     std::fprintf(stderr, "glowbug: the terminal cannot place its cursor (TERM=%s)\n",
                  facts.term.c_str());
     return 1;
   }
   tty.SetWakeFd(InstallSignalHandlers());
+  SetEmergencyHook(EmergencyConsoleRestore);
+  if (probe != nullptr) probe->TakeSignals();
   std::set_terminate([] {
     EmergencyRestore();
     std::abort();
   });
-  TerminalHost host(tty, facts, graphics);
+  // On a VT its own colour numbers serve, with the program's font or without it.
+  const bool vt = found != LinuxConsole::Found::NotConsole || IsLinuxVt(tty.fd());
+  if (vt && VtInUnicode(tty.fd())) facts.utf8 = true;
+  TerminalHost host(tty, facts, graphics,
+                    found == LinuxConsole::Found::Console ? &console : nullptr, vt);
+  host.SetProbe(probe);
   // The terminal restored, then what was asked, found and chosen.
   auto finish = [&](bool atEnd) {
     host.Finish(atEnd);

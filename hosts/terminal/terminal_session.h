@@ -5,6 +5,7 @@
 // nothing else.
 #pragma once
 
+#include "hosts/terminal/frame_probe.h"
 #include "hosts/terminal/terminal_host.h"
 
 namespace terminal {
@@ -12,8 +13,10 @@ namespace terminal {
 // `show` runs the machine with `host` and returns its exit code; the host is started (raw
 // mode, the terminal's answers) before it and finished after it.
 // `graphics`: the picture output asked for; `verbose`: what was found and chosen goes to
-// standard error after the terminal is restored.
+// standard error after the terminal is restored; `probe`: what the run shows, for tests.
+// On a Linux virtual console "auto" and "console" load the program's character set there;
+// "console" anywhere else is a message and exit code 1.
 int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics = GraphicsMode::Text,
-                  bool verbose = false);
+                  bool verbose = false, FrameProbe* probe = nullptr);
 
 }  // namespace terminal

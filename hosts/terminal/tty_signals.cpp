@@ -25,6 +25,7 @@ termios EmergencyModes;
 bool HaveEmergencyModes = false;
 char EmergencyBytes[128];
 size_t EmergencyLength = 0;
+void (*EmergencyHook)() = nullptr;
 
 void Wake() {
   if (WakeWrite >= 0) {
@@ -165,6 +166,10 @@ void SetEmergencyRestore(int fd, const termios* modes, const char* bytes, size_t
   std::memcpy(EmergencyBytes, bytes, EmergencyLength);
 }
 
+void SetEmergencyHook(void (*hook)()) {
+  EmergencyHook = hook;
+}
+
 void EmergencyRestore() {
   if (EmergencyFd < 0) return;
   const int fd = EmergencyFd;
@@ -182,6 +187,7 @@ void EmergencyRestore() {
     poll(&p, 1, 50);
   }
   if (HaveEmergencyModes) tcsetattr(fd, TCSANOW, &EmergencyModes);
+  if (EmergencyHook != nullptr) EmergencyHook();
 }
 
 }  // namespace terminal

@@ -31,6 +31,9 @@ void StopAsTstpWould();
 
 // Put aside for a fatal fault: the terminal, its modes as found and the bytes that reset it.
 void SetEmergencyRestore(int fd, const termios* modes, const char* bytes, size_t length);
+// Also called on the way out of a fatal fault, after the bytes and the modes: a restore of
+// more than the tty (a console's font), made of async-signal-safe calls only.
+void SetEmergencyHook(void (*hook)());
 // Restores from what was put aside, with async-signal-safe calls only.
 void EmergencyRestore();
 

@@ -18,8 +18,7 @@ std::string FarText(FarPtr at) {
 }
 
 FarPtr VectorOf(const pc::Machine& m, uint8_t vector) {
-  const FarPtr slot{0, static_cast<uint16_t>(vector * 4)};
-  return FarPtr{m.memory().ReadWord(FarPlus(slot, 2)), m.memory().ReadWord(slot)};
+  return m.memory().Vector(vector);
 }
 
 JsonLine At(std::string_view event, const pc::Machine& m) {

@@ -11,16 +11,16 @@
 #include "assets/assets.h"
 #include "hosts/web/page_options.h"
 #include "hosts/web/web_host.h"
-#include "hosts/window/picture_scale.h"
 #include "platform/pc/input_script.h"
 #include "platform/pc/machine.h"
+#include "render/picture_scale.h"
 
 // clang-format off
 EM_JS(void, page_screen_changed, (), {
   Module.glowbugPage.screenChanged();
 });
-EM_ASYNC_JS(double, page_wait_for_clock, (double us), {
-  return await Module.glowbugPage.waitForClock(us);
+EM_ASYNC_JS(double, page_wait_for_clock, (double us, double now), {
+  return await Module.glowbugPage.waitForClock(us, now);
 });
 EM_JS(void, page_frame, (double us, double length), {
   Module.glowbugPage.frame(us, length);
@@ -38,8 +38,9 @@ namespace {
 class ScriptPage final : public web::Page {
  public:
   void ScreenChanged() override { page_screen_changed(); }
-  uint64_t WaitForClock(uint64_t us) override {
-    return static_cast<uint64_t>(page_wait_for_clock(static_cast<double>(us)));
+  uint64_t WaitForClock(uint64_t us, uint64_t nowUs) override {
+    return static_cast<uint64_t>(
+        page_wait_for_clock(static_cast<double>(us), static_cast<double>(nowUs)));
   }
 };
 
@@ -91,7 +92,7 @@ EMSCRIPTEN_KEEPALIVE double glowbug_next_blink_change(double us) {
 // The picture's place in an output of width x height device pixels: x, y, w, h.
 EMSCRIPTEN_KEEPALIVE const int* glowbug_fit(int width, int height) {
   static int rect[4];
-  const window::PictureRect r = window::FitPicture(width, height);
+  const render::PictureRect r = render::FitPicture(width, height);
   rect[0] = r.x;
   rect[1] = r.y;
   rect[2] = r.w;

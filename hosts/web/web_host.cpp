@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "hosts/window/changed_rows.h"
 #include "platform/pc/key_table.h"
+#include "render/changed_rows.h"
 #include "render/palette.h"
 #include "render/rasterizer.h"
 
@@ -77,7 +77,7 @@ void WebHost::WaitUntil(pc::Machine& machine, uint64_t us) {
     return;
   }
   // Early when a key came: the machine delivers it and asks again.
-  const uint64_t reached = page_.WaitForClock(us);
+  const uint64_t reached = page_.WaitForClock(us, machine.Now());
   machine.clock().SleepUntil(std::min(us, reached));
 }
 
@@ -89,7 +89,7 @@ DrawnRows WebHost::Draw(uint64_t us) {
   const render::Phases phases = render::PhasesAt(PhaseTime(us));
   bool rows[render::ScreenRows];
   if (everDrawn_) {
-    window::ChangedRows(drawn_, drawnPhases_, screen_, phases, rows);
+    render::ChangedRows(drawn_, drawnPhases_, screen_, phases, rows);
   } else {
     std::fill(std::begin(rows), std::end(rows), true);
   }

@@ -35,8 +35,8 @@ struct Page {
   // The screen differs from the last picture: a draw is wanted.
   virtual void ScreenChanged() = 0;
   // Suspends the program until the page's clock reaches `us` or a key comes; returns the
-  // page's clock then.
-  virtual uint64_t WaitForClock(uint64_t us) = 0;
+  // page's clock then. `nowUs` is the machine's time as the wait begins.
+  virtual uint64_t WaitForClock(uint64_t us, uint64_t nowUs) = 0;
 };
 
 // The rows a draw changed: text rows first .. first + count - 1 of the picture.

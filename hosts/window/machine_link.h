@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/window/changed_rows.h"
 #include "platform/pc/machine.h"
+#include "render/changed_rows.h"
 
 namespace window {
 

@@ -12,7 +12,6 @@
 
 #include "assets/assets.h"
 #include "hosts/command_line/command_line.h"
-#include "hosts/window/changed_rows.h"
 #include "hosts/window/frame_dump.h"
 #include "hosts/window/machine_link.h"
 #include "hosts/window/window_display.h"
@@ -20,6 +19,7 @@
 #include "hosts/window/window_watch.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/set1_keyboard.h"
+#include "render/changed_rows.h"
 #include "tools/files/standard_output.h"
 
 namespace window {

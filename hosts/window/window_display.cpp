@@ -72,9 +72,10 @@ bool WindowDisplay::Open(std::string& error) {
   int steps = 1;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    steps = std::max(1, std::min(usable.w / PictureWidth, usable.h * 9 / 10 / PictureHeight));
+    steps = std::max(
+        1, std::min(usable.w / render::PictureWidth, usable.h * 9 / 10 / render::PictureHeight));
   }
-  const int width = steps * PictureWidth, height = steps * PictureHeight;
+  const int width = steps * render::PictureWidth, height = steps * render::PictureHeight;
   // Hidden until the way of drawing is settled, which may take a second window.
   const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   const bool opened = OpenRenderer(width, height, flags);
@@ -169,7 +170,7 @@ bool WindowDisplay::FitOutput() {
     if (surface != surface_) valid_ = false;
     surface_ = surface;
   }
-  const PictureRect rect = FitPicture(outputWidth_, outputHeight_);
+  const render::PictureRect rect = render::FitPicture(outputWidth_, outputHeight_);
   if (rect.w != rect_.w || rect.h != rect_.h || rect.x != rect_.x || rect.y != rect_.y)
     valid_ = false;
   rect_ = rect;
@@ -205,20 +206,20 @@ bool WindowDisplay::FitOutput() {
 bool WindowDisplay::Differs(const render::ScreenSnapshot& state, render::Phases phases) const {
   if (!valid_) return true;
   bool rows[render::ScreenRows];
-  ChangedRows(drawn_, drawnPhases_, state, phases, rows);
+  render::ChangedRows(drawn_, drawnPhases_, state, phases, rows);
   return std::any_of(std::begin(rows), std::end(rows), [](bool r) { return r; });
 }
 
 void WindowDisplay::RasterizeChanges(const render::ScreenSnapshot& state, render::Phases phases,
                                      bool (&rows)[render::ScreenRows]) {
   if (valid_) {
-    ChangedRows(drawn_, drawnPhases_, state, phases, rows);
+    render::ChangedRows(drawn_, drawnPhases_, state, phases, rows);
   } else {
     std::fill(std::begin(rows), std::end(rows), true);
   }
   const render::TextScreen screen = state.Text(phases);
   ForEachRowRun(rows, [&](int first, int end) {
-    render::RasterizeRows(screen, first, end - first, indices_.data(), SourceWidth);
+    render::RasterizeRows(screen, first, end - first, indices_.data(), render::SourceWidth);
   });
 }
 

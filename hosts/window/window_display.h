@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/window/changed_rows.h"
-#include "hosts/window/picture_scale.h"
 #include "hosts/window/picture_scaler.h"
+#include "render/changed_rows.h"
+#include "render/picture_scale.h"
 
 namespace window {
 
@@ -63,10 +63,10 @@ class WindowDisplay {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, in the surface path
-  PictureRect rect_;
+  render::PictureRect rect_;
   PictureScaler scaler_;
   int outputWidth_ = 0, outputHeight_ = 0;
-  std::vector<uint8_t> indices_ = std::vector<uint8_t>(SourceWidth * SourceHeight);
+  std::vector<uint8_t> indices_ = std::vector<uint8_t>(render::SourceWidth * render::SourceHeight);
   uint32_t pixels_[16] = {};  // the sixteen colours as pixel words of the target
   render::ScreenSnapshot drawn_;
   render::Phases drawnPhases_;

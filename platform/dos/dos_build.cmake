@@ -36,7 +36,14 @@ set(GLOWBUG_DOS_CXX_FLAGS
 if(GLOWBUG_WERROR)
   list(APPEND GLOWBUG_DOS_CXX_FLAGS -Werror)
 endif()
-set(GLOWBUG_DOS_ASM_FLAGS -m16 -march=i386)
+# The interrupt entries' slots are counted in platform.h; interrupt_entry.S lays them out.
+file(STRINGS ${GLOWBUG_DOS_DIR}/../platform.h GLOWBUG_SLOTS_LINE
+     REGEX "constexpr uint8_t InterruptEntrySlots = [0-9]+;")
+string(REGEX MATCH "= ([0-9]+)" GLOWBUG_SLOTS_MATCH "${GLOWBUG_SLOTS_LINE}")
+if(NOT CMAKE_MATCH_1)
+  message(FATAL_ERROR "platform/platform.h states no InterruptEntrySlots")
+endif()
+set(GLOWBUG_DOS_ASM_FLAGS -m16 -march=i386 -DINTERRUPT_ENTRY_SLOTS=${CMAKE_MATCH_1})
 
 # The platform of the real PC, under every .COM of the project.
 set(GLOWBUG_DOS_PLATFORM_SOURCES

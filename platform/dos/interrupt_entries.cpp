@@ -9,9 +9,8 @@ extern void (*InterruptSlotRoutines[])();
 }
 
 namespace {
-// As interrupt_entry.S has them. The program hooks three interrupts (the console's Ctrl-Break,
-// Ctrl-C, the guard's Ctrl-Break); a fifth routine would take over the fourth's slot.
-constexpr uint16_t SlotCount = 4;
+// As interrupt_entry.S lays them out: InterruptEntrySlots of them, 4 bytes each.
+constexpr uint16_t SlotCount = InterruptEntrySlots;
 constexpr uint16_t SlotBytes = 4;
 }  // namespace
 

@@ -10,7 +10,8 @@
 // program's own stack (SS = CS: the program itself, or a nested entry) it stays where it is.
 
         .code16
-        .set    SlotCount, 4
+        // InterruptEntrySlots of platform.h, passed in by the build.
+        .set    SlotCount, INTERRUPT_ENTRY_SLOTS
 
         .section .text.InterruptEntries, "ax"
 .Lcommon:

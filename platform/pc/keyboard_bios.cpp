@@ -6,15 +6,15 @@
 //   Pause (E1 1D 45): the BIOS holds the machine in its handler until the next key goes down.
 #include <cstdint>
 
+#include "platform/bios_data.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/machine_services.h"
 #include "platform/pc/services.h"
 #include "platform/pc/set1.h"
 
 namespace pc {
 
 namespace {
-
-const FarPtr Bda{BiosDataSegment, 0};
 
 // Shift flags at 0040:0017.
 constexpr uint8_t RightShift = 0x01, LeftShift = 0x02, CtrlDown = 0x04, AltDown = 0x08;
@@ -123,29 +123,29 @@ constexpr KeyWords Translation[0x59] = {
 };
 
 uint8_t ReadBda(const Machine& m, uint16_t offset) {
-  return m.memory().Read(FarPlus(Bda, offset));
+  return m.memory().Read(BdaAt(offset));
 }
 void WriteBda(Machine& m, uint16_t offset, uint8_t value) {
-  m.memory().Write(FarPlus(Bda, offset), value);
+  m.memory().Write(BdaAt(offset), value);
 }
 uint16_t ReadBdaWord(const Machine& m, uint16_t offset) {
-  return m.memory().ReadWord(FarPlus(Bda, offset));
+  return m.memory().ReadWord(BdaAt(offset));
 }
 void WriteBdaWord(Machine& m, uint16_t offset, uint16_t value) {
-  m.memory().WriteWord(FarPlus(Bda, offset), value);
+  m.memory().WriteWord(BdaAt(offset), value);
 }
 
 uint16_t NextSlot(const Machine& m, uint16_t at) {
   const uint16_t next = static_cast<uint16_t>(at + 2);
-  return next >= ReadBdaWord(m, 0x82) ? ReadBdaWord(m, 0x80) : next;
+  return next >= ReadBdaWord(m, BdaBufferEnd) ? ReadBdaWord(m, BdaBufferStart) : next;
 }
 
 void Store(Machine& m, uint16_t word) {
-  const uint16_t tail = ReadBdaWord(m, 0x1C);
+  const uint16_t tail = ReadBdaWord(m, BdaKeyboardTail);
   const uint16_t next = NextSlot(m, tail);
-  if (next == ReadBdaWord(m, 0x1A)) return;  // full: the BIOS beeps and drops the key
+  if (next == ReadBdaWord(m, BdaKeyboardHead)) return;  // full: the BIOS beeps and drops the key
   WriteBdaWord(m, tail, word);
-  WriteBdaWord(m, 0x1C, next);
+  WriteBdaWord(m, BdaKeyboardTail, next);
 }
 
 bool IsLetter(uint8_t scan) {
@@ -182,57 +182,65 @@ uint16_t Translate(uint8_t scan, uint8_t shifts, bool extended) {
 void CtrlBreak(Machine& m) {
   EmptyTypeAhead(m);
   Store(m, 0x0000);
-  WriteBda(m, 0x71, 0x80);
-  m.Raise(0x1B);
+  WriteBda(m, BdaBreakFlag, 0x80);
+  MachineServices(m).Raise(0x1B);
 }
 
 }  // namespace
 
+void KeyboardBiosPowerOn(Machine& m) {
+  WriteBdaWord(m, BdaKeyboardHead, BdaKeyboardBuffer);
+  WriteBdaWord(m, BdaKeyboardTail, BdaKeyboardBuffer);
+  WriteBdaWord(m, BdaBufferStart, BdaKeyboardBuffer);
+  WriteBdaWord(m, BdaBufferEnd, BdaKeyboardBufferEnd);
+}
+
 int TypeAheadCount(const Machine& m) {
-  const uint16_t start = ReadBdaWord(m, 0x80), end = ReadBdaWord(m, 0x82);
+  const uint16_t start = ReadBdaWord(m, BdaBufferStart), end = ReadBdaWord(m, BdaBufferEnd);
   const int size = (end - start) / 2;
-  const int count = (ReadBdaWord(m, 0x1C) - ReadBdaWord(m, 0x1A)) / 2;
+  const int count = (ReadBdaWord(m, BdaKeyboardTail) - ReadBdaWord(m, BdaKeyboardHead)) / 2;
   return count < 0 ? count + size : count;
 }
 
 bool PeekTypeAhead(const Machine& m, uint16_t& word) {
-  const uint16_t head = ReadBdaWord(m, 0x1A);
-  if (head == ReadBdaWord(m, 0x1C)) return false;
+  const uint16_t head = ReadBdaWord(m, BdaKeyboardHead);
+  if (head == ReadBdaWord(m, BdaKeyboardTail)) return false;
   word = ReadBdaWord(m, head);
   return true;
 }
 
 void TakeTypeAhead(Machine& m) {
-  const uint16_t head = ReadBdaWord(m, 0x1A);
-  if (head != ReadBdaWord(m, 0x1C)) WriteBdaWord(m, 0x1A, NextSlot(m, head));
+  const uint16_t head = ReadBdaWord(m, BdaKeyboardHead);
+  if (head != ReadBdaWord(m, BdaKeyboardTail)) WriteBdaWord(m, BdaKeyboardHead, NextSlot(m, head));
 }
 
 void EmptyTypeAhead(Machine& m) {
-  WriteBdaWord(m, 0x1A, ReadBdaWord(m, 0x1C));
+  WriteBdaWord(m, BdaKeyboardHead, ReadBdaWord(m, BdaKeyboardTail));
 }
 
 void KeyboardInterrupt(Machine& m, uint8_t byte, int32_t word) {
-  const uint8_t prefix = ReadBda(m, 0x96);
+  const uint8_t prefix = ReadBda(m, BdaKeyboardStatus);
   if (byte == set1::ExtendedPrefix || byte == set1::PausePrefix) {
-    WriteBda(m, 0x96,
+    WriteBda(m, BdaKeyboardStatus,
              static_cast<uint8_t>((prefix & ~(LastE0 | LastE1)) |
                                   (byte == set1::ExtendedPrefix ? LastE0 : LastE1)));
     return;
   }
-  WriteBda(m, 0x96, static_cast<uint8_t>(prefix & ~(LastE0 | LastE1)));
+  WriteBda(m, BdaKeyboardStatus, static_cast<uint8_t>(prefix & ~(LastE0 | LastE1)));
   const bool extended = (prefix & LastE0) != 0;
   const bool afterE1 = (prefix & LastE1) != 0;
   const bool release = (byte & set1::ReleaseBit) != 0;
   const uint8_t scan = set1::MakeOf(byte);
-  uint8_t shifts = ReadBda(m, 0x17);
-  uint8_t held = ReadBda(m, 0x18);
+  uint8_t shifts = ReadBda(m, BdaShiftFlags);
+  uint8_t held = ReadBda(m, BdaShiftKeysHeld);
 
   // The E1 sequence of Pause carries a Ctrl code that is not the Ctrl key; its 45h is Pause.
   if (afterE1) {
-    if (scan == set1::Ctrl) WriteBda(m, 0x96, static_cast<uint8_t>(ReadBda(m, 0x96) | LastE1));
+    if (scan == set1::Ctrl)
+      WriteBda(m, BdaKeyboardStatus, static_cast<uint8_t>(ReadBda(m, BdaKeyboardStatus) | LastE1));
     if (scan == set1::NumLock && !release && (held & Paused) == 0) {
-      WriteBda(m, 0x18, static_cast<uint8_t>(held | Paused));
-      while (ReadBda(m, 0x18) & Paused) m.IdleForInput();
+      WriteBda(m, BdaShiftKeysHeld, static_cast<uint8_t>(held | Paused));
+      while (ReadBda(m, BdaShiftKeysHeld) & Paused) MachineServices(m).IdleForInput();
     }
     return;
   }
@@ -272,22 +280,22 @@ void KeyboardInterrupt(Machine& m, uint8_t byte, int32_t word) {
     default:
       break;
   }
-  WriteBda(m, 0x17, shifts);
-  WriteBda(m, 0x18, held);
+  WriteBda(m, BdaShiftFlags, shifts);
+  WriteBda(m, BdaShiftKeysHeld, held);
   if (release) return;
 
   const bool modifier = scan == set1::LeftShift || scan == set1::RightShift || scan == set1::Ctrl ||
                         scan == set1::Alt || scan == set1::CapsLock || scan == set1::NumLock;
   // The first key that goes down during a pause ends it and is used up.
   if (held & Paused) {
-    if (!modifier) WriteBda(m, 0x18, static_cast<uint8_t>(held & ~Paused));
+    if (!modifier) WriteBda(m, BdaShiftKeysHeld, static_cast<uint8_t>(held & ~Paused));
     return;
   }
   if (scan == set1::ScrollLock && (shifts & CtrlDown)) return CtrlBreak(m);
   if (modifier || scan == set1::ScrollLock) return;
   if (scan == set1::Keypad0 && (shifts & (CtrlDown | AltDown)) == 0 &&
       (!(shifts & (LeftShift | RightShift | NumActive)) || extended))
-    WriteBda(m, 0x17, static_cast<uint8_t>(shifts ^ InsertActive));
+    WriteBda(m, BdaShiftFlags, static_cast<uint8_t>(shifts ^ InsertActive));
   const uint16_t stored =
       word >= 0 ? static_cast<uint16_t>(word) : Translate(scan, shifts, extended);
   if (stored != 0 || word >= 0) Store(m, stored);

@@ -20,11 +20,11 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/keyboard_controller.h"
 #include "platform/pc/memory.h"
 #include "platform/pc/vga.h"
 #include "platform/platform.h"
@@ -112,15 +112,16 @@ class Machine {
 
   void SetHost(Host* host) { host_ = host; }
   void SetTap(Tap* tap) { tap_ = tap; }
-  Tap* tap() const { return tap_; }
 
   // A byte from the keyboard at time `us` (set-1 scan codes: make below 80h, break with
   // bit 7, E0/E1 prefixes as separate bytes). `word`, when given, is the scan/ASCII word the
   // BIOS stores for it instead of its own translation (a host that knows the character).
-  void QueueKeyByte(uint64_t us, uint8_t byte, int32_t word = -1);
+  void QueueKeyByte(uint64_t us, uint8_t byte, int32_t word = -1) {
+    keyboard_.QueueAt(us, byte, word);
+  }
   // The same, delivered at the program's `call`-th service call (counted from 1), whatever
   // the time: input pinned to a step of the program rather than to a moment.
-  void QueueKeyByteAtCall(uint64_t call, uint8_t byte);
+  void QueueKeyByteAtCall(uint64_t call, uint8_t byte) { keyboard_.QueueAtCall(call, byte); }
   // The service calls (interrupt requests and port reads) the program has made so far.
   uint64_t ServiceCalls() const { return serviceCalls_; }
 
@@ -136,55 +137,48 @@ class Machine {
   CursorState Cursor() const;
   // Keystrokes waiting in the BIOS type-ahead buffer.
   int KeysPending() const;
+  bool InterruptsEnabled() const { return interruptsEnabled_; }
   bool Exited() const { return exited_; }
   uint8_t ExitCode() const { return exitCode_; }
   const std::string& StandardOutputBytes() const { return stdout_; }
 
-  // --- the services, as the platform primitives and the modules call them ---
+ private:
+  friend class MachineServices;
+
+  // How far the real clock may run ahead of the program's timeline and still be caught up.
+  static constexpr uint64_t MaxLagUs = 50000;
+
+  // The services, as the platform primitives and the parts reach them (MachineServices).
   void ServiceInterrupt(uint8_t vector, Registers& regs);  // INT n from the program
   uint8_t ServicePortRead(uint16_t port);
   void Wait(uint64_t microseconds);  // INT 15h AH=86h
   void Raise(uint8_t vector);        // an INT the BIOS or DOS issues itself
   FarPtr RoutineEntry(void (*routine)());
-  void NoteCopy(FarPtr source, FarPtr destination, uint16_t count);
-  void NoteFill(FarPtr destination, uint16_t count, uint8_t value);
-  void NoteConsole(uint8_t operation, const char* text, uint16_t length, uint8_t value);
   void WriteStandardOutput(const uint8_t* data, uint16_t length);
   [[noreturn]] void Terminate(uint8_t code);
-  bool interruptsEnabled = true;
-  uint8_t port60 = 0x00;
-
   // Lets time pass until the next input byte arrives and delivers it (the BIOS's pause).
   void IdleForInput();
 
- private:
-  struct Pending {
-    uint64_t at;
-    uint64_t order;
-    uint8_t byte;
-    int32_t word;
-  };
+  uint64_t WaitStart() const;
   void DeliverDue();
   void Dispatch(uint8_t vector, Registers& regs);
   void PowerOn();
-  void LoadProgram();
 
   Config config_;
   Memory memory_;
   Vga vga_;
   Clock clock_;
+  KeyboardController keyboard_;
   Host* host_ = nullptr;
   Tap* tap_ = nullptr;
-  std::deque<Pending> input_;
-  std::deque<Pending> inputAtCall_;  // `at` is the service call
+  bool interruptsEnabled_ = true;
   uint64_t serviceCalls_ = 0;
-  uint64_t inputOrder_ = 0;
-  std::array<void (*)(), 16> routines_{};
+  std::array<void (*)(), InterruptEntrySlots> routines_{};
   int routineCount_ = 0;
   std::string stdout_;
   bool exited_ = false;
   uint8_t exitCode_ = 0;
-  int depth_ = 0;  // nesting of interrupt routines the machine is running
+  uint64_t timeline_ = 0;  // where the latest wait ends on the program's timeline
 };
 
 }  // namespace pc

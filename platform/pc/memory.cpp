@@ -1,5 +1,6 @@
 #include "platform/pc/memory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -22,6 +23,29 @@ uint8_t* Memory::Resolve(uint32_t linear) const {
   return ram_.get() + linear;
 }
 
+uint8_t* Memory::Run(FarPtr at, uint32_t count, uint32_t& length) {
+  const uint32_t linear = Linear(at);
+  length = std::min({count, 0x10000u - at.Offset, Size - linear});
+  const uint32_t base = ProgramSegment * 16u, top = base + 0x10000u;
+  if (linear < base) {
+    length = std::min(length, base - linear);
+  } else if (linear < top) {
+    const uint32_t offset = linear - base;
+    uint32_t nextWindow = 0x10000u;
+    for (int i = 0; i < windowCount_; ++i) {
+      const Window& w = windows_[i];
+      const uint32_t end = static_cast<uint32_t>(w.offset) + w.size;
+      if (offset >= w.offset && offset < end) {
+        length = std::min(length, end - offset);
+        return w.host + (offset - w.offset);
+      }
+      if (w.offset > offset) nextWindow = std::min<uint32_t>(nextWindow, w.offset);
+    }
+    length = std::min(length, nextWindow - offset);
+  }
+  return ram_.get() + linear;
+}
+
 uint8_t Memory::Read(FarPtr at) const {
   return *Resolve(Linear(at));
 }
@@ -37,6 +61,17 @@ uint16_t Memory::ReadWord(FarPtr at) const {
 void Memory::WriteWord(FarPtr at, uint16_t value) {
   Write(at, static_cast<uint8_t>(value & 0xFF));
   Write(FarPlus(at, 1), static_cast<uint8_t>(value >> 8));
+}
+
+FarPtr Memory::Vector(uint8_t vector) const {
+  const FarPtr slot{0, static_cast<uint16_t>(vector * 4)};
+  return FarPtr{ReadWord(FarPlus(slot, 2)), ReadWord(slot)};
+}
+
+void Memory::SetVector(uint8_t vector, FarPtr to) {
+  const FarPtr slot{0, static_cast<uint16_t>(vector * 4)};
+  WriteWord(slot, to.Offset);
+  WriteWord(FarPlus(slot, 2), to.Segment);
 }
 
 FarPtr Memory::Map(const void* object, uint16_t size) {

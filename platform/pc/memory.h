@@ -32,6 +32,15 @@ class Memory {
   uint16_t ReadWord(FarPtr at) const;  // little-endian, the offset wrapping in its segment
   void WriteWord(FarPtr at, uint16_t value);
 
+  // The interrupt vector table at 0000:0000: vector n's offset and segment at 4n.
+  FarPtr Vector(uint8_t vector) const;
+  void SetVector(uint8_t vector, FarPtr to);
+
+  // The bytes from `at` on that lie one after the other in this process too, at most
+  // `count` of them: a run ends where the offset wraps, at the end of the megabyte and at
+  // the edges of the program's objects. Returns the first byte; `length` is set to the run's.
+  uint8_t* Run(FarPtr at, uint32_t count, uint32_t& length);
+
   // The program's object of `size` bytes at its far address in the program segment; the
   // same object (or a part of one already seen) keeps its address.
   FarPtr Map(const void* object, uint16_t size);

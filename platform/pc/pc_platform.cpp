@@ -1,19 +1,30 @@
 // The platform primitives on the software PC: each one acts on the machine attached to this
 // process, and every one that is a service call of the program lets the machine deliver the
 // input that is due first.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/pc/machine.h"
+#include "platform/pc/machine_services.h"
 #include "platform/platform.h"
 
 using pc::Machine;
+using pc::MachineServices;
+
+namespace {
+MachineServices Services() {
+  return MachineServices(Machine::Current());
+}
+}  // namespace
 
 void CallInterrupt(uint8_t vector, Registers& regs) {
-  Machine::Current().ServiceInterrupt(vector, regs);
+  Services().Interrupt(vector, regs);
 }
 
 uint8_t ReadPort(uint16_t port) {
-  return Machine::Current().ServicePortRead(port);
+  return Services().PortRead(port);
 }
 
 uint8_t PeekByte(FarPtr at) {
@@ -33,13 +44,33 @@ void PokeWord(FarPtr at, uint16_t value) {
 }
 
 void CopyFar(FarPtr source, FarPtr destination, uint16_t count) {
-  Machine& m = Machine::Current();
-  m.NoteCopy(source, destination, count);
-  pc::Memory& memory = m.memory();
-  const uint16_t words = count / 2;
-  for (uint16_t i = 0; i < words; ++i) {
-    const uint16_t at = static_cast<uint16_t>(i * 2);
-    memory.WriteWord(FarPlus(destination, at), memory.ReadWord(FarPlus(source, at)));
+  Services().NoteCopy(source, destination, count);
+  pc::Memory& memory = Machine::Current().memory();
+  const uint32_t wordBytes = count & ~1u;
+  uint32_t done = 0;
+  while (done < wordBytes) {
+    const FarPtr from = FarPlus(source, static_cast<uint16_t>(done));
+    const FarPtr to = FarPlus(destination, static_cast<uint16_t>(done));
+    uint32_t fromLength = 0, toLength = 0;
+    const uint8_t* s = memory.Run(from, wordBytes - done, fromLength);
+    uint8_t* d = memory.Run(to, wordBytes - done, toLength);
+    uint32_t n = std::min(fromLength, toLength) & ~1u;
+    if (n == 0) {
+      // A word split by the end of a run.
+      memory.WriteWord(to, memory.ReadWord(from));
+      done += 2;
+      continue;
+    }
+    // REP MOVSW reads each word before it writes it, in ascending order: where the target
+    // starts `gap` bytes above the source inside the run, words read what earlier words
+    // wrote. A piece no word of which reads its own piece's writes moves as one block.
+    const auto sourceAt = reinterpret_cast<uintptr_t>(s);
+    const auto targetAt = reinterpret_cast<uintptr_t>(d);
+    const uintptr_t gap = targetAt - sourceAt;
+    if (targetAt > sourceAt && gap < n)
+      n = gap % 2 == 0 ? static_cast<uint32_t>(gap) : std::max<uint32_t>(2, gap - 1);
+    std::memmove(d, s, n);
+    done += n;
   }
   if (count & 1) {
     const uint16_t last = static_cast<uint16_t>(count - 1);
@@ -49,8 +80,15 @@ void CopyFar(FarPtr source, FarPtr destination, uint16_t count) {
 
 void FillFar(FarPtr destination, uint16_t count, uint8_t value) {
   Machine& m = Machine::Current();
-  m.NoteFill(destination, count, value);
-  for (uint16_t i = 0; i < count; ++i) m.memory().Write(FarPlus(destination, i), value);
+  Services().NoteFill(destination, count, value);
+  uint32_t done = 0;
+  while (done < count) {
+    uint32_t length = 0;
+    uint8_t* d =
+        m.memory().Run(FarPlus(destination, static_cast<uint16_t>(done)), count - done, length);
+    std::memset(d, value, length);
+    done += length;
+  }
 }
 
 FarPtr FarAddressOf(const void* object, uint16_t size) {
@@ -58,7 +96,7 @@ FarPtr FarAddressOf(const void* object, uint16_t size) {
 }
 
 FarPtr InterruptEntry(void (*routine)()) {
-  return Machine::Current().RoutineEntry(routine);
+  return Services().RoutineEntry(routine);
 }
 
 // The software PC's BIOS wait is exact to the microsecond: the wait is the BIOS's alone, in
@@ -77,11 +115,11 @@ void Delay(uint16_t milliseconds) {
 }
 
 void DisableInterrupts() {
-  Machine::Current().interruptsEnabled = false;
+  Services().SetInterrupts(false);
 }
 
 void EnableInterrupts() {
-  Machine::Current().interruptsEnabled = true;
+  Services().SetInterrupts(true);
 }
 
 uint8_t ProcessorClass() {
@@ -89,7 +127,7 @@ uint8_t ProcessorClass() {
 }
 
 void NoteConsole(uint8_t operation, const char* text, uint16_t length, uint8_t value) {
-  Machine::Current().NoteConsole(operation, text, length, value);
+  Services().NoteConsole(operation, text, length, value);
 }
 
 void ExitToDos(uint8_t code) {

@@ -18,6 +18,15 @@ void DosDefaultCtrlC(Machine& machine);              // INT 23h as DOS leaves it
 // INT 10h AH=00h, also used to power the machine on in its start mode.
 void SetVideoMode(Machine& machine, uint8_t mode);
 
+// The keyboard BIOS's power-on set-up: an empty type-ahead buffer.
+void KeyboardBiosPowerOn(Machine& machine);
+
+// DOS at the prompt the program is started from: the command on the top row, the cursor on
+// the row below it (in a text start mode).
+void DrawPrompt(Machine& machine);
+// DOS loading the program: its PSP, with the INT 22h-24h vectors that function 4Ch puts back.
+void LoadProgram(Machine& machine);
+
 // IRQ 1: the BIOS keyboard interrupt, for the byte now at port 60h.
 void KeyboardInterrupt(Machine& machine, uint8_t byte, int32_t word);
 

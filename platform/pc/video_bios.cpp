@@ -6,14 +6,13 @@
 // function it leaves alone: with nothing changed.
 #include <cstring>
 
+#include "platform/bios_data.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/services.h"
 
 namespace pc {
 
 namespace {
-
-const FarPtr Bda{BiosDataSegment, 0};
 
 bool IsTextMode(uint8_t mode) {
   return mode <= 3 || mode == 7;
@@ -22,7 +21,7 @@ uint16_t TextSegment(uint8_t mode) {
   return mode == 7 ? 0xB000 : ColourTextSegment;
 }
 uint8_t Columns(const Machine& m) {
-  return m.memory().Read(FarPlus(Bda, 0x4A));
+  return m.memory().Read(BdaAt(BdaColumns));
 }
 
 struct CursorLines {
@@ -66,9 +65,10 @@ CursorLines EmulatedCursor(uint8_t start, uint8_t end, uint8_t height) {
 }
 
 void SetCursorType(Machine& m, uint16_t cx) {
-  m.memory().WriteWord(FarPlus(Bda, 0x60), cx);
+  m.memory().WriteWord(BdaAt(BdaCursorType), cx);
   Vga& vga = m.vga();
-  const bool emulate = (m.memory().Read(FarPlus(Bda, 0x87)) & 0x01) == 0 && IsTextMode(vga.mode);
+  const bool emulate =
+      (m.memory().Read(BdaAt(BdaVideoControl)) & 0x01) == 0 && IsTextMode(vga.mode);
   const CursorLines lines = emulate ? EmulatedCursor(HighByte(cx), LowByte(cx), vga.charHeight)
                                     : CursorLines{HighByte(cx), LowByte(cx)};
   vga.cursorStart = lines.start & 0x1F;
@@ -78,25 +78,24 @@ void SetCursorType(Machine& m, uint16_t cx) {
 }
 
 FarPtr CellAddress(const Machine& m, uint8_t page, uint8_t row, uint8_t column) {
-  const uint16_t pageSize = m.memory().ReadWord(FarPlus(Bda, 0x4C));
+  const uint16_t pageSize = m.memory().ReadWord(BdaAt(BdaPageSize));
   const uint16_t offset = static_cast<uint16_t>(page * pageSize + (row * Columns(m) + column) * 2);
   return FarPtr{TextSegment(m.vga().mode), offset};
 }
 
 void SetCursorPosition(Machine& m, uint8_t page, uint16_t dx) {
-  m.memory().WriteWord(FarPlus(Bda, static_cast<uint16_t>(0x50 + 2 * (page & 7))), dx);
-  if (page == m.memory().Read(FarPlus(Bda, 0x62)))
+  m.memory().WriteWord(BdaAt(static_cast<uint16_t>(BdaCursorPositions + 2 * (page & 7))), dx);
+  if (page == m.memory().Read(BdaAt(BdaActivePage)))
     m.vga().cursorLocation = static_cast<uint16_t>(HighByte(dx) * Columns(m) + LowByte(dx));
 }
 
 void ScrollUp(Machine& m, const Registers& regs) {
   if (!IsTextMode(m.vga().mode)) return;
-  const uint8_t page = m.memory().Read(FarPlus(Bda, 0x62));
+  const uint8_t page = m.memory().Read(BdaAt(BdaActivePage));
   const int top = HighByte(regs.CX), left = LowByte(regs.CX);
   const int bottom = HighByte(regs.DX), right = LowByte(regs.DX);
   const int lastColumn = Columns(m) - 1;
-  const int lastRow =
-      m.memory().Read(FarPlus(Bda, 0x84)) ? m.memory().Read(FarPlus(Bda, 0x84)) : 24;
+  const int lastRow = m.memory().Read(BdaAt(BdaLastRow)) ? m.memory().Read(BdaAt(BdaLastRow)) : 24;
   const int r1 = bottom > lastRow ? lastRow : bottom;
   const int c1 = right > lastColumn ? lastColumn : right;
   if (top > r1 || left > c1) return;
@@ -140,8 +139,8 @@ void LoadUserFont(Machine& m, const Registers& regs) {
   }
   if (LowByte(regs.AX) == 0x10) {
     vga.charHeight = height;
-    m.memory().Write(FarPlus(Bda, 0x84), static_cast<uint8_t>(400 / height - 1));
-    m.memory().WriteWord(FarPlus(Bda, 0x85), height);
+    m.memory().Write(BdaAt(BdaLastRow), static_cast<uint8_t>(400 / height - 1));
+    m.memory().WriteWord(BdaAt(BdaCharacterHeight), height);
     SetCursorType(m, DefaultCursor(height));
   }
 }
@@ -157,17 +156,17 @@ void SetVideoMode(Machine& m, uint8_t al) {
   const bool text = IsTextMode(mode);
   const uint8_t columns =
       (mode <= 1 || mode == 0x04 || mode == 0x05 || mode == 0x0D || mode == 0x13) ? 40 : 80;
-  memory.Write(FarPlus(Bda, 0x49), mode);
-  memory.WriteWord(FarPlus(Bda, 0x4A), columns);
+  memory.Write(BdaAt(BdaVideoMode), mode);
+  memory.WriteWord(BdaAt(BdaColumns), columns);
   const uint16_t pageSize = columns == 80 ? 0x1000 : 0x0800;
-  memory.WriteWord(FarPlus(Bda, 0x4C), text ? pageSize : 0);
-  memory.WriteWord(FarPlus(Bda, 0x4E), 0);
+  memory.WriteWord(BdaAt(BdaPageSize), text ? pageSize : 0);
+  memory.WriteWord(BdaAt(BdaPageStart), 0);
   for (int page = 0; page < 8; ++page)
-    memory.WriteWord(FarPlus(Bda, static_cast<uint16_t>(0x50 + 2 * page)), 0);
-  memory.Write(FarPlus(Bda, 0x62), 0);
-  memory.WriteWord(FarPlus(Bda, 0x63), mode == 7 ? 0x03B4 : 0x03D4);
-  memory.Write(FarPlus(Bda, 0x84), 24);
-  memory.WriteWord(FarPlus(Bda, 0x85), 16);
+    memory.WriteWord(BdaAt(static_cast<uint16_t>(BdaCursorPositions + 2 * page)), 0);
+  memory.Write(BdaAt(BdaActivePage), 0);
+  memory.WriteWord(BdaAt(BdaCrtcPort), mode == 7 ? 0x03B4 : 0x03D4);
+  memory.Write(BdaAt(BdaLastRow), 24);
+  memory.WriteWord(BdaAt(BdaCharacterHeight), 16);
   vga.charHeight = 16;
   vga.cursorLocation = 0;
   SetCursorType(m, DefaultCursor(16));
@@ -205,8 +204,8 @@ void VideoBios(Machine& m, Registers& regs) {
       return;
     case 0x03: {
       const uint8_t page = HighByte(regs.BX) & 7;
-      regs.DX = memory.ReadWord(FarPlus(Bda, static_cast<uint16_t>(0x50 + 2 * page)));
-      regs.CX = memory.ReadWord(FarPlus(Bda, 0x60));
+      regs.DX = memory.ReadWord(BdaAt(static_cast<uint16_t>(BdaCursorPositions + 2 * page)));
+      regs.CX = memory.ReadWord(BdaAt(BdaCursorType));
       return;
     }
     case 0x06:
@@ -218,13 +217,14 @@ void VideoBios(Machine& m, Registers& regs) {
         return;
       }
       const uint8_t page = HighByte(regs.BX) & 7;
-      const uint16_t dx = memory.ReadWord(FarPlus(Bda, static_cast<uint16_t>(0x50 + 2 * page)));
+      const uint16_t dx =
+          memory.ReadWord(BdaAt(static_cast<uint16_t>(BdaCursorPositions + 2 * page)));
       regs.AX = memory.ReadWord(CellAddress(m, page, HighByte(dx), LowByte(dx)));
       return;
     }
     case 0x0F:
-      regs.AX = MakeWord(Columns(m), memory.Read(FarPlus(Bda, 0x49)));
-      regs.BX = MakeWord(memory.Read(FarPlus(Bda, 0x62)), LowByte(regs.BX));
+      regs.AX = MakeWord(Columns(m), memory.Read(BdaAt(BdaVideoMode)));
+      regs.BX = MakeWord(memory.Read(BdaAt(BdaActivePage)), LowByte(regs.BX));
       return;
     case 0x11:
       if (LowByte(regs.AX) == 0x10 || LowByte(regs.AX) == 0x00) LoadUserFont(m, regs);

@@ -1,5 +1,6 @@
 // The console: text written straight into the colour text page at the BIOS cursor, inside
 // the console window, in the current text attribute.
+#include "platform/bios_data.h"
 #include "platform/runtime/runtime.h"
 
 uint8_t TextAttr = 0x07;
@@ -40,7 +41,7 @@ void ScrollWindowUp(uint8_t lines) {
 }
 
 uint16_t ScreenColumns() {
-  return PeekWord(FarAt(BiosDataSegment, 0x004A));
+  return PeekWord(BdaAt(BdaColumns));
 }
 
 void StoreCell(CursorPlace place, char character) {

@@ -1,5 +1,6 @@
 // Process start-up and end: the processor check, the vectors recorded and put back, the text
 // mode, the start attribute, the console's Ctrl-Break handler and the Ctrl-C handler.
+#include "platform/bios_data.h"
 #include "platform/runtime/runtime.h"
 
 void (*CtrlCExitProc)() = nullptr;
@@ -95,8 +96,8 @@ void RunProcess() {
   if (mode != 2 && mode != 3) SetVideoMode(3);
 
   // 3. The console window: the whole screen as the BIOS reports it.
-  const uint8_t columns = PeekByte(FarAt(BiosDataSegment, 0x004A));
-  const uint8_t lastRow = PeekByte(FarAt(BiosDataSegment, 0x0084));
+  const uint8_t columns = PeekByte(BdaAt(BdaColumns));
+  const uint8_t lastRow = PeekByte(BdaAt(BdaLastRow));
   WindowLeft = 0;
   WindowTop = 0;
   WindowRight = static_cast<uint8_t>(columns - 1);

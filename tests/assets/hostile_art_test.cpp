@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -105,6 +106,9 @@ class HostileArtTools : public testing::Test {
     testing_support::WriteFile(Path("locked.xb"), std::string(Named("five_lines.xb").bytes.begin(),
                                                               Named("five_lines.xb").bytes.end()));
     chmod(Path("locked.xb").c_str(), 0);
+  }
+  void TearDown() override {
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
   }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
   std::string folder_;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ class WrittenFiles : public testing::Test {
   void SetUp() override {
     folder_ = testing_support::MakeTempFolder(GLOWBUG_FILES_TEST_OUT, "written");
     WriteFile(Path("font.f16"), std::string(4096, '\x3C'));
+  }
+  void TearDown() override {
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
   }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
   // A small XBIN for glowbug-art to put the character set into.
@@ -188,6 +192,51 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
         EXPECT_FALSE(S_ISREG(ModeOf(target)));
         break;
     }
+  }
+}
+
+// A file system that fills up (a small tmpfs, mounted in a mount namespace of the tool's own
+// so that it goes with the tool): ENOSPC, where the file-size limit gives EFBIG.
+TEST_F(WrittenFiles, AFullFileSystemKeepsTheOldFileAndTakesTheTemporaryOne) {
+  if (RunChild({"/usr/bin/unshare", "-rm", "/bin/true"}).exitCode != 0)
+    GTEST_SKIP() << "no mount namespace for a tmpfs here";
+  // $1 the mount point, $2 where the findings go, $3... the command, which writes $1/old.png.
+  const std::string script =
+      "mount -t tmpfs -o size=$SIZE tmpfs \"$1\" || exit 99; printf 'the old picture' > "
+      "\"$1/old.png\"; m=$1; f=$2; shift 2; \"$@\" 2> \"$f/err\"; echo $? > \"$f/code\"; "
+      "ls -A \"$m\" > \"$f/names\"; cat \"$m/old.png\" > \"$f/old\"";
+  struct Case {
+    const char* what;
+    const char* size;
+    std::vector<std::string> command;  // OUT stands for the target
+  } const cases[] = {
+      {"glowbug-render", "16k", {Render, "--scale", "16", Path("font.f16"), "-o", "OUT"}},
+      {"glowbug-record", "64k", {Record, "OUT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string findings = testing_support::MakeTempFolder(folder_, "findings");
+    const std::string mount = testing_support::MakeTempFolder(folder_, "mount");
+    std::vector<std::string> argv = {"/usr/bin/env",
+                                     std::string("SIZE=") + c.size,
+                                     "/usr/bin/unshare",
+                                     "-rm",
+                                     "/bin/sh",
+                                     "-c",
+                                     script,
+                                     "sh",
+                                     mount,
+                                     findings};
+    for (const std::string& part : c.command)
+      argv.push_back(part == "OUT" ? mount + "/old.png" : part);
+    const ChildResult r = RunChild(argv);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string err = ReadFile(findings + "/err");
+    EXPECT_EQ(ReadFile(findings + "/code"), "1\n") << err;
+    EXPECT_TRUE(OneLine(err)) << err;
+    EXPECT_NE(err.find(mount + "/old.png: No space left on device"), std::string::npos) << err;
+    EXPECT_EQ(ReadFile(findings + "/names"), "old.png\n");
+    EXPECT_EQ(ReadFile(findings + "/old"), "the old picture");
   }
 }
 

@@ -45,6 +45,57 @@ TEST(CopyCells, ReadsAProgramObjectThroughItsFarAddress) {
   EXPECT_EQ(std::memcmp(machine.TextPage() + 160, cells, 4), 0);
 }
 
+// Overlapping ranges move as REP MOVSW; MOVSB moves them: word after word upwards, each word
+// read before it is written, so a target a little above its source repeats what was copied.
+struct OverlapCase {
+  const char* name;
+  uint16_t source, target, count;  // offsets in segment 5000h
+};
+
+class CopyCellsOverlap : public testing::TestWithParam<OverlapCase> {};
+
+TEST_P(CopyCellsOverlap, MovesWordAfterWordUpwards) {
+  const OverlapCase& c = GetParam();
+  pc::Machine machine(pc::Config{});
+  machine.Attach();
+  uint8_t* ram = machine.memory().Ram();
+  constexpr uint32_t Base = 0x50000;
+  uint8_t model[0x10000];
+  for (uint32_t i = 0; i < 0x10000; ++i)
+    model[i] = ram[Base + i] = static_cast<uint8_t>(i * 13 + 5);
+  // The model: the instructions' own order, offsets wrapping inside the segment.
+  for (uint32_t i = 0; i + 1 < c.count; i += 2) {
+    const uint16_t from = static_cast<uint16_t>(c.source + i),
+                   to = static_cast<uint16_t>(c.target + i);
+    const uint8_t low = model[from], high = model[static_cast<uint16_t>(from + 1)];
+    model[to] = low;
+    model[static_cast<uint16_t>(to + 1)] = high;
+  }
+  if (c.count & 1)
+    model[static_cast<uint16_t>(c.target + c.count - 1)] =
+        model[static_cast<uint16_t>(c.source + c.count - 1)];
+  CopyCells(FarAt(0x5000, c.source), FarAt(0x5000, c.target), c.count);
+  for (uint32_t i = 0; i < 0x10000; ++i) ASSERT_EQ(ram[Base + i], model[i]) << "offset " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, CopyCellsOverlap,
+    testing::Values(OverlapCase{"Apart", 0x1000, 0x2000, 400},
+                    OverlapCase{"TargetBelowByOne", 0x1001, 0x1000, 401},
+                    OverlapCase{"TargetBelowByAWord", 0x1002, 0x1000, 400},
+                    OverlapCase{"TargetBelowByARow", 0x10A0, 0x1000, 4000},
+                    OverlapCase{"TargetAboveByOne", 0x1000, 0x1001, 400},
+                    OverlapCase{"TargetAboveByAWord", 0x1000, 0x1002, 401},
+                    OverlapCase{"TargetAboveByThree", 0x1000, 0x1003, 400},
+                    OverlapCase{"TargetAboveBySeven", 0x1000, 0x1007, 301},
+                    OverlapCase{"TargetAboveByARow", 0x1000, 0x10A0, 4000},
+                    OverlapCase{"TargetAboveByCountLessOne", 0x1000, 0x118F, 400},
+                    OverlapCase{"SameRange", 0x1000, 0x1000, 400},
+                    OverlapCase{"SourceWrapsInItsSegment", 0xFF00, 0x1000, 0x300},
+                    OverlapCase{"TargetWrapsInItsSegment", 0x1000, 0xFF01, 0x301},
+                    OverlapCase{"BothWrapTargetAbove", 0xFFF0, 0xFFF3, 0x40}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // The guard's state is the program's module state: each case runs in a child of its own.
 template <typename Body>
 void InChild(Body body) {
@@ -86,7 +137,7 @@ TEST(BreakHandler, ClearsTheBreakFlagButKeepsBitsOneToThree) {
     machine.memory().Write(FarAt(0x40, 0x71), 0xFF);
     BreakHandler();
     return machine.memory().Read(FarAt(0x40, 0x71)) == 0x0E && BreakSeen == 1 &&
-           machine.interruptsEnabled;
+           machine.InterruptsEnabled();
   });
 }
 

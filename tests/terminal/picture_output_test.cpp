@@ -385,7 +385,7 @@ TEST(GraphicsChoiceTest, AskedOutputsAndMultiplexers) {
   EXPECT_TRUE(GraphicsModeFromName("sixel", m));
   EXPECT_EQ(m, GraphicsMode::Sixel);
   EXPECT_FALSE(GraphicsModeFromName("Sixel", m));
-  EXPECT_EQ(GraphicsModeList(), "auto|kitty|sixel|text");
+  EXPECT_EQ(GraphicsModeList(), "auto|console|kitty|sixel|text");
 }
 
 TEST(GraphicsAnswersTest, KeysAroundAnswersAndLongStringsPassThrough) {

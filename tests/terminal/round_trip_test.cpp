@@ -50,6 +50,12 @@ EncoderTraits Monochrome(EncoderTraits t) {
   return t;
 }
 
+EncoderTraits ConsoleTraits() {
+  EncoderTraits t = Traits(ColourDepth::LinuxConsole);
+  t.directToFont = true;
+  return t;
+}
+
 const Terminal Terminals[] = {
     {"80x25_24bit", 80, 25, Traits(ColourDepth::Direct24)},
     {"80x25_256", 80, 25, Traits(ColourDepth::Palette256)},
@@ -65,6 +71,9 @@ const Terminal Terminals[] = {
     {"80x25_monochrome", 80, 25, Monochrome(Traits(ColourDepth::Direct24))},
     {"81x26_monochrome_7bit_sync", 81, 26,
      Monochrome(SevenBit(Traits(ColourDepth::Ansi16, true, true, true)))},
+    // vgacon's 80x25 and a framebuffer console's 800x600 in 9-dot cells.
+    {"80x25_linux_console", 80, 25, ConsoleTraits()},
+    {"88x37_linux_console", 88, 37, ConsoleTraits()},
 };
 
 class RoundTrip : public testing::TestWithParam<Terminal> {
@@ -163,15 +172,16 @@ INSTANTIATE_TEST_SUITE_P(Terminals, RoundTrip, testing::ValuesIn(Terminals),
                            return std::string(param.param.name);
                          });
 
-// Every frame of the show the trace records, in each colour depth, in 7 bits and without
-// colours.
+// Every frame of the show the trace records, in each colour depth, in 7 bits, without
+// colours and on the Linux console.
 TEST(RoundTripShow, RecordedRun) {
   const testing_support::TraceRun run =
       testing_support::RunTrace({"--vram", "--key", "13000:1c", "--limit", "40000"});
   ASSERT_FALSE(run.events.empty());
   for (const EncoderTraits& traits :
        {Traits(ColourDepth::Direct24), Traits(ColourDepth::Palette256), Traits(ColourDepth::Ansi16),
-        SevenBit(Traits(ColourDepth::Ansi16)), Monochrome(Traits(ColourDepth::Direct24))}) {
+        SevenBit(Traits(ColourDepth::Ansi16)), Monochrome(Traits(ColourDepth::Direct24)),
+        ConsoleTraits()}) {
     VtermScreen screen(80, 25);
     FrameEncoder encoder(traits);
     int frames = 0;

@@ -44,6 +44,9 @@ bool ColourIs(const VTermColor& c, ColourDepth depth, int vga) {
     }
     case ColourDepth::Ansi16:
       return VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx == terminal::AnsiColour(vga);
+    case ColourDepth::LinuxConsole:
+      // The bright half is the intensity, which Expected's bold tells.
+      return VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx == (terminal::AnsiColour(vga) & 7);
   }
   return false;
 }
@@ -95,7 +98,10 @@ Expected Expect(uint8_t character, uint8_t attribute, const terminal::EncoderTra
     e.bold = !e.blank && !e.reverse && ink >= 750;
     e.fg = e.bg = -1;
   }
+  if (traits.depth == ColourDepth::LinuxConsole) e.bold = !e.blank && (e.fg & 8) != 0;
   if (e.blank) e.character = ' ';
+  // Straight to the font: U+F000 + glyph.
+  if (traits.directToFont && !e.blank) e.character = 0xF000u + character;
   return e;
 }
 
@@ -164,14 +170,18 @@ std::string VtermScreen::Mismatch(const uint8_t* page, const terminal::ScreenCur
       const uint8_t attribute = page[2 * (r * 80 + c) + 1];
       const Expected e = Expect(character, attribute, traits);
       std::string fault;
-      if (shown != e.character) fault = "character";
+      // An erased cell and U+F020 are both glyph 20h on the Linux console.
+      const bool directBlank = traits.directToFont && e.blank && shown == 0xF020;
+      if (shown != e.character && !directBlank) fault = "character";
       if (!ColourShows(cell.bg, traits.depth, e.bg)) fault += " background " + Describe(cell.bg);
       // A blank shows neither its foreground nor its blinking.
       if (!e.blank && !ColourShows(cell.fg, traits.depth, e.fg))
         fault += " foreground " + Describe(cell.fg);
       if (!e.blank && (cell.attrs.blink != 0) != e.blink) fault += " blink";
       const bool boldWrong =
-          e.blank ? !traits.monochrome && cell.attrs.bold : (cell.attrs.bold != 0) != e.bold;
+          e.blank
+              ? !traits.monochrome && traits.depth != ColourDepth::LinuxConsole && cell.attrs.bold
+              : (cell.attrs.bold != 0) != e.bold;
       if (boldWrong || (cell.attrs.reverse != 0) != e.reverse || cell.attrs.underline ||
           cell.attrs.italic)
         fault += " attributes";

@@ -5,8 +5,10 @@
               glowbug-render's picture of the same moment, from the single file on file://
   RealTime    a trusted key ends the band, the wipe's length, the final picture, the exit code,
               playing again
-  Keys        a key held as the page opens, a click on the picture, keys kept from the browser
-  Visibility  a hidden tab stops the show and it goes on where it stood
+  Keys        a key held as the page opens, a click on the picture, keys kept from the browser,
+              fullscreen
+  Visibility  a hidden tab stops the show and it goes on where it stood; after a stall the
+              show goes on at its pace
   Layout      the picture's place and size by window size and device pixel ratio
   Hosted      index.html with glowbug.js and glowbug.wasm from a local web server
 
@@ -187,7 +189,10 @@ class RealTime(BrowserCase):
 
         # Play again: a new run from the logo.
         self.assertFalse(self.page.evaluate("document.getElementById('again').hidden"))
-        self.page.evaluate("document.getElementById('again').click()")
+        button = self.page.evaluate(
+            "(r => [r.x + r.width / 2, r.y + r.height / 2])"
+            "(document.getElementById('again').getBoundingClientRect())")
+        self.page.click(*button)
         self.page.wait_for("glowbugStatus.state === 'running' && glowbugStatus.frames.length > 2")
         self.assertEqual(status(self.page, "frames")[0][1], 0)
         wait_drawn(self.page)
@@ -215,6 +220,17 @@ class Keys(BrowserCase):
             "(document.getElementById('screen').getBoundingClientRect())")
         self.page.click(*rect)
         self.page.wait_for("glowbugStatus.frames.some(f => f[2] === 10000)", timeout=5)
+
+    def test_f11_and_a_double_click_toggle_fullscreen(self):
+        self.start_show()
+        self.page.press("F11")
+        self.page.wait_for("!!document.fullscreenElement", timeout=5)
+        centre = self.page.evaluate(
+            "(r => [r.x + r.width / 2, r.y + r.height / 2])"
+            "(document.getElementById('screen').getBoundingClientRect())")
+        self.page.click(*centre)
+        self.page.click(*centre, count=2)
+        self.page.wait_for("!document.fullscreenElement", timeout=5)
 
     def test_the_page_keeps_its_keys_from_the_browser_but_not_the_shortcuts(self):
         self.start_show()
@@ -258,6 +274,19 @@ class Visibility(BrowserCase):
             self.assertEqual(v1 - v0, FRAME_MS * 1000)
             self.assertGreater(t1 - t0, FRAME_MS / 2, "frames in a burst at %.0f ms" % t1)
         self.assertGreater(len(frames) - while_hidden, 20)
+
+    def test_a_stalled_page_goes_on_without_a_burst_of_frames(self):
+        self.start_show()
+        time.sleep(0.5)
+        # The page's thread busy for half a second, as under a long task or a slow machine.
+        stalled_at = self.page.evaluate(
+            "(() => { const t = performance.now(); while (performance.now() - t < 500); "
+            "return t; })()")
+        time.sleep(1.0)
+        after = [f for f in band_frames(self.page) if f[0] > stalled_at + 500]
+        self.assertGreater(len(after), 20)
+        for (t0, _), (t1, _) in zip(after, after[1:]):
+            self.assertGreater(t1 - t0, FRAME_MS / 2, "frames in a burst at %.0f ms" % t1)
 
     def own_target(self, other):
         infos = self.page.call("Target.getTargets")["targetInfos"]

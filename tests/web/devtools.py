@@ -224,10 +224,11 @@ class Page:
         self.key(code, "rawKeyDown")
         self.key(code, "keyUp")
 
-    def click(self, x, y):
+    def click(self, x, y, count=1):
+        """A click, or the last click of a double-click (count=2)."""
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
-                      clickCount=1)
+                      clickCount=count)
 
     def canvas_rgb(self):
         """The canvas's own 720x400 dots, as RGB bytes."""

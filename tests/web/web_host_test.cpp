@@ -33,7 +33,7 @@ class ScriptedPage final : public web::Page {
   ScriptedPage(std::vector<KeyEvent> events, uint64_t lateUs, uint64_t limitUs)
       : events_(std::move(events)), lateUs_(lateUs), limitUs_(limitUs) {}
   void ScreenChanged() override { ++changes; }
-  uint64_t WaitForClock(uint64_t us) override {
+  uint64_t WaitForClock(uint64_t us, uint64_t) override {
     if (us > limitUs_) throw LimitReached{};
     if (onWait) onWait(us);
     if (next_ < events_.size() && events_[next_].atUs <= static_cast<int64_t>(us)) {

@@ -8,6 +8,7 @@
 
 #include "platform/pc/machine.h"
 #include "platform/pc/services.h"
+#include "platform/runtime/runtime.h"
 
 namespace window {
 namespace {
@@ -233,8 +234,8 @@ TEST(Set1Keyboard, TheModelsBiosMakesTheScanAsciiWordsOfTheBytes) {
     }
     // The BIOS takes the bytes as the program's service calls come, a port read each.
     for (int call = 0; call < 40; ++call) {
-      machine.Wait(10000);
-      machine.ServicePortRead(0x60);
+      Delay(10);
+      ReadPort(0x60);
     }
     std::vector<uint16_t> words;
     uint16_t word = 0;

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "hosts/window/frame_dump.h"
-#include "hosts/window/picture_scale.h"
 #include "render/palette.h"
+#include "render/picture_scale.h"
 #include "render/rasterizer.h"
 #include "tests/window/window_process.h"
 #include "tests/window/x_window.h"
@@ -137,12 +137,12 @@ std::vector<uint32_t> ExpectedWindow(const FrameDump& d) {
   render::Rasterize(screen, indices.data(), 720);
   const render::Palette& palette = render::DefaultPalette();
 
-  const window::PictureRect r = window::FitPicture(d.outputWidth, d.outputHeight);
+  const render::PictureRect r = render::FitPicture(d.outputWidth, d.outputHeight);
   std::vector<uint32_t> out(static_cast<size_t>(d.outputWidth) * d.outputHeight, 0);
   for (int y = r.y; y < r.y + r.h; ++y) {
-    const int line = window::SourceIndex(y - r.y, 400, r.h);
+    const int line = render::SourceIndex(y - r.y, 400, r.h);
     for (int x = r.x; x < r.x + r.w; ++x) {
-      const int dot = window::SourceIndex(x - r.x, 720, r.w);
+      const int dot = render::SourceIndex(x - r.x, 720, r.w);
       const render::Rgb c = palette[indices[line * 720 + dot]];
       out[static_cast<size_t>(y) * d.outputWidth + x] =
           (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;

@@ -19,7 +19,7 @@
   const Width = 720;
   const Height = 400;
   const RowLines = 16;
-  // Later than this behind its deadline, a wait takes the page's clock back with it.
+  // Further than this ahead of the machine as a wait begins, the page's clock goes back to it.
   const StallUs = 100000;
   const FramesKept = 20000;
 
@@ -29,7 +29,7 @@
   const context = canvas.getContext('2d', {alpha: false});
 
   const status = {
-    state: 'loading',  // running, ended, stopped, failed
+    state: 'loading',  // running, ended, stopped (at a test's moment), failed
     exitCode: null,
     fault: '',
     draws: 0,
@@ -66,12 +66,16 @@
       resolve(t);
       return;
     }
-    if (hiddenSince === null) waitTimer = setTimeout(poll, (pending.us - t) / 1000);
+    // Timers count whole milliseconds and drop the fraction: rounded down, one would fire
+    // before the deadline and need another.
+    if (hiddenSince === null) waitTimer = setTimeout(poll, Math.ceil((pending.us - t) / 1000));
   }
 
-  function waitForClock(us) {
-    const behind = clockUs() - us;
-    if (behind > StallUs) origin += behind / 1000;
+  // `now`: the machine's time as the wait begins. A page clock far ahead of it (the page was
+  // stalled) goes back to it, and the wait takes its own length from there.
+  function waitForClock(us, now) {
+    const ahead = clockUs() - now;
+    if (ahead > StallUs) origin += ahead / 1000;
     return new Promise((resolve) => {
       pending = {us, resolve, woken: false};
       poll();
@@ -155,7 +159,10 @@
       machine = instance;
       layout();
     };
-    Glowbug(instance);
+    Glowbug(instance).catch((error) => {
+      status.fault = String(error);
+      setState('failed');
+    });
   }
 
   // --- the picture ---
@@ -184,7 +191,7 @@
     }
     clearTimeout(blinkTimer);
     const next = machine._glowbug_next_blink_change(now);
-    if (next >= 0) blinkTimer = setTimeout(requestDraw, Math.max(0, (next - clockUs()) / 1000));
+    if (next >= 0) blinkTimer = setTimeout(requestDraw, Math.max(0, Math.ceil((next - clockUs()) / 1000)));
   }
 
   function layout() {
@@ -225,17 +232,21 @@
     return event.ctrlKey || event.altKey || event.metaKey || /^F\d+$/.test(event.code);
   }
 
+  // After the program has ended the keys are the page's again ("play again" takes Enter).
+  const takesKeys = () => status.state === 'loading' || status.state === 'running';
+
   window.addEventListener('keydown', (event) => {
     if (event.code === 'F11') {
       event.preventDefault();
       if (!event.repeat) toggleFullscreen();
       return;
     }
+    if (!takesKeys()) return;
     if (!ownedByBrowser(event)) event.preventDefault();
     key(event.code, true, event.repeat);
   });
   window.addEventListener('keyup', (event) => {
-    if (event.code === 'F11') return;
+    if (event.code === 'F11' || !takesKeys()) return;
     if (!ownedByBrowser(event)) event.preventDefault();
     key(event.code, false, false);
   });

@@ -1,8 +1,8 @@
-#include "hosts/window/picture_scale.h"
+#include "render/picture_scale.h"
 
 #include <algorithm>
 
-namespace window {
+namespace render {
 
 PictureRect FitPicture(int width, int height) {
   if (width <= 0 || height <= 0) return {};
@@ -21,4 +21,4 @@ PictureRect FitPicture(int width, int height) {
   return PictureRect{(width - w) / 2, (height - h) / 2, w, h};
 }
 
-}  // namespace window
+}  // namespace render

@@ -1,8 +1,8 @@
-#include "hosts/window/changed_rows.h"
+#include "render/changed_rows.h"
 
 #include <cstring>
 
-namespace window {
+namespace render {
 
 void ChangedRows(const render::ScreenSnapshot& before, render::Phases beforePhases,
                  const render::ScreenSnapshot& after, render::Phases afterPhases,
@@ -32,4 +32,4 @@ void ChangedRows(const render::ScreenSnapshot& before, render::Phases beforePhas
   }
 }
 
-}  // namespace window
+}  // namespace render

@@ -1,4 +1,4 @@
-#include "hosts/window/changed_rows.h"
+#include "render/changed_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-namespace window {
+namespace render {
 namespace {
 
 render::ScreenSnapshot Blank() {
@@ -116,4 +116,4 @@ TEST(ScreenSnapshot, TheNextBlinkChangeComesWithTheCursorsOrTheTextsPeriod) {
 }
 
 }  // namespace
-}  // namespace window
+}  // namespace render

@@ -1,11 +1,11 @@
-// Where the 720x400 mode-3 picture goes in a window. A 4:3 monitor stretches the 400 lines
-// to the height that 720 dots take across it, so each dot is 20 wide by 27 high: the picture
+// Where the 720x400 mode-3 picture goes in a window or a page. A 4:3 monitor stretches the 400
+// lines to the height that 720 dots take across it, so each dot is 20 wide by 27 high: the picture
 // is 720x540 at its smallest whole size. Whole multiples of that keep every dot the same
-// number of window pixels wide; when not even one fits, the picture takes the largest 4:3
+// number of output pixels wide; when not even one fits, the picture takes the largest 4:3
 // rectangle that does. Either way it is centred, with black bars around it.
 #pragma once
 
-namespace window {
+namespace render {
 
 constexpr int SourceWidth = 720;
 constexpr int SourceHeight = 400;
@@ -26,4 +26,4 @@ constexpr int SourceIndex(int d, int source, int destination) {
   return static_cast<int>((2LL * d + 1) * source / (2LL * destination));
 }
 
-}  // namespace window
+}  // namespace render

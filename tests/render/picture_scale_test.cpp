@@ -1,10 +1,10 @@
-#include "hosts/window/picture_scale.h"
+#include "render/picture_scale.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-namespace window {
+namespace render {
 namespace {
 
 struct FitCase {
@@ -99,4 +99,4 @@ TEST(PictureScale, NearestNeighbourTakesTheDotUnderThePixelCentre) {
 }
 
 }  // namespace
-}  // namespace window
+}  // namespace render

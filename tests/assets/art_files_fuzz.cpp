@@ -1,0 +1,92 @@
+// libFuzzer: any bytes, read as an XBIN, a BIN, a SAUCE-tailed file and a .f16, and laid out
+// when they make a drawing. Each reader either refuses with ArtFileError or returns an image
+// that holds together (the cells its size says, within the bounds) and that its writer turns
+// back into the same image; nothing allocates more than the bounds allow (-malloc_limit_mb).
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+
+#include "tools/art/scroll_layout.h"
+#include "tools/artfiles/art_file_error.h"
+#include "tools/artfiles/art_limits.h"
+#include "tools/artfiles/bin_file.h"
+#include "tools/artfiles/font_file.h"
+#include "tools/artfiles/sauce.h"
+#include "tools/artfiles/xbin.h"
+
+namespace {
+
+void Check(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
+// The writer sets FileSize from the data; a record that said 0 ("unknown") reads back with it.
+void ForgetFileSize(std::optional<artfiles::SauceRecord>& sauce) {
+  if (sauce) sauce->fileSize = 0;
+}
+
+void XBin(std::span<const uint8_t> bytes) {
+  artfiles::XBinImage image;
+  try {
+    image = artfiles::ParseXBin(bytes, "fuzz.xb");
+  } catch (const artfiles::ArtFileError&) {
+    return;
+  }
+  Check(image.width <= artfiles::MostColumns && image.height <= artfiles::MostLines);
+  Check(image.cells.size() == static_cast<size_t>(image.width) * image.height * 2);
+  artfiles::XBinImage again = artfiles::ParseXBin(artfiles::EncodeXBin(image), "again.xb");
+  ForgetFileSize(image.sauce);
+  ForgetFileSize(again.sauce);
+  Check(again == image);
+  try {
+    const std::vector<uint8_t> loaded = art::LayOutScrollText(image);
+    Check(loaded.size() == static_cast<size_t>(art::LoadedBytes));
+    art::ApplyScrollLayout(image);
+  } catch (const std::invalid_argument&) {
+  }
+}
+
+void Bin(std::span<const uint8_t> bytes) {
+  artfiles::BinImage image;
+  try {
+    image = artfiles::ParseBin(bytes, "fuzz.bin");
+  } catch (const artfiles::ArtFileError&) {
+    return;
+  }
+  Check(static_cast<size_t>(image.width) * image.height <= artfiles::MostCells);
+  Check(image.cells.size() == static_cast<size_t>(image.width) * image.height * 2);
+  // Only SAUCE carries a width, so a plain BIN is written back plain.
+  if (image.sauce || image.width == artfiles::BinDefaultWidth) {
+    const artfiles::BinImage again = artfiles::ParseBin(artfiles::EncodeBin(image), "again.bin");
+    Check(again.width == image.width && again.cells == image.cells);
+  }
+}
+
+void Sauce(std::span<const uint8_t> bytes) {
+  try {
+    const artfiles::SaucedFile split = artfiles::SplitSauce(bytes, "fuzz");
+    Check(split.data.size() <= bytes.size());
+    if (split.sauce) Check(split.data.size() + artfiles::SauceRecordBytes <= bytes.size());
+  } catch (const artfiles::ArtFileError&) {
+  }
+}
+
+void Font(std::span<const uint8_t> bytes) {
+  try {
+    const artfiles::F16Font font = artfiles::ParseF16(bytes, "fuzz.f16");
+    Check(bytes.size() == font.size());
+  } catch (const artfiles::ArtFileError&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::span<const uint8_t> bytes(data, size);
+  XBin(bytes);
+  Bin(bytes);
+  Sauce(bytes);
+  Font(bytes);
+  return 0;
+}
