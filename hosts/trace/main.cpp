@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
       tap.Limit(machine);
       code = 124;
     }
+  } catch (const trace::OutputLost& lost) {
+    files::StandardOutputLost(lost.error);
   } catch (const std::exception& fault) {
     std::fflush(stdout);
     std::fprintf(stderr, "glowbug-trace: the machine stopped: %s\n", fault.what());

@@ -1,5 +1,6 @@
 #include "hosts/trace/trace_tap.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "hosts/trace/json_line.h"
@@ -55,7 +56,7 @@ void TraceTap::RecordStartVectors(const pc::Machine& m) {
 }
 
 void TraceTap::Emit(std::string line) {
-  std::fwrite(line.data(), 1, line.size(), out_);
+  if (std::fwrite(line.data(), 1, line.size(), out_) != line.size()) throw OutputLost{errno};
 }
 
 void TraceTap::Interrupt(const pc::Machine& m, uint8_t vector, const Registers& r) {

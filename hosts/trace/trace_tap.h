@@ -10,6 +10,12 @@
 
 namespace trace {
 
+// A line the output did not take (a full disk, /dev/full): the run stops, since nobody can
+// read the rest; `error` is the errno of the write.
+struct OutputLost {
+  int error;
+};
+
 class TraceTap final : public pc::Tap {
  public:
   TraceTap(std::FILE* out, bool vramAtWaits);

@@ -270,16 +270,26 @@ TEST_F(WrittenFiles, ARecordingEndedByASignalLeavesNothing) {
 }
 
 TEST_F(WrittenFiles, AStandardOutputThatFailsEndsWithOneLineAndExitCode1) {
-  const std::vector<std::vector<std::string>> commands = {
-      {Trace, "--limit", "3000"}, {Trace, "--help"},  {Record, "--help"},
-      {Render, "--version"},      {Window, "--help"}, {Art, "info", Path("font.f16")},
+  struct Case {
+    std::vector<std::string> argv;
+    std::string message;  // after "<program>: "
   };
-  for (const std::vector<std::string>& argv : commands) {
-    SCOPED_TRACE(argv[0] + " " + argv[1]);
-    const ChildResult r = testing_support::RunChildWithOutputTo(argv, "/dev/full");
+  // A line the trace's output refuses stops the run with the write's reason; a tool whose
+  // output fails at the final flush can only say that it did.
+  const std::vector<Case> cases = {
+      {{Trace, "--limit", "3000"}, "glowbug-trace: standard output: No space left on device\n"},
+      {{Trace, "--help"}, "glowbug-trace: standard output: "},
+      {{Record, "--help"}, "glowbug-record: standard output: "},
+      {{Render, "--version"}, "glowbug-render: standard output: "},
+      {{Window, "--help"}, "glowbug-window: standard output: "},
+      {{Art, "info", Path("font.f16")}, "glowbug-art: standard output: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv[0] + " " + c.argv[1]);
+    const ChildResult r = testing_support::RunChildWithOutputTo(c.argv, "/dev/full");
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_TRUE(OneLine(r.err)) << r.err;
-    EXPECT_NE(r.err.find(": standard output: "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
   }
 }
 

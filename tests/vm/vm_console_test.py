@@ -179,6 +179,13 @@ def console_test(framebuffer):
         check("exit code after SIGTERM", run.exit_code(), SIGTERM_CODE)
         check("font and colour map after SIGTERM", guest.shell("vt-probe show /dev/tty1")[0], own)
 
+        # A crash: the signal handler itself puts the console back.
+        run = Run(guest)
+        run.frames(20)
+        guest.shell("kill -SEGV $(pidof glowbug)")
+        check("exit code after SIGSEGV", run.exit_code(), 128 + 11)
+        check("font and colour map after SIGSEGV", guest.shell("vt-probe show /dev/tty1")[0], own)
+
         # A console that refuses KDFONTOP: the text output, in the console's own font.
         run = Run(guest, wrapper="vt-probe refuse")
         run.frames(20)
@@ -217,28 +224,31 @@ def band_figures(lines):
 
 
 def measure():
-    """The console and the text output, one after the other on tty1 of one boot."""
-    guest, work = boot(True)
+    """The console and the text output, one after the other on tty1 of one boot, on each
+    kind of console."""
     rows = []
-    try:
-        guest.shell("vt-probe load /dev/tty1 /TextFont.f16 9")
-        for args in ("--graphics=console", "--graphics=text"):
-            start = len(guest.probe_lines()) - 1
-            run = Run(guest, args)
-            run.frames(10)
-            time.sleep(7)
-            guest.monitor_command("sendkey spc")
-            assert run.exit_code() == 0
-            lines = guest.probe_lines()[start:]
-            rows.append((args,) + band_figures(lines))
-    finally:
-        guest.close()
-    print("glowbug on a framebuffer console (QEMU, software emulation), band from 2 s to 6 s:")
-    print("%-20s %16s %18s %18s %10s %10s" % ("output", "first frame ms", "bytes/frame median",
-                                               "bytes/frame mean", "CPU %", "frames/s"))
-    for args, first, sizes, cpu, rate in rows:
-        print("%-20s %16.0f %18d %18.0f %10.1f %10.1f" % (
-            args, first, sizes[len(sizes) // 2], sum(sizes) / len(sizes), cpu, rate))
+    for framebuffer in (True, False):
+        guest, work = boot(framebuffer)
+        try:
+            guest.shell("vt-probe load /dev/tty1 /TextFont.f16 %d" % (9 if framebuffer else 8))
+            for args in ("--graphics=console", "--graphics=text"):
+                start = len(guest.probe_lines()) - 1
+                run = Run(guest, args)
+                run.frames(10)
+                time.sleep(7)
+                guest.monitor_command("sendkey spc")
+                assert run.exit_code() == 0
+                lines = guest.probe_lines()[start:]
+                rows.append(("fbcon" if framebuffer else "vgacon", args) + band_figures(lines))
+        finally:
+            guest.close()
+    print("glowbug on a Linux console in QEMU (software emulation), the band from 2 s to 6 s")
+    print("of the model's time; CPU is the guest's emulated processor:")
+    print("%-7s %-19s %14s %13s %11s %7s %9s" % ("console", "output", "first frame ms",
+                                              "bytes median", "bytes mean", "CPU %", "frames/s"))
+    for console, args, first, sizes, cpu, rate in rows:
+        print("%-7s %-19s %14.0f %13d %11.0f %7.1f %9.1f" % (
+            console, args, first, sizes[len(sizes) // 2], sum(sizes) / len(sizes), cpu, rate))
     return 0
 
 

@@ -37,6 +37,13 @@ void CloseStandardOutput() {
 
 }  // namespace
 
+void StandardOutputLost(int error) {
+  std::fprintf(stderr, "%s: standard output: %s\n", Program,
+               std::strerror(error != 0 ? error : EIO));
+  std::fflush(stderr);
+  _exit(1);
+}
+
 void CheckStandardOutputAtExit(const char* program) {
   Program = program;
   std::atexit(CloseStandardOutput);

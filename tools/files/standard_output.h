@@ -9,4 +9,8 @@ namespace files {
 // Registers the check (an atexit handler) for the program named `program`.
 void CheckStandardOutputAtExit(const char* program);
 
+// A write to standard output failed with `error` (an errno) and the rest would be lost too:
+// the one line, and exit status 1 at once.
+[[noreturn]] void StandardOutputLost(int error);
+
 }  // namespace files
