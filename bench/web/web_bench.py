@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Figures of the page (preset web): its size and the art's share of it; and, in one run
 side by side, the CPU of headless Chromium's renderer process while the band plays against
-the terminal host's (glowbug in a pty), the page's frames a second and the time of 400 band
-frames against the program's 11.2 s.
+the terminal host's (glowbug in a pty), the page's frames a second, the time of 400 band
+frames against the program's 11.2 s and the wipe's length; then the browser's own floor: a
+page that does nothing but put the band's rows on a canvas.
 
 usage: web_bench.py PAGE_DIR GLOWBUG [SECONDS]
 """
@@ -130,6 +131,14 @@ def side_by_side(page_dir, glowbug, seconds):
             state = page.evaluate("glowbugStatus.state")
         finally:
             terminal.close()
+        # Then a key, and the wipe on the page's clock: from its first step's wait to the end.
+        page.key("Space", "rawKeyDown")
+        time.sleep(0.1)
+        page.key("Space", "keyUp")
+        page.wait_for("glowbugStatus.state === 'ended'", timeout=15)
+        wipe = [f for f in page.evaluate("glowbugStatus.frames") if f[2] == 10000]
+        wipe_ms = page.evaluate("glowbugStatus.endedAt") - wipe[0][0]
+        exit_code = page.evaluate("glowbugStatus.exitCode")
 
     if state != "running" or not terminal_running:
         sys.exit("web_bench: a band ended during the measurement (page %s)" % state)
@@ -143,6 +152,8 @@ def side_by_side(page_dir, glowbug, seconds):
         print("  chromium %-14s %6.2f %%%s" % (kind, 100.0 * sum(used) / wall, note))
     print("  glowbug (terminal host, 24-bit, in a pty) %6.2f %%" % (100.0 * (term1 - term0) / wall))
 
+    print("page: the wipe (%d steps of 10 ms) took %.1f ms on the page's clock (the program's "
+          "3250), exit code %d" % (len(wipe), wipe_ms, exit_code))
     band = [f for f in frames if f[2] == FRAME_US]
     print("page: %.2f pictures a second drawn, %.2f band frames a second (the program's %.2f)"
           % ((draws1 - draws0) / wall,
@@ -165,9 +176,10 @@ FLOOR_PAGE = """data:text/html,<!DOCTYPE html><body style="margin:0;background:%
 <canvas id=c width=720 height=400 style="width:720px;height:540px;image-rendering:pixelated">
 </canvas><script>
 const c = document.getElementById('c').getContext('2d', {alpha: false});
-const d = new ImageData(720, 400); let n = 0;
+const d = new ImageData(720, 400); let n = 0; window.puts = 0;
 function tick() { n++; for (let i = 0; i < d.data.length; i += 4096) d.data[i] = n;
-  requestAnimationFrame(() => c.putImageData(d, 0, 0, 0, 352, 720, 48)); setTimeout(tick, 28); }
+  requestAnimationFrame(() => { c.putImageData(d, 0, 0, 0, 352, 720, 48); puts++; });
+  setTimeout(tick, 28); }
 tick();
 </script>"""
 
@@ -178,11 +190,14 @@ def floor(seconds):
         time.sleep(1.0)
         renderers = browser.pids().get("renderer", [])
         before = [cpu_seconds(p) for p in renderers]
+        puts = browser.page.evaluate("puts")
         time.sleep(seconds)
+        puts = browser.page.evaluate("puts") - puts
         used = [b - a for a, b in zip(before, [cpu_seconds(p) for p in renderers])
                 if a is not None and b is not None]
     print("floor: a page that only puts the band's rows on a canvas every 28 ms: renderer "
-          "%.2f %% of a core (%.1f s)" % (100.0 * max(used) / seconds, seconds))
+          "%.2f %% of a core, %.2f pictures a second (%.1f s)"
+          % (100.0 * max(used) / seconds, puts / seconds, seconds))
 
 
 def main():

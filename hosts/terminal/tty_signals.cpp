@@ -17,6 +17,9 @@ namespace {
 std::atomic<int> Terminate{0};
 std::atomic<bool> Stop{false}, Resumed{false}, Resized{false};
 std::atomic<int> Interrupts{0};
+// Set by every handler before it writes the wake pipe: the pipe is read only when it holds
+// something, not at every look at the flags (that is twice a frame).
+std::atomic<bool> Woken{false};
 int WakeRead = -1, WakeWrite = -1;
 
 // For the fatal faults: kept in plain storage that a handler may read.
@@ -28,6 +31,7 @@ size_t EmergencyLength = 0;
 void (*EmergencyHook)() = nullptr;
 
 void Wake() {
+  Woken = true;
   if (WakeWrite >= 0) {
     const char byte = 1;
     const int saved = errno;
@@ -107,7 +111,7 @@ int InstallSignalHandlers() {
 }
 
 PendingSignals TakeSignals() {
-  if (WakeRead >= 0) {
+  if (WakeRead >= 0 && Woken.exchange(false)) {
     char drain[64];
     while (read(WakeRead, drain, sizeof drain) > 0) {
     }

@@ -5,8 +5,7 @@
 
 #include "hosts/trace/json_line.h"
 #include "hosts/trace/known_fonts.h"
-#include "platform/runtime/runtime.h"
-#include "screenutil/screen_utility.h"
+#include "hosts/trace/program_state.h"
 
 namespace trace {
 
@@ -52,7 +51,7 @@ TraceTap::TraceTap(std::FILE* out, bool vramAtWaits) : out_(out), vramAtWaits_(v
 
 void TraceTap::RecordStartVectors(const pc::Machine& m) {
   for (size_t i = 0; i < startVectors_.size(); ++i)
-    startVectors_[i] = VectorOf(m, SavedVectorNumbers[i]);
+    startVectors_[i] = VectorOf(m, ProgramSavedVector(i));
 }
 
 void TraceTap::Emit(std::string line) {
@@ -119,7 +118,7 @@ void TraceTap::Wait(const pc::Machine& m, uint32_t microseconds) {
   line.Millis("ms", microseconds)
       .Raw("cursor", CursorJson(m))
       .Field("font", FontName(m))
-      .Hex("attr", TextAttr, 2);
+      .Hex("attr", ProgramTextAttr(), 2);
   if (vramAtWaits_) line.Bytes("vram", m.TextPage(), TraceVramBytes);
   Emit(line.Finish());
 }
@@ -141,16 +140,16 @@ void TraceTap::Raised(const pc::Machine& m, uint8_t vector) {
 void TraceTap::Exit(const pc::Machine& m, uint8_t code) {
   bool restored = true;
   for (size_t i = 0; i < startVectors_.size(); ++i) {
-    const FarPtr now = VectorOf(m, SavedVectorNumbers[i]);
+    const FarPtr now = VectorOf(m, ProgramSavedVector(i));
     restored = restored && now.Segment == startVectors_[i].Segment &&
                now.Offset == startVectors_[i].Offset;
   }
   Emit(At("exit", m)
            .Number("code", code)
            .Bool("vectors_restored", restored)
-           .Bool("break_seen", BreakSeen != 0)
+           .Bool("break_seen", ProgramBreakSeen())
            .Number("keys_pending", m.KeysPending())
-           .Hex("attr", TextAttr, 2)
+           .Hex("attr", ProgramTextAttr(), 2)
            .Raw("cursor", CursorJson(m))
            .Field("font", FontName(m))
            .Bytes("vram", m.TextPage(), TraceVramBytes)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "hosts/trace/program_state.h"
 #include "platform/pc/machine.h"
 
 namespace trace {
@@ -39,7 +40,7 @@ class TraceTap final : public pc::Tap {
   void Emit(std::string line);
   std::FILE* out_;
   bool vramAtWaits_;
-  std::array<FarPtr, 19> startVectors_{};
+  std::array<FarPtr, ProgramSavedVectors> startVectors_{};
 };
 
 // "title", "text" or "other": which of the program's character sets the VGA holds.

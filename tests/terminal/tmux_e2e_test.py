@@ -86,6 +86,12 @@ class Pane:
         self.tmux("kill-server")
         shutil.rmtree(self.dir, ignore_errors=True)
 
+    def clear(self):
+        """Clears the pane and waits until it is clear, so that nothing of the last run is
+        taken for the next one."""
+        self.run("clear")
+        self.wait_for(lambda: not any(r.strip() for r in self.rows()[1:]), "the clear pane")
+
     def send(self, *keys):
         self.tmux("send-keys", *keys)
 
@@ -144,7 +150,8 @@ class Pane:
             self.dir, program))
 
     def finish(self):
-        self.wait_for(lambda: self.file("after") is not None, "the program's end", 20)
+        # The shell makes the file before stty writes its line into it.
+        self.wait_for(lambda: (self.file("after") or "").endswith("\n"), "the program's end", 20)
         return int(self.file("rc"))
 
 
@@ -158,6 +165,10 @@ class EndToEnd(unittest.TestCase):
 
     def assert_left_as_found(self):
         self.assertEqual(self.pane.file("before"), self.pane.file("after"), "stty -g changed")
+        # tmux reads the pane's last bytes on its own time: a moment for the cursor to show.
+        end = time.time() + 2
+        while not self.pane.cursor()[2] and time.time() < end:
+            time.sleep(0.05)
         self.assertTrue(self.pane.cursor()[2], "the cursor is hidden")
 
     def wait_for_band(self):
@@ -225,7 +236,7 @@ class EndToEnd(unittest.TestCase):
                        "VTALRM", "PROF", "RTMIN"):
             number = getattr(signal_module, "SIG" + signal)
             with self.subTest(signal=signal):
-                self.pane.run("clear")
+                self.pane.clear()
                 pid = self.start_band()
                 subprocess.run(["kill", "-" + signal, str(pid)], check=True)
                 self.assertEqual(self.pane.finish(), 128 + number)
@@ -269,7 +280,7 @@ class EndToEnd(unittest.TestCase):
                                                    ("NO_COLOR=1", False, True),
                                                    ("LANG=C NO_COLOR=1", True, True)):
             with self.subTest(environment=environment):
-                self.pane.run("clear")
+                self.pane.clear()
                 output = self.pane.path("output")
                 self.pane.tmux("pipe-pane", "-o", "cat > " + output)
                 self.pane.start(environment + " " + GLOWBUG)
