@@ -136,7 +136,7 @@ TEST_F(HostileArtTools, NameTheFileAndTheReasonOnOneLineAndChangeNothing) {
       {{render, "--scale", "16", Path("thousand_square.xb"), "-o", out},
        1,
        Path("thousand_square.xb") +
-           ": at --scale 16 the picture would be 144000 x 256000 dots, more than the 268435456 "
+           ": at --scale 16 the picture would be 144000 x 256000 dots, more than the 1073741824 "
            "written"},
       {{art, "layout", Path("five_lines.xb")},
        1,

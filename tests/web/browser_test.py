@@ -10,7 +10,8 @@
   Visibility  a hidden tab stops the show and it goes on where it stood; after a stall the
               show goes on at its pace
   Layout      the picture's place and size by window size and device pixel ratio
-  Hosted      index.html with glowbug.js and glowbug.wasm from a local web server
+  Hosted      index.html with glowbug.js and glowbug.wasm from a local web server: nothing else
+              fetched, no cookies, nothing stored
 
 Needs GLOWBUG_PAGE_DIR (the web preset's page folder) and GLOWBUG_RENDER (glowbug-render).
 """
@@ -330,11 +331,22 @@ class Hosted(BrowserCase):
         thread = threading.Thread(target=server.serve_forever, daemon=True)
         thread.start()
         try:
-            base = "http://127.0.0.1:%d/index.html" % server.server_address[1]
-            self.page.navigate(moment_url(base, 80 * FRAME_MS))
+            origin = "http://127.0.0.1:%d/" % server.server_address[1]
+            self.page.call("Network.enable")
+            self.page.navigate(moment_url(origin + "index.html", 80 * FRAME_MS))
             self.page.wait_for("glowbugStatus.state === 'stopped'")
             wait_drawn(self.page)
             self.assertCanvasEquals(reference(80 * FRAME_MS), "frame 81 from index.html")
+            # Its own three files and nothing else; no cookies, nothing stored.
+            requested = {e["params"]["request"]["url"].split("?")[0] for e in self.page.events
+                         if e.get("method") == "Network.requestWillBeSent"}
+            requested = {u for u in requested if not u.startswith("data:")}
+            self.assertEqual(requested, {origin + f for f in
+                                         ("index.html", "glowbug.js", "glowbug.wasm")})
+            kept = self.page.evaluate(
+                "indexedDB.databases().then(d => [document.cookie, localStorage.length, "
+                "sessionStorage.length, d.length])", await_promise=True)
+            self.assertEqual(kept, ["", 0, 0, 0])
         finally:
             server.shutdown()
             server.server_close()

@@ -178,7 +178,8 @@ bool OutputFile::Open(const std::string& path) {
       Refuse("the file is read-only; it is left as it is");
       return false;
     }
-    mode = st.st_mode & 07777;
+    // Set-user-ID and set-group-ID bits are not carried over to new contents.
+    mode = st.st_mode & 0777;
   } else {
     const mode_t mask = umask(0);
     umask(mask);

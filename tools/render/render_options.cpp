@@ -32,7 +32,7 @@ const char* const Usage =
     "  --help              this text\n"
     "  --version           the version\n"
     "Art files of at most 1000 columns, 10000 lines and 1000000 cells (4 MiB), character\n"
-    "sets of 4096 bytes, regular files only; pictures of at most 268435456 dots.\n"
+    "sets of 4096 bytes, regular files only; pictures of at most 1073741824 dots.\n"
     "Exit codes: 0 written; 1 the input cannot be read or the picture written; 2 bad\n"
     "arguments.\n";
 

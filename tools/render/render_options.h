@@ -10,9 +10,10 @@ namespace render_tool {
 // The latest moment --screen and --key take, as glowbug-record's: the program runs to it on
 // the virtual clock, and the band without a key never ends.
 constexpr uint64_t MostScreenMs = 600000;
-// The largest picture written, 2^28 dots (16384 x 16384): a whole 80 x 25 screen at scale 16
-// is 73 728 000.
-constexpr uint64_t MostPictureDots = uint64_t{1} << 28;
+// The largest picture written, 2^30 dots (32768 x 32768). The picture goes out a line at a
+// time, so the bound is on the time a PNG takes, not on memory: the program's 100-line logo at
+// scale 16 is 294 912 000 dots, a 1000 x 1000 drawing at scale 16 would be 36 864 000 000.
+constexpr uint64_t MostPictureDots = uint64_t{1} << 30;
 
 struct KeyAt {
   uint64_t atMs;

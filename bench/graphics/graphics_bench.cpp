@@ -1,0 +1,231 @@
+// Prints what the picture outputs cost on the show's own frames (the model on the virtual
+// clock, the key at 24 s): bytes per band frame (mean, median, max) and per 400-frame cycle,
+// per wipe, for kitty and sixel; the encode time per band frame (comparing the lines and
+// encoding the strip; the rasterizer's time apart); and, where an X display and the terminals
+// are there, the CPU glowbug takes while its band runs in kitty and in xterm -ti vt340.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hosts/terminal/kitty_output.h"
+#include "hosts/terminal/picture_layout.h"
+#include "hosts/terminal/sixel_output.h"
+#include "tests/terminal/model_pictures.h"
+
+namespace {
+
+using namespace terminal;
+using Picture = std::vector<uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+struct Frames {
+  Picture before;             // the screen the band's first frame changes
+  std::vector<Picture> band;  // one cycle
+  std::vector<Picture> wipe;  // its 325 steps
+  uint64_t bandStartUs = 0;
+};
+
+bool ModelFrames(Frames& f) {
+  Picture last(PictureWidth * PictureHeight, 0);
+  const bool ended = terminal_fixtures::ForEachModelPicture(
+      24000, 120000, [&](uint64_t us, uint32_t waitUs, const uint8_t* p) {
+        Picture picture(p, p + PictureWidth * PictureHeight);
+        if (waitUs == 28000 && f.band.size() < 400) {
+          if (f.band.empty()) {
+            f.before = last;
+            f.bandStartUs = us;
+          }
+          f.band.push_back(picture);
+        } else if (waitUs == 10000) {
+          f.wipe.push_back(picture);
+        }
+        last = std::move(picture);
+      });
+  return ended && f.band.size() == 400 && f.wipe.size() == 325;
+}
+
+struct Figures {
+  double meanBytes = 0, medianBytes = 0;
+  size_t maxBytes = 0, cycleBytes = 0, wipeBytes = 0;
+  double microsPerFrame = 0;
+};
+
+Figures Measure(PictureOutput& output, const PictureLayout& layout, const Frames& f) {
+  Figures fig;
+  std::string out;
+  output.Show(layout, f.before.data(), render::DefaultPalette(), out);
+  std::vector<size_t> sizes;
+  const Picture* shown = &f.before;
+  Clock::duration spent{};
+  for (const Picture& p : f.band) {
+    out.clear();
+    const auto t0 = Clock::now();
+    const ChangedLines c = CompareLines(shown->data(), p.data());
+    if (c.count > 0) output.Update(p.data(), c.first, c.count, out);
+    spent += Clock::now() - t0;
+    shown = &p;
+    sizes.push_back(out.size());
+    fig.cycleBytes += out.size();
+    fig.maxBytes = std::max(fig.maxBytes, out.size());
+  }
+  fig.meanBytes = static_cast<double>(fig.cycleBytes) / static_cast<double>(sizes.size());
+  std::sort(sizes.begin(), sizes.end());
+  fig.medianBytes = static_cast<double>(sizes[sizes.size() / 2]);
+  fig.microsPerFrame =
+      std::chrono::duration<double, std::micro>(spent).count() / static_cast<double>(sizes.size());
+  // The wipe from the band's state where the model's key came.
+  out.clear();
+  output.Show(layout, f.before.data(), render::DefaultPalette(), out);
+  Picture from = f.before;
+  for (const Picture& p : f.wipe) {
+    out.clear();
+    const ChangedLines c = CompareLines(from.data(), p.data());
+    if (c.count > 0) output.Update(p.data(), c.first, c.count, out);
+    fig.wipeBytes += out.size();
+    from = p;
+  }
+  return fig;
+}
+
+double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  unsigned long utime = 0, stime = 0;
+  if (close == std::string::npos ||
+      std::sscanf(text.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu",
+                  &utime, &stime) != 2)
+    return -1;
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// glowbug in a terminal on the X display: its CPU over `seconds` of the band. The terminal
+// runs a shell that writes glowbug's process id to a file and then becomes glowbug.
+double CpuInTerminal(const std::vector<std::string>& terminal, const char* graphics,
+                     double bandStartS, double seconds, std::string& chosen) {
+  char folder[] = "/tmp/glowbug-graphics-bench-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return -1;
+  const std::string pidFile = std::string(folder) + "/pid";
+  const std::string report = std::string(folder) + "/report";
+  const std::string script = "echo $$ > " + pidFile + "; exec " + GLOWBUG_PATH +
+                             " --verbose --graphics=" + graphics + " 2>" + report;
+  const pid_t term = fork();
+  if (term == 0) {
+    std::vector<char*> argv;
+    for (const std::string& a : terminal) argv.push_back(const_cast<char*>(a.c_str()));
+    const char* tail[] = {"sh", "-c", script.c_str()};
+    for (const char* a : tail) argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  pid_t glowbug = -1;
+  for (int i = 0; i < 100 && glowbug <= 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ifstream in(pidFile);
+    in >> glowbug;
+  }
+  double percent = -1;
+  if (glowbug > 0) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(bandStartS + 1.0));
+    const double cpu0 = ProcessCpuSeconds(glowbug);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double cpu1 = ProcessCpuSeconds(glowbug);
+    if (cpu0 >= 0 && cpu1 >= 0) percent = 100.0 * (cpu1 - cpu0) / seconds;
+    kill(glowbug, SIGTERM);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::ifstream in(report);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("chosen:", 0) == 0) chosen = line;
+  kill(term, SIGTERM);
+  waitpid(term, nullptr, 0);
+  std::remove(pidFile.c_str());
+  std::remove(report.c_str());
+  rmdir(folder);
+  return percent;
+}
+
+bool Found(const char* program) {
+  const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+}  // namespace
+
+int main() {
+  Frames frames;
+  const auto t0 = Clock::now();
+  if (!ModelFrames(frames)) {
+    std::fputs("graphics_bench: the model's run did not give a band cycle and a wipe\n", stderr);
+    return 1;
+  }
+  const double modelS = std::chrono::duration<double>(Clock::now() - t0).count();
+  std::printf("Model run: %zu band frames, %zu wipe steps, band from %.2f s (%.1f s to run)\n",
+              frames.band.size(), frames.wipe.size(), frames.bandStartUs / 1e6, modelS);
+
+  const CellGrid grid{125, 41, 8, 17};  // kitty and xterm's cells under Xvfb: 1000x697
+  PictureLayout kittyLayout, sixelLayout;
+  KittyLayout(grid, kittyLayout);
+  SixelLayout(grid, sixelLayout);
+  KittyOutput kitty;
+  SixelOutput sixel;
+  struct Row {
+    const char* name;
+    const char* goal;
+    Figures f;
+  } rows[] = {{"kitty (palette PNG strips)", "mean <= 700 B", Measure(kitty, kittyLayout, frames)},
+              {"sixel (16 registers, 1x)", "mean <= 2,600 B", Measure(sixel, sixelLayout, frames)}};
+  std::printf("\n%-28s %9s %9s %9s %11s %10s %12s   %s\n", "bytes per band frame", "mean", "median",
+              "max", "400 frames", "wipe", "encode us/fr", "goal");
+  for (const Row& r : rows)
+    std::printf("%-28s %9.0f %9.0f %9zu %11zu %10zu %12.1f   %s, <= 50 us\n", r.name, r.f.meanBytes,
+                r.f.medianBytes, r.f.maxBytes, r.f.cycleBytes, r.f.wipeBytes, r.f.microsPerFrame,
+                r.goal);
+
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == 0) {
+    std::puts("\nCPU in kitty and xterm: no X display ($DISPLAY), not measured");
+    return 0;
+  }
+  const double bandStartS = frames.bandStartUs / 1e6;
+  struct Terminal {
+    const char* name;
+    const char* program;
+    std::vector<std::string> argv;
+    const char* graphics;
+  } terminals[] = {
+      {"kitty",
+       "kitty",
+       {"kitty", "--config", "NONE", "-o", "font_size=10", "-o", "initial_window_width=1000", "-o",
+        "initial_window_height=700"},
+       "kitty"},
+      {"xterm -ti vt340", "xterm", {"xterm", "-ti", "vt340", "-geometry", "125x41", "-e"}, "sixel"},
+  };
+  std::puts("");
+  for (const Terminal& t : terminals) {
+    if (!Found(t.program)) {
+      std::printf("CPU of glowbug during the band in %s: %s not installed\n", t.name, t.program);
+      continue;
+    }
+    std::string chosen;
+    const double cpu = CpuInTerminal(t.argv, t.graphics, bandStartS, 5.0, chosen);
+    std::printf(
+        "CPU of glowbug during the band in %s (5 s): %.2f %% of a core (goal <= 1 %%)\n"
+        "  %s\n",
+        t.name, cpu, chosen.empty() ? "(no report)" : chosen.c_str());
+  }
+  return 0;
+}
