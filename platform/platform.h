@@ -2,8 +2,8 @@
 //
 // Everything the program and its runtime need from a PC goes through these few primitives:
 // the software interrupt with a full register set, a port read, far (segment:offset) memory,
-// the far address of the program's own objects and routines, the interrupt flag, the
-// processor class and the way out to DOS. Each platform implements them once:
+// the far address of the program's own objects and routines, the millisecond wait, the
+// interrupt flag, the processor class and the way out to DOS. Each platform implements them once:
 //   platform/dos/  on a real (or DOSBox) PC, in 16-bit real mode
 //   platform/pc/   on the software PC model of the host
 // The program above this line is the same source for both and never asks which it runs on.
@@ -83,6 +83,10 @@ FarPtr FarAddressOf(const void* object, uint16_t size);
 // software PC stops on it).
 constexpr uint8_t InterruptEntrySlots = 4;
 FarPtr InterruptEntry(void (*routine)());
+
+// Blocks for `milliseconds`, exact to 0.1 ms. The BIOS's own wait (INT 15h AH=86h) counts
+// ticks of the real-time clock, a millisecond each: a platform may correct it.
+void Delay(uint16_t milliseconds);
 
 // CLI and STI.
 void DisableInterrupts();

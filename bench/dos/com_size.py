@@ -42,7 +42,7 @@ def main():
         if len(parts) >= 4 and parts[3] in ART:
             art += int(parts[1], 16)
     total = os.path.getsize(com)
-    code = sections.get(".text", 0)
+    code = sections.get(".start", 0) + sections.get(".text", 0)
     rodata = sections.get(".rodata", 0)
     data = sections.get(".data", 0)
     bss = sections.get(".bss", 0)
@@ -63,7 +63,7 @@ def main():
     print("  memory it needs   %6d bytes  from the PSP on (image, BSS, stack, the copy)" % needed)
     print("The image (GLOWUNP.COM, what it unpacks to 0100h)")
     print("                    %6d bytes" % total)
-    print("  code (.text)      " + share(code))
+    print("  code              " + share(code))
     print("  constants         " + share(rodata))
     print("    of which art    " + share(art))
     print("  data (.data)      " + share(data))

@@ -1,7 +1,8 @@
 // GBDELAY.COM [P]: 401 waits of 28 ms (a cycle of the band) and 325 of 10 ms (the row-drop
 // wipe), nothing else, timed by the BIOS tick and counted in 0040:00F4-00FF as GBFRAMES.COM
-// counts a program's waits. Without an argument it waits with the runtime's Delay (INT 15h
-// AH=86h); with P by counting the PIT, the other way a program can wait on a PC, to compare.
+// counts a program's waits. Without an argument it waits with the program's Delay (the BIOS's
+// INT 15h AH=86h for all but the last tick, the PIT for the rest); with P by counting the PIT
+// alone, busy all the time, to compare.
 #include "platform/runtime/runtime.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // glowbug-dosbox-timing: figures of the DOS program in DOSBox (machine=vgaonly, core=normal,
 // fixed cycles), printed:
-//   1. the runtime's millisecond wait alone (GBDELAY.COM): 400 waits of 28 ms and 325 of
-//      10 ms, timed by the BIOS tick; the same waits counted on the PIT, for comparison;
+//   1. the program's millisecond wait alone (GBDELAY.COM): 400 waits of 28 ms and 325 of
+//      10 ms, timed by the BIOS tick; the same waits counted on the PIT alone, for comparison;
 //   2. a whole show of GLOWBUG.COM: the time of 400 band frames (a whole cycle, against
 //      400 x 28 ms = 11.2 s), the wipe's steps, and the processor time of DOSBox's whole
 //      process while the band runs.
@@ -58,8 +58,9 @@ int MeasureWait(int cycles, bool pit) {
     std::fprintf(stderr, "the wait measurement did not finish\n%s", run.log.c_str());
     return 1;
   }
-  std::printf(pit ? "Counting the PIT's channel 0 (GBDELAY P):\n"
-                  : "The runtime's wait, INT 15h AH=86h (GBDELAY):\n");
+  std::printf(pit ? "Counting the PIT's channel 0 alone (GBDELAY P):\n"
+                  : "The program's wait, the BIOS's for the most, the PIT's for the rest "
+                    "(GBDELAY):\n");
   PrintWaits("Delay(28)", Intra(d, dump_layout::FrameWaits), 400,
              Intra(d, dump_layout::TickAtFirstFrame), Intra(d, dump_layout::TickAtFrame401), 28);
   PrintWaits("Delay(10)", Intra(d, dump_layout::Waits) - Intra(d, dump_layout::FrameWaits), 324,

@@ -1,8 +1,12 @@
 // GBFRAMES.COM: a resident meter of the BIOS waits (INT 15h AH=86h) of the programs that run
 // after it. In the intra-application area it keeps: at 0040:00F4 the number of waits, at
-// 00F6 those of 28 ms (the band's frames), at 00F8 and 00FA the BIOS tick (low word of
+// 00F6 those that begin a band frame, at 00F8 and 00FA the BIOS tick (low word of
 // 0040:006C) at the 1st and at the 401st of those, at 00FC and 00FE the tick at the first
-// and at the latest 10 ms wait (the row-drop wipe's steps). GBDUMP.COM reports them.
+// and at the latest that begins a step of the row-drop wipe. GBDUMP.COM reports them.
+//
+// The program's wait of 28 ms (a frame) asks the BIOS first for 25 ms, its wait of 10 ms (a
+// step) for all but 1.1 ms; what follows either asks for less than 2.5 ms. So a BIOS wait of
+// 20 ms or more begins a frame, one from 5 to 20 ms a step.
 
         .code16
         .section .text.start, "ax"
@@ -11,7 +15,7 @@ _start:
         jmp     .Linstall
 
 .LwaitHook:
-        cmpw    $0x8600, %ax
+        cmpb    $0x86, %ah              // AL is not the BIOS's business
         jne     .Lchain
         pushw   %ds
         pushw   %ax
@@ -19,8 +23,8 @@ _start:
         movw    %ax, %ds
         incw    0x4F4
         movw    0x46C, %ax
-        cmpw    $28000, %dx
-        jne     .LnotFrame
+        cmpw    $20000, %dx
+        jb      .LnotFrame
         incw    0x4F6
         cmpw    $1, 0x4F6
         jne     1f
@@ -30,8 +34,8 @@ _start:
         movw    %ax, 0x4FA
         jmp     .Ldone
 .LnotFrame:
-        cmpw    $10000, %dx
-        jne     .Ldone
+        cmpw    $5000, %dx
+        jb      .Ldone
         testb   $1, %cs:.LstepSeen
         jnz     2f
         movw    %ax, 0x4FC

@@ -298,8 +298,28 @@ int main() {
         static_cast<double>(plain.wipeBytes) / ours.wipeBytes, withoutInsert.wipeBytes,
         static_cast<double>(withoutInsert.wipeBytes) / ours.wipeBytes);
   }
+  // The other two renderings: a locale out of UTF-8 (7-bit bytes, xterm's line drawing, 16
+  // colours) and NO_COLOR (the terminal's own colours with bold, dim and reverse).
+  terminal::EncoderTraits sevenBit;
+  sevenBit.depth = ColourDepth::Ansi16;
+  sevenBit.utf8 = false;
+  sevenBit.lineDrawing = terminal::LineDrawingFrom(
+      "\x1b(0", "\x1b(B", "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
+  terminal::EncoderTraits monochrome;
+  monochrome.monochrome = true;
+  monochrome.bce = false;
+  for (const auto& [name, traits] : {std::pair{"7-bit", sevenBit}, std::pair{"mono", monochrome}}) {
+    const Figures f = Measure(frames, [&] {
+      auto encoder = std::make_shared<terminal::FrameEncoder>(traits);
+      return [encoder](const Page& p, std::string& out) {
+        encoder->Encode(p.data(), terminal::ScreenCursor{}, out);
+      };
+    });
+    std::printf("%-7s %-8s %10.1f %9zu %11zu %11zu %9.2f %11zu\n", name, "glowbug", f.meanBytes,
+                f.maxBytes, f.cycleBytes, f.wipeBytes, f.microsPerFrame, f.unchangedBytes);
+  }
   std::printf(
-      "Synchronized output, where the terminal has it, adds 16 bytes to each frame "
+      "\nSynchronized output, where the terminal has it, adds 16 bytes to each frame "
       "that changes.\n\n");
   const double host = HostCpuPercent(frames, 5.0);
   std::printf(

@@ -418,7 +418,7 @@ void FrameEncoder::ApplyInsertLine(State& s, int row, std::string& out) const {
   const Row& want = target_[row];
   bool uniform = BlankKey(want[0]);
   for (int c = 1; c < visibleColumns_ && uniform; ++c) uniform = want[c] == want[0];
-  Key filled = Unknown;
+  Key filled = DefaultBlank();
   if (termColumns_ > Columns || !traits_.bce || !uniform) {
     DefaultBackground(s.pen, out);
   } else {
@@ -460,6 +460,7 @@ void FrameEncoder::Encode(const uint8_t* page, const ScreenCursor& cursor, std::
     const int lineDrawing = state_.pen.lineDrawing;
     state_.pen = ResetPen();
     state_.pen.lineDrawing = lineDrawing;
+    for (Row& row : state_.shown) row.fill(DefaultBlank());
     redraw_ = false;
   }
 

@@ -112,6 +112,8 @@ class FrameEncoder {
   // The pen after SGR 0, and the way to the terminal's default background from any pen.
   Pen ResetPen() const;
   void DefaultBackground(Pen& pen, std::string& out) const;
+  // The key of a blank in the terminal's default colours: only without colours is there one.
+  Key DefaultBlank() const { return traits_.monochrome ? 0x20 : Unknown; }
   void MakeGlyphs();
   void MoveTo(Cursor& cursor, int row, int column, std::string& out) const;
   int FirstChangedRow(const State& s) const;

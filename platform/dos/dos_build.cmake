@@ -11,7 +11,9 @@
 # The compiler is clang with -m16: 32-bit code with operand-size prefixes that runs in real
 # mode on a 386 or later. Freestanding C++20 (only <stdint.h> from outside), no exceptions, no
 # RTTI, no library; -Oz, -mregparm=3 and link-time optimisation, because every byte counts
-# in a 64 KiB tiny-model program that carries 14 KiB of art. ld.lld links at offset 100h
+# in a 64 KiB tiny-model program that carries 14 KiB of art. The stack DOS hands a .COM is
+# word-aligned (SP = FFFEh) and nothing in real mode needs more: -mstack-alignment=2 says
+# so and spares every frame the padding to 16 bytes. ld.lld links at offset 100h
 # (platform/dos/glowbug.ld) and llvm-objcopy makes the flat image.
 
 option(GLOWBUG_DOS "Also build the DOS program GLOWBUG.COM (clang -m16, ld.lld)" OFF)
@@ -29,7 +31,7 @@ set(GLOWBUG_DOS_CXX_FLAGS
     -ffreestanding -nostdlib -nostdlibinc -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-pic -fno-stack-protector
     -fno-threadsafe-statics -ffunction-sections -fdata-sections
-    -Oz -mregparm=3 -flto
+    -Oz -mregparm=3 -flto -mstack-alignment=2
     -Wall -Wextra -Wpedantic -Wshadow)
 if(GLOWBUG_WERROR)
   list(APPEND GLOWBUG_DOS_CXX_FLAGS -Werror)
@@ -49,6 +51,7 @@ set(GLOWBUG_DOS_PLATFORM_SOURCES
     ${GLOWBUG_DOS_DIR}/interrupt_call.S
     ${GLOWBUG_DOS_DIR}/interrupt_entry.S
     ${GLOWBUG_DOS_DIR}/interrupt_entries.cpp
+    ${GLOWBUG_DOS_DIR}/delay.S
     ${GLOWBUG_DOS_DIR}/far_memory.cpp
     ${GLOWBUG_DOS_DIR}/machine.cpp
     ${GLOWBUG_DOS_DIR}/freestanding.cpp)

@@ -23,11 +23,10 @@
         .globl  _start
 _start:
         cld
-        movw    0x0002, %ax             // PSP: the first paragraph past the memory DOS gave
-        movw    %cs, %bx
-        subw    %bx, %ax
-        cmpw    .Lneeded, %ax
-        jb      .LnotEnough
+        movw    %cs, %ax
+        addw    .Lneeded, %ax
+        cmpw    0x0002, %ax             // PSP: the first paragraph past the memory DOS gave
+        ja      .LnotEnough
 
         movw    $0x0100, %si
         movw    .LcopyAt, %di
@@ -41,9 +40,10 @@ _start:
         movw    %di, %bp                // the end of the block, in the copy
         movw    %bx, %si                // its start
         movw    $0x0100, %di
+        pushw   %di                     // where the last RET goes
 .Lsequence:
         lodsb                           // the token
-        movb    %al, %dl
+        movw    %ax, %dx
         movb    $4, %cl
         shrb    %cl, %al
         call    .Llength                // the literal count
@@ -52,7 +52,7 @@ _start:
         jae     .Ldone
         lodsw                           // the match's offset back
         xchgw   %ax, %bx
-        movb    %dl, %al
+        xchgw   %ax, %dx                // the token again
         andb    $0x0F, %al
         call    .Llength                // the match length, its bytes after the offset
         addw    $4, %cx
@@ -76,8 +76,7 @@ _start:
 2:      ret
 
 .Ldone:
-        movw    $0x0100, %ax
-        jmp     *%ax
+        ret                             // to 0100h, with SP back where DOS put it
 
 .LnotEnough:
         movw    $.Lmessage, %dx

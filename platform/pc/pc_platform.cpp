@@ -99,6 +99,21 @@ FarPtr InterruptEntry(void (*routine)()) {
   return Services().RoutineEntry(routine);
 }
 
+// The software PC's BIOS wait is exact to the microsecond: the wait is the BIOS's alone, in
+// parts below 65.5 ms so that CX stays 0, as on DOSBox.
+void Delay(uint16_t milliseconds) {
+  constexpr uint16_t LongestWait = 60;
+  while (milliseconds > 0) {
+    const uint16_t part = milliseconds < LongestWait ? milliseconds : LongestWait;
+    Registers regs{};
+    regs.AX = 0x8600;
+    regs.CX = 0;
+    regs.DX = static_cast<uint16_t>(part * 1000u);
+    CallInterrupt(0x15, regs);
+    milliseconds = static_cast<uint16_t>(milliseconds - part);
+  }
+}
+
 void DisableInterrupts() {
   Services().SetInterrupts(false);
 }

@@ -55,6 +55,12 @@ bool VgaPresent() {
   return LowByte(regs.AX) == 0x1A && (display == 0x07 || display == 0x08);
 }
 
+// A machine the program cannot run on: the reason on standard output, exit code 254.
+[[noreturn]] void Refuse(const char* reason) {
+  WriteStandardOutput(reason);
+  ExitToDos(254);
+}
+
 uint8_t AttributeUnderCursor() {
   Registers regs{};
   regs.AX = 0x0800;
@@ -74,17 +80,11 @@ bool TakeConsoleBreak() {
 
 void RunProcess() {
   // Compiled code needs more than an 8086: stop before touching anything.
-  if (ProcessorClass() == Cpu8086) {
-    WriteStandardOutput("CPU > 8086 required\r\n");
-    ExitToDos(254);
-  }
+  if (ProcessorClass() == Cpu8086) Refuse("CPU > 8086 required\r\n");
 
   // The show is made for the VGA's 400-line text mode and its loadable character sets: an EGA
   // would cut the band off below its 350 lines, a CGA or an MDA would show neither set.
-  if (!VgaPresent()) {
-    WriteStandardOutput("VGA required\r\n");
-    ExitToDos(254);
-  }
+  if (!VgaPresent()) Refuse("VGA required\r\n");
 
   // 1. The vectors the end puts back, as they stand.
   for (uint8_t i = 0; i < SavedVectorCount; ++i) SavedVectors[i] = GetVector(SavedVectorNumbers[i]);
@@ -106,8 +106,8 @@ void RunProcess() {
   // 4. The attribute under the cursor, without its blink bit, is the text attribute.
   TextAttr = AttributeUnderCursor() & 0x7F;
 
-  // 5. The millisecond wait asks the BIOS (INT 15h AH=86h), which counts real time on the
-  // 1024 Hz RTC: there is no delay loop to calibrate, and so no division to overflow.
+  // 5. The millisecond wait needs nothing set up: the platform waits on the BIOS and the
+  // timer, real time, so there is no delay loop to calibrate and no division to overflow.
 
   // 6. The console's own Ctrl-Break handler.
   SetVector(0x1B, InterruptEntry(ConsoleBreakHandler));

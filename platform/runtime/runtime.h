@@ -1,4 +1,4 @@
-// The program-side runtime: console text output, the millisecond wait, memory moves, the
+// The program-side runtime: console text output, memory moves, the
 // interrupt vectors and the life of the process, written once over platform/platform.h so
 // that the DOS program and the software PC run the same code.
 #pragma once
@@ -25,9 +25,6 @@ void WriteText(const char* text);
 
 // CR LF.
 void WriteLineEnd();
-
-// Blocks for `milliseconds`.
-void Delay(uint16_t milliseconds);
 
 // A plain copy of `count` bytes (overlapping ranges are copied so that the source survives
 // until it is read) and a plain fill.

@@ -24,9 +24,9 @@ constexpr uint16_t Intra = 30;
 constexpr uint16_t IntraBytes = 16;
 constexpr uint16_t BreaksAtTicks = Intra + 0;   // GBBREAK.COM: breaks raised at timer ticks
 constexpr uint16_t BreaksAtCursor = Intra + 2;  // GBBREAK.COM: at set-cursor-shape requests
-// GBFRAMES.COM (bench/dos): INT 15h AH=86h waits, those of 28 ms (the band's frames), the
-// BIOS tick (low word of 0040:006C) at the 1st and the 401st of them, at the first 10 ms
-// wait (the wipe's steps) and at the latest.
+// GBFRAMES.COM (bench/dos): INT 15h AH=86h waits, those that begin a band frame, the BIOS
+// tick (low word of 0040:006C) at the 1st and the 401st of them, at the first wait that
+// begins a wipe step and at the latest.
 constexpr uint16_t Waits = Intra + 4;
 constexpr uint16_t FrameWaits = Intra + 6;
 constexpr uint16_t TickAtFirstFrame = Intra + 8;
