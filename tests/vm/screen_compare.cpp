@@ -1,7 +1,7 @@
 // vm-screen-compare: a console's screen (QEMU's screendump, PPM) against the rasterizer's
 // picture of the model state glowbug wrote at the same frame (a probe "state" line).
 //
-//   vm-screen-compare --console framebuffer|vga STATE PPM [--glyphs F16]
+//   vm-screen-compare --console framebuffer|vga STATE PPM [--glyphs F16] [--cmap HEX]
 //
 // framebuffer: the console's 9-dot cells in its top-left corner, the VGA's colours exact,
 //   the rest of the screen black; blinking cells show a bright background there.
@@ -9,7 +9,8 @@
 //   v << 2 | (v & 1) * 3 (87 and 168 where a VGA gives 85 and 170), and its ninth dot repeats
 //   the eighth for B0h-BFh as well as C0h-DFh.
 // Both: the cell under a visible cursor is left out, as the console draws its own cursor.
-// --glyphs: the set the console holds instead of the model's plane 2 (its own font).
+// --glyphs: the set the console holds instead of the model's plane 2 (its own font);
+// --cmap: the colour map it holds instead of the VGA's (its own: 48 bytes in ANSI order).
 // Prints "equal", or the count, the box and the first of the differing pixels; exit 0 or 1.
 #include <cstdint>
 #include <cstdio>
@@ -76,11 +77,13 @@ bool ReadPpm(const char* path, int& width, int& height, std::vector<uint8_t>& rg
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string console, glyphFile;
+  std::string console, glyphFile, cmap;
   std::vector<const char*> files;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--console") == 0 && i + 1 < argc) {
       console = argv[++i];
+    } else if (std::strcmp(argv[i], "--cmap") == 0 && i + 1 < argc) {
+      cmap = argv[++i];
     } else if (std::strcmp(argv[i], "--glyphs") == 0 && i + 1 < argc) {
       glyphFile = argv[++i];
     } else {
@@ -89,8 +92,10 @@ int main(int argc, char** argv) {
   }
   const bool vga = console == "vga";
   if ((console != "vga" && console != "framebuffer") || files.size() != 2) {
-    std::fputs("usage: vm-screen-compare --console framebuffer|vga STATE PPM [--glyphs F16]\n",
-               stderr);
+    std::fputs(
+        "usage: vm-screen-compare --console framebuffer|vga STATE PPM [--glyphs F16] [--cmap "
+        "HEX]\n",
+        stderr);
     return 2;
   }
   State state;
@@ -125,6 +130,19 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> indices(static_cast<size_t>(w) * h);
   render::Rasterize(screen, indices.data(), w);
   render::Palette palette = render::DefaultPalette();
+  if (!cmap.empty()) {
+    const std::vector<uint8_t> map = FromHex(cmap);
+    if (map.size() != 48) {
+      std::fputs("vm-screen-compare: a colour map is 96 hex digits\n", stderr);
+      return 2;
+    }
+    // Entry i of the console's map is ANSI colour i: VGA colour i with red and blue swapped.
+    for (int index = 0; index < 16; ++index) {
+      const int ansi = (index & 8) | (index & 2) | (index & 1) << 2 | (index & 4) >> 2;
+      palette[static_cast<size_t>(index)] =
+          render::Rgb{map[3 * ansi], map[3 * ansi + 1], map[3 * ansi + 2]};
+    }
+  }
   if (vga) {
     for (int y = 0; y < h; ++y)
       for (int column = 0; column < 80; ++column) {

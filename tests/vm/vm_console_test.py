@@ -107,10 +107,19 @@ class Run:
         return self.guest.shell("cat /tmp/err")[0]
 
 
-def compare(console, state, shot, glyphs=None):
+# The user's own colour map: the Linux console's default with every colour a little off, so
+# that it can be told from the VGA's.
+OWN_COLOURS = "".join("%02x" % max(0, v - 3) for v in bytes.fromhex(
+    "000000aa000000aa00aa5500""0000aaaa00aa00aaaaaaaaaa"
+    "555555ff555555ff55ffff55""5555ffff55ff55ffffffffff"))
+
+
+def compare(console, state, shot, glyphs=None, cmap=None):
     command = [os.environ["VM_COMPARE"], "--console", console, state, shot]
     if glyphs:
         command += ["--glyphs", glyphs]
+    if cmap:
+        command += ["--cmap", cmap]
     result = subprocess.run(command, capture_output=True, text=True)
     return result.stdout.strip() + result.stderr.strip()
 
@@ -135,8 +144,9 @@ def console_test(framebuffer):
 
     try:
         # The user's own font: the ordinary set, 9 dots wide where the console takes that.
-        text, status = guest.shell("vt-probe load /dev/tty1 /TextFont.f16 %d" %
-                                   (9 if framebuffer else 8))
+        text, status = guest.shell("vt-probe load /dev/tty1 /TextFont.f16 %d && "
+                                   "vt-probe cmap /dev/tty1 %s" %
+                                   (9 if framebuffer else 8, OWN_COLOURS))
         assert status == 0, text
         own, status = guest.shell("vt-probe show /dev/tty1")
         assert status == 0, own
@@ -167,8 +177,9 @@ def console_test(framebuffer):
         check("exit code", run.exit_code(), 0)
         path = os.path.join(work, "credits.state")
         run.end_state(path)
-        check("credits", compare(console, path,
-                                 guest.screendump(os.path.join(work, "credits.ppm"))))
+        check("credits in the console's own font and colours",
+              compare(console, path, guest.screendump(os.path.join(work, "credits.ppm")),
+                      cmap=OWN_COLOURS))
         check("font and colour map after the end", guest.shell("vt-probe show /dev/tty1")[0], own)
         check("standard error", run.stderr(), "")
 
@@ -178,6 +189,27 @@ def console_test(framebuffer):
         guest.shell("kill -TERM $(pidof glowbug)")
         check("exit code after SIGTERM", run.exit_code(), SIGTERM_CODE)
         check("font and colour map after SIGTERM", guest.shell("vt-probe show /dev/tty1")[0], own)
+
+        # Stopped (SIGTSTP from outside) as a shell's job: the console's own font meanwhile,
+        # the show's again after SIGCONT.
+        run = Run(guest, wrapper="vt-probe job")
+        run.frames(20)
+        _, stopped = guest.shell("(kill -TSTP $(pidof glowbug); for i in $(seq 100); do "
+                                 "grep -q '^State:.*T' /proc/$(pidof glowbug)/status && exit 0; "
+                                 "sleep 0.1; done; exit 1)")
+        check("stopped", stopped, 0)
+        check("font and colour map while stopped", guest.shell("vt-probe show /dev/tty1")[0], own)
+        run.since = len(guest.probe_lines()) - 1
+        guest.shell("kill -CONT $(pidof glowbug)")
+        run.frames(5)
+        path = os.path.join(work, "continued.state")
+        run.hold(path)
+        check("band after SIGCONT",
+              compare(console, path, guest.screendump(os.path.join(work, "continued.ppm"))))
+        run.release()
+        guest.monitor_command("sendkey spc")
+        check("exit code after a stop", run.exit_code(), 0)
+        check("font and colour map after a stop", guest.shell("vt-probe show /dev/tty1")[0], own)
 
         # A crash: the signal handler itself puts the console back.
         run = Run(guest)
@@ -193,7 +225,7 @@ def console_test(framebuffer):
         run.hold(path)
         check("text output where fonts are refused",
               compare(console, path, guest.screendump(os.path.join(work, "refused.ppm")),
-                      os.path.join(vm.SOURCE, "assets", "fonts", "TextFont.f16")))
+                      os.path.join(vm.SOURCE, "assets", "fonts", "TextFont.f16"), OWN_COLOURS))
         run.release()
         guest.monitor_command("sendkey spc")
         check("exit code of the text output", run.exit_code(), 0)

@@ -2,13 +2,18 @@
 //   vt-probe show TTY          the console's font (size, glyph count, FNV-1a of its data) and
 //                              colour map, one line, for comparing before and after a run
 //   vt-probe load TTY F16 W    an .f16 set as the console's font, W (8 or 9) dots wide
+//   vt-probe cmap TTY HEX      the console's colour map: 48 bytes in hex, ANSI order
 //   vt-probe refuse CMD ARGS   runs CMD with KDFONTOP answering EINVAL (a seccomp filter),
 //                              as a console that refuses fonts does
+//   vt-probe job CMD ARGS      runs CMD as a shell's foreground job on the terminal of its
+//                              standard input: a process group of its own, whose parent is
+//                              in the session, so that a stop signal stops it
 #include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/kd.h>
 #include <linux/seccomp.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -80,6 +85,25 @@ int Load(const char* path, const char* fontFile, int width) {
   return 0;
 }
 
+int SetColours(const char* path, const char* hex) {
+  uint8_t colours[48];
+  if (std::strlen(hex) != 96) {
+    std::fputs("vt-probe: a colour map is 96 hex digits\n", stderr);
+    return 1;
+  }
+  for (int i = 0; i < 48; ++i) {
+    const char pair[3] = {hex[2 * i], hex[2 * i + 1], 0};
+    colours[i] = static_cast<uint8_t>(std::strtoul(pair, nullptr, 16));
+  }
+  const int fd = OpenTty(path);
+  if (fd < 0) return 1;
+  if (ioctl(fd, PIO_CMAP, colours) != 0) {
+    std::fprintf(stderr, "vt-probe: PIO_CMAP: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
 int Refuse(char** command) {
   sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
@@ -103,13 +127,31 @@ int Refuse(char** command) {
   return 127;
 }
 
+int Job(char** command) {
+  // Taking the terminal's foreground from the background would stop us with SIGTTOU.
+  signal(SIGTTOU, SIG_IGN);
+  if (setpgid(0, 0) != 0 || tcsetpgrp(0, getpgrp()) != 0) {
+    std::fprintf(stderr, "vt-probe: job: %s\n", std::strerror(errno));
+    return 1;
+  }
+  signal(SIGTTOU, SIG_DFL);
+  execvp(command[0], command);
+  std::fprintf(stderr, "vt-probe: %s: %s\n", command[0], std::strerror(errno));
+  return 127;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "show") == 0) return Show(argv[2]);
   if (argc == 5 && std::strcmp(argv[1], "load") == 0)
     return Load(argv[2], argv[3], std::atoi(argv[4]));
+  if (argc == 4 && std::strcmp(argv[1], "cmap") == 0) return SetColours(argv[2], argv[3]);
   if (argc >= 3 && std::strcmp(argv[1], "refuse") == 0) return Refuse(argv + 2);
-  std::fputs("usage: vt-probe show TTY | load TTY F16 8|9 | refuse CMD [ARGS]\n", stderr);
+  if (argc >= 3 && std::strcmp(argv[1], "job") == 0) return Job(argv + 2);
+  std::fputs(
+      "usage: vt-probe show TTY | load TTY F16 8|9 | cmap TTY HEX | refuse CMD [ARGS] | job CMD "
+      "[ARGS]\n",
+      stderr);
   return 2;
 }
