@@ -6,7 +6,7 @@
 
 #include "assets/assets.h"
 #include "hosts/terminal/tty_signals.h"
-#include "platform/pc/input_script.h"
+#include "platform/pc/key_gestures.h"
 #include "render/screen_snapshot.h"
 
 namespace terminal {

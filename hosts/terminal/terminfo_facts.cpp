@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <term.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 
@@ -28,12 +29,27 @@ std::string String(const char* name) {
   return text;
 }
 
+// Whether the locale's character set is UTF-8. A locale that is named but not installed on
+// this machine (setlocale fails) still tells its character set by its name, as in
+// en_US.UTF-8 or de_DE.utf8; the name that counts is the first one set of LC_ALL, LC_CTYPE
+// and LANG.
+bool LocaleIsUtf8() {
+  if (setlocale(LC_CTYPE, "") != nullptr) return std::string(nl_langinfo(CODESET)) == "UTF-8";
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || value[0] == '\0') continue;
+    std::string name(value);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
 }  // namespace
 
 TerminfoFacts ReadTerminfoFacts(int fd) {
   TerminfoFacts facts;
-  setlocale(LC_CTYPE, "");
-  facts.utf8 = std::string(nl_langinfo(CODESET)) == "UTF-8";
+  facts.utf8 = LocaleIsUtf8();
   const char* noColour = std::getenv("NO_COLOR");
   facts.noColour = noColour != nullptr && noColour[0] != '\0';
   if (const char* colorterm = std::getenv("COLORTERM")) facts.colour.colorterm = colorterm;

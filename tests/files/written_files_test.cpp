@@ -67,10 +67,11 @@ class WrittenFiles : public testing::Test {
   std::string folder_;
 };
 
-bool IsPng(const std::string& path) {
+// A recording's first frame is its PNG default image.
+bool IsPng(const std::string& path, int width, int height) {
   render::RgbImage image;
   std::string error;
-  return render::ReadPngRgb(path, image, error) && image.width == 144 && image.height == 256;
+  return render::ReadPngRgb(path, image, error) && image.width == width && image.height == height;
 }
 
 bool CarriesTheFont(const std::string& path) {
@@ -82,11 +83,13 @@ bool CarriesTheFont(const std::string& path) {
 }
 
 TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
+  enum class Tool { RenderTool, ArtTool, RecordTool };
   enum class Before { Nothing, OldFile, Link, ReadOnly, PrivateFile, Folder, LinkToInput };
   enum class After { Written, Intact, Absent };
   struct Case {
     const char* what;
-    bool art;  // glowbug-art font TARGET font.f16; else glowbug-render font.f16 -o TARGET
+    // glowbug-render font.f16 -o TARGET, glowbug-art font TARGET font.f16, glowbug-record TARGET
+    Tool tool;
     std::string target;
     Before before;
     long sizeLimit;
@@ -96,40 +99,45 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
   };
   const std::string longName(247, 'n');  // ".NAME.XXXXXX" would be 255 + 4
   const std::vector<Case> cases = {
-      {"a new picture", false, "new.png", Before::Nothing, -1, 0, "", After::Written},
-      {"a picture over an old one", false, "old.png", Before::OldFile, -1, 0, "", After::Written},
-      {"the disk fills up: the old picture stays", false, "old.png", Before::OldFile, 100, 1,
-       "old.png: File too large", After::Intact},
-      {"the disk fills up: no new picture", false, "new.png", Before::Nothing, 100, 1,
+      {"a new picture", Tool::RenderTool, "new.png", Before::Nothing, -1, 0, "", After::Written},
+      {"a picture over an old one", Tool::RenderTool, "old.png", Before::OldFile, -1, 0, "",
+       After::Written},
+      {"the disk fills up: the old picture stays", Tool::RenderTool, "old.png", Before::OldFile,
+       100, 1, "old.png: File too large", After::Intact},
+      {"the disk fills up: no new picture", Tool::RenderTool, "new.png", Before::Nothing, 100, 1,
        "new.png: File too large", After::Absent},
-      {"the disk fills up under glowbug-art", true, "art.xb", Before::OldFile, 100, 1,
+      {"the disk fills up under glowbug-art", Tool::ArtTool, "art.xb", Before::OldFile, 100, 1,
        "art.xb: File too large", After::Intact},
-      {"a symbolic link: its file is replaced", false, "link.png", Before::Link, -1, 0, "",
+      {"a symbolic link: its file is replaced", Tool::RenderTool, "link.png", Before::Link, -1, 0,
+       "", After::Written},
+      {"a symbolic link under glowbug-art", Tool::ArtTool, "link.xb", Before::Link, -1, 0, "",
        After::Written},
-      {"a symbolic link under glowbug-art", true, "link.xb", Before::Link, -1, 0, "",
-       After::Written},
-      {"a read-only picture", false, "old.png", Before::ReadOnly, -1, 1,
+      {"a read-only picture", Tool::RenderTool, "old.png", Before::ReadOnly, -1, 1,
        "old.png: the file is read-only; it is left as it is", After::Intact},
-      {"a read-only drawing", true, "art.xb", Before::ReadOnly, -1, 1,
+      {"a read-only drawing", Tool::ArtTool, "art.xb", Before::ReadOnly, -1, 1,
        "art.xb: the file is read-only; it is left as it is", After::Intact},
-      {"a private file keeps its mode", false, "old.png", Before::PrivateFile, -1, 0, "",
+      {"a private file keeps its mode", Tool::RenderTool, "old.png", Before::PrivateFile, -1, 0, "",
        After::Written},
-      {"a folder in the way", false, "taken.png", Before::Folder, -1, 1,
+      {"a folder in the way", Tool::RenderTool, "taken.png", Before::Folder, -1, 1,
        "taken.png: Is a directory", After::Absent},
-      {"a folder that is not there", false, "missing/new.png", Before::Nothing, -1, 1,
+      {"a folder that is not there", Tool::RenderTool, "missing/new.png", Before::Nothing, -1, 1,
        "missing/new.png: No such file or directory", After::Absent},
-      {"a name with no room for a longer temporary name", false, longName + ".png", Before::Nothing,
-       -1, 0, "", After::Written},
-      {"a name too long itself", false, std::string(300, 'n') + ".png", Before::Nothing, -1, 1,
-       std::string(300, 'n') + ".png: File name too long", After::Absent},
-      {"another format's name", false, "out.txt", Before::Nothing, -1, 2, "-o writes a PNG, and '",
-       After::Absent},
-      {"another format's name under glowbug-art", true, "art.bin", Before::OldFile, -1, 2,
+      {"a name with no room for a longer temporary name", Tool::RenderTool, longName + ".png",
+       Before::Nothing, -1, 0, "", After::Written},
+      {"a name too long itself", Tool::RenderTool, std::string(300, 'n') + ".png", Before::Nothing,
+       -1, 1, std::string(300, 'n') + ".png: File name too long", After::Absent},
+      {"another format's name", Tool::RenderTool, "out.txt", Before::Nothing, -1, 2,
+       "-o writes a PNG, and '", After::Absent},
+      {"another format's name under glowbug-art", Tool::ArtTool, "art.bin", Before::OldFile, -1, 2,
        "does not end in .xb: this writes an XBIN there", After::Intact},
-      {"a name that leads to the input", false, "input.png", Before::LinkToInput, -1, 2,
+      {"a name that leads to the input", Tool::RenderTool, "input.png", Before::LinkToInput, -1, 2,
        "is the input", After::Intact},
-      {"the character set as the drawing", true, "font.f16", Before::Nothing, -1, 2,
+      {"the character set as the drawing", Tool::ArtTool, "font.f16", Before::Nothing, -1, 2,
        "does not end in .xb", After::Intact},
+      {"a symbolic link under glowbug-record", Tool::RecordTool, "link.png", Before::Link, -1, 0,
+       "", After::Written},
+      {"a read-only recording", Tool::RecordTool, "old.png", Before::ReadOnly, -1, 1,
+       "old.png: the file is read-only; it is left as it is", After::Intact},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -137,7 +145,8 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
     const std::string font = folder + "/font.f16";
     WriteFile(font, std::string(4096, '\x3C'));
     const std::string target = c.target == "font.f16" ? font : folder + "/" + c.target;
-    const std::string old = c.art ? Drawing() : "the old picture";
+    const bool art = c.tool == Tool::ArtTool;
+    const std::string old = art ? Drawing() : "the old picture";
     std::string file = target;  // where the content goes
     switch (c.before) {
       case Before::Nothing:
@@ -150,7 +159,7 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
         if (c.before == Before::PrivateFile) chmod(target.c_str(), 0600);
         break;
       case Before::Link:
-        file = folder + (c.art ? "/real.xb" : "/real.png");
+        file = folder + (art ? "/real.xb" : "/real.png");
         WriteFile(file, old);
         ASSERT_EQ(symlink(file.substr(folder.size() + 1).c_str(), target.c_str()), 0);
         break;
@@ -164,8 +173,9 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
     }
     const mode_t modeBefore = ModeOf(file);
     const std::vector<std::string> argv =
-        c.art ? std::vector<std::string>{Art, "font", target, font}
-              : std::vector<std::string>{Render, font, "-o", target};
+        c.tool == Tool::ArtTool      ? std::vector<std::string>{Art, "font", target, font}
+        : c.tool == Tool::RecordTool ? std::vector<std::string>{Record, target}
+                                     : std::vector<std::string>{Render, font, "-o", target};
     const ChildResult r = RunChild(argv, c.sizeLimit);
     EXPECT_EQ(r.exitCode, c.code) << r.err;
     if (c.message.empty()) {
@@ -177,7 +187,9 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
     EXPECT_TRUE(NoTemporaryFile(FolderNames(folder)));
     switch (c.after) {
       case After::Written:
-        EXPECT_TRUE(c.art ? CarriesTheFont(file) : IsPng(file));
+        EXPECT_TRUE(art ? CarriesTheFont(file)
+                        : IsPng(file, c.tool == Tool::RecordTool ? 720 : 144,
+                                c.tool == Tool::RecordTool ? 400 : 256));
         if (c.before != Before::Nothing) {
           EXPECT_EQ(ModeOf(file) & 07777, modeBefore & 07777);
         }

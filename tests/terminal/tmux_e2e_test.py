@@ -276,7 +276,10 @@ class EndToEnd(unittest.TestCase):
     def test_output_follows_the_locale_and_no_color(self):
         # Out of UTF-8 only 7-bit bytes, the line-drawing set switched off again at the end;
         # with NO_COLOR no colour at all, only bold, dim, reverse and blink.
+        # A locale named but not installed still tells its character set by its name.
         for environment, seven_bit, monochrome in (("LANG=C", True, False),
+                                                   ("LANG=xx_YY.UTF-8", False, False),
+                                                   ("LANG=xx_YY.ISO-8859-1", True, False),
                                                    ("NO_COLOR=1", False, True),
                                                    ("LANG=C NO_COLOR=1", True, True)):
             with self.subTest(environment=environment):
@@ -299,6 +302,8 @@ class EndToEnd(unittest.TestCase):
                 self.assertIn(b"\x1b[2J", written)
                 if seven_bit:
                     self.assertEqual([b for b in written if b >= 0x80], [])
+                else:
+                    self.assertIn("░".encode(), written)
                 if monochrome:
                     for sgr in re.findall(rb"\x1b\[([0-9;:]*)m", written):
                         for parameter in sgr.split(b";"):
