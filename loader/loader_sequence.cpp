@@ -21,7 +21,8 @@ void ProgramMain() {
   InitScrollGeometry();
   // 6. The scroll text parked behind the visible page, then the logo over the whole screen.
   PlaceScreens();
-  // 7.
+  // 7. Hidden again just before the band: the hidden state lives in the adapter, not in the
+  // program, and the band must show no cursor whatever ran since step 4.
   CursorOff();
   // 8. The band runs until a key goes down.
   RunScrollBand();
@@ -43,6 +44,7 @@ void ProgramMain() {
   WriteLineEnd();
   // 16. The cursor back, at row 5, column 0, where the prompt follows.
   CursorOn();
-  // 17.
+  // 17. The end, exit code 0: the vectors start-up recorded go back first, so the break
+  // guard's INT 1Bh leaves with the program.
   EndProcess(0);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/pc/input_script.h"
+#include "platform/pc/key_gestures.h"
 #include "platform/pc/virtual_clock_host.h"
 
 namespace record {

@@ -11,7 +11,7 @@
 #include "hosts/command_line/command_line.h"
 #include "hosts/trace/trace_options.h"
 #include "hosts/trace/trace_tap.h"
-#include "platform/pc/input_script.h"
+#include "platform/pc/key_gestures.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/virtual_clock_host.h"
 #include "tools/files/standard_output.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/pc/input_script.h"
+#include "platform/pc/key_gestures.h"
 #include "platform/pc/set1.h"
 
 namespace trace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/input_script.h"
+#include "platform/pc/key_gestures.h"
 #include "platform/pc/machine.h"
 
 namespace trace {

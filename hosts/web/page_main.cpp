@@ -11,7 +11,7 @@
 #include "assets/assets.h"
 #include "hosts/web/page_options.h"
 #include "hosts/web/web_host.h"
-#include "platform/pc/input_script.h"
+#include "platform/pc/key_gestures.h"
 #include "platform/pc/machine.h"
 #include "render/picture_scale.h"
 

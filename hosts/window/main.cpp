@@ -55,9 +55,11 @@ bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
          (key.keysym.mod & KMOD_ALT) != 0;
 }
 
-class WindowHost {
+// The window's own thread: SDL's events in, key bytes to the machine, pictures out. The
+// pc::Host the machine runs under is MachineLink, on the machine's thread.
+class WindowLoop {
  public:
-  WindowHost(WindowDisplay& display, pc::Machine& machine, uint32_t changedEvent)
+  WindowLoop(WindowDisplay& display, pc::Machine& machine, uint32_t changedEvent)
       : display_(display),
         machine_(machine),
         changedEvent_(changedEvent),
@@ -91,7 +93,7 @@ class WindowHost {
   std::string dumpPath_;
 };
 
-void WindowHost::Notify() {
+void WindowLoop::Notify() {
   // One wake-up in the queue is enough: the window thread looks at the newest state.
   if (!notified_.exchange(true)) {
     SDL_Event event{};
@@ -100,7 +102,7 @@ void WindowHost::Notify() {
   }
 }
 
-void WindowHost::Opening() {
+void WindowLoop::Opening() {
   // Keys the window learns of as it opens (the shift keys held at that moment) reach the
   // port before the program starts, as they would have reached a real PC before it.
   const uint32_t until = SDL_GetTicks() + OpeningMs;
@@ -121,7 +123,7 @@ void WindowHost::Opening() {
   }
 }
 
-int WindowHost::Run() {
+int WindowLoop::Run() {
   Opening();
   link_.Start();
   for (;;) {
@@ -173,7 +175,7 @@ int WindowHost::Run() {
   }
 }
 
-bool WindowHost::Handle(const SDL_Event& event, int& code) {
+bool WindowLoop::Handle(const SDL_Event& event, int& code) {
   switch (event.type) {
     case SDL_SYSWMEVENT:
       if (!IsWindowDestroyed(event)) return false;
@@ -238,7 +240,7 @@ bool WindowHost::Handle(const SDL_Event& event, int& code) {
   }
 }
 
-void WindowHost::Present(uint64_t now, render::Phases phases) {
+void WindowLoop::Present(uint64_t now, render::Phases phases) {
   ++presents_;
   if (dumpPath_.empty()) {
     display_.Show(screen_, phases);
@@ -308,7 +310,7 @@ int RunWindow() {
   // The VGA's own character set until the program loads one: the prompt in ordinary shapes.
   config.romFont = TextFont;
   pc::Machine machine(config);
-  WindowHost host(display, machine, changedEvent);
+  WindowLoop host(display, machine, changedEvent);
   return host.Run();
 }
 

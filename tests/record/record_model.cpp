@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/input_script.h"
+#include "platform/pc/key_gestures.h"
 #include "platform/pc/machine.h"
 #include "render/palette.h"
 #include "render/rasterizer.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/pc/input_script.h"
+#include "platform/pc/key_gestures.h"
 #include "platform/pc/virtual_clock_host.h"
 #include "render/screen_snapshot.h"
 

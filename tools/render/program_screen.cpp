@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "assets/assets.h"
-#include "platform/pc/input_script.h"
+#include "platform/pc/key_gestures.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/virtual_clock_host.h"
 #include "render/screen_snapshot.h"

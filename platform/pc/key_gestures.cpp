@@ -1,4 +1,4 @@
-#include "platform/pc/input_script.h"
+#include "platform/pc/key_gestures.h"
 
 #include <cctype>
 

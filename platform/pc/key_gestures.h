@@ -1,5 +1,6 @@
-// Keyboard input by the script: key presses, typing, Ctrl-Break and Ctrl-C as the set-1
-// bytes a PC keyboard sends for them, queued on a machine at a given moment (milliseconds)
+// Key gestures: key presses, typing, Ctrl-Break and Ctrl-C as the set-1 bytes a PC keyboard
+// sends for them, for scripted runs and for live hosts alike (a terminal's SIGINT is a
+// Ctrl-Break), queued on a machine at a given moment (milliseconds)
 // or at a given service call of the program (then each later byte of the gesture comes one
 // call after the one before it, so that the gesture spans the same steps of the program).
 #pragma once
