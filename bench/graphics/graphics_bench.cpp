@@ -57,7 +57,8 @@ bool ModelFrames(Frames& f) {
 struct Figures {
   double meanBytes = 0, medianBytes = 0;
   size_t maxBytes = 0, cycleBytes = 0, wipeBytes = 0;
-  double microsPerFrame = 0;
+  double microsPerFrame = 0;  // encoding the strip
+  double compareMicros = 0;   // finding the changed lines
 };
 
 Figures Measure(PictureOutput& output, const PictureLayout& layout, const Frames& f) {
@@ -66,13 +67,15 @@ Figures Measure(PictureOutput& output, const PictureLayout& layout, const Frames
   output.Show(layout, f.before.data(), render::DefaultPalette(), out);
   std::vector<size_t> sizes;
   const Picture* shown = &f.before;
-  Clock::duration spent{};
+  Clock::duration spent{}, comparing{};
   for (const Picture& p : f.band) {
     out.clear();
     const auto t0 = Clock::now();
     const ChangedLines c = CompareLines(shown->data(), p.data());
+    const auto t1 = Clock::now();
     if (c.count > 0) output.Update(p.data(), c.first, c.count, out);
-    spent += Clock::now() - t0;
+    spent += Clock::now() - t1;
+    comparing += t1 - t0;
     shown = &p;
     sizes.push_back(out.size());
     fig.cycleBytes += out.size();
@@ -83,6 +86,8 @@ Figures Measure(PictureOutput& output, const PictureLayout& layout, const Frames
   fig.medianBytes = static_cast<double>(sizes[sizes.size() / 2]);
   fig.microsPerFrame =
       std::chrono::duration<double, std::micro>(spent).count() / static_cast<double>(sizes.size());
+  fig.compareMicros = std::chrono::duration<double, std::micro>(comparing).count() /
+                      static_cast<double>(sizes.size());
   // The wipe from the band's state where the model's key came.
   out.clear();
   output.Show(layout, f.before.data(), render::DefaultPalette(), out);
@@ -188,12 +193,12 @@ int main() {
     Figures f;
   } rows[] = {{"kitty (palette PNG strips)", "mean <= 700 B", Measure(kitty, kittyLayout, frames)},
               {"sixel (16 registers, 1x)", "mean <= 2,600 B", Measure(sixel, sixelLayout, frames)}};
-  std::printf("\n%-28s %9s %9s %9s %11s %10s %12s   %s\n", "bytes per band frame", "mean", "median",
-              "max", "400 frames", "wipe", "encode us/fr", "goal");
+  std::printf("\n%-28s %7s %7s %7s %10s %8s %10s %10s   %s\n", "bytes per band frame", "mean",
+              "median", "max", "400 frames", "wipe", "encode us", "compare us", "goal");
   for (const Row& r : rows)
-    std::printf("%-28s %9.0f %9.0f %9zu %11zu %10zu %12.1f   %s, <= 50 us\n", r.name, r.f.meanBytes,
-                r.f.medianBytes, r.f.maxBytes, r.f.cycleBytes, r.f.wipeBytes, r.f.microsPerFrame,
-                r.goal);
+    std::printf("%-28s %7.0f %7.0f %7zu %10zu %8zu %10.1f %10.1f   %s, encode <= 50 us\n", r.name,
+                r.f.meanBytes, r.f.medianBytes, r.f.maxBytes, r.f.cycleBytes, r.f.wipeBytes,
+                r.f.microsPerFrame, r.f.compareMicros, r.goal);
 
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == 0) {
@@ -210,7 +215,7 @@ int main() {
       {"kitty",
        "kitty",
        {"kitty", "--config", "NONE", "-o", "font_size=10", "-o", "initial_window_width=1000", "-o",
-        "initial_window_height=700"},
+        "initial_window_height=700", "-o", "remember_window_size=no"},
        "kitty"},
       {"xterm -ti vt340", "xterm", {"xterm", "-ti", "vt340", "-geometry", "125x41", "-e"}, "sixel"},
   };

@@ -163,9 +163,7 @@ FrameEncoder::Key FrameEncoder::CellKey(uint8_t character, uint8_t attribute) co
     const int paper = greyLevel_[bg], ink = greyLevel_[fg];
     if (ink - paper < 100 && paper - ink < 100) blank = true;
     const bool reverse = paper >= 500;
-    fg = reverse || ink >= 750 ? (reverse ? PlainStyle : BoldStyle)
-         : ink < 400           ? DimStyle
-                               : PlainStyle;
+    fg = reverse ? PlainStyle : ink >= 750 ? BoldStyle : ink < 400 ? DimStyle : PlainStyle;
     bg = reverse ? 1 : 0;
   }
   if (blank) return 0x20 | static_cast<Key>(bg) << 12;

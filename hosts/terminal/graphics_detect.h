@@ -21,7 +21,7 @@
 namespace terminal {
 
 // Console: the Linux virtual console with the program's own character set (linux_console.h);
-// the session takes it before any picture is chosen.
+// its output is the text cells, drawn with the console's loaded font.
 enum class GraphicsMode { Auto, Console, Kitty, Sixel, Text };
 
 struct GraphicsModeEntry {

@@ -11,6 +11,9 @@
 //       VGA itself adds the ninth dot)
 //   [x] the VGA's 16 default DAC colours through PIO_CMAP, in the console's ANSI order
 //   [x] a console that refuses KDFONTOP (ENOSYS, EINVAL, EPERM): said why, left as found
+//   [x] a stop (SIGTSTP): the console's own font and colours while stopped, the program's
+//       again at the next frame after SIGCONT
+//   [x] a VT in Unicode mode takes UTF-8 whatever the locale says (KDGKBMODE)
 //   [ ] raw keyboard mode: never; keys come through the tty as on any terminal
 //   [ ] switching VTs during the show: vgacon's font is the card's, shared by all VTs
 //   [ ] 512-glyph program fonts: the program has 256 glyphs

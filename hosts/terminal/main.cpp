@@ -9,6 +9,7 @@
 #include "hosts/terminal/terminal_options.h"
 #include "hosts/terminal/terminal_session.h"
 #include "platform/pc/machine.h"
+#include "tools/files/standard_output.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
   std::string error;
   if (!terminal::ParseOptions(argc, argv, options, error))
     return command_line::Refuse("glowbug", error, terminal::Usage);
+  // The show itself never writes standard output; only these two answers go there.
+  if (options.help || options.version) files::CheckStandardOutputAtExit("glowbug");
   if (options.help) return command_line::PrintHelp(terminal::Usage);
   if (options.version) return command_line::PrintVersion("glowbug");
   return terminal::RunInTerminal(RunShow, options.graphics, options.verbose, probe.get());

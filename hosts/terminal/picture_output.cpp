@@ -4,14 +4,15 @@
 
 namespace terminal {
 
-ChangedLines CompareLines(const uint8_t* before, const uint8_t* after) {
+ChangedLines CompareLines(const uint8_t* before, const uint8_t* after, int from, int lines) {
   auto same = [&](int y) {
     return std::memcmp(before + y * PictureWidth, after + y * PictureWidth, PictureWidth) == 0;
   };
-  int first = 0;
-  while (first < PictureHeight && same(first)) ++first;
-  if (first == PictureHeight) return {};
-  int last = PictureHeight - 1;
+  const int end = from + lines;
+  int first = from;
+  while (first < end && same(first)) ++first;
+  if (first == end) return {};
+  int last = end - 1;
   while (same(last)) --last;
   return {first, last - first + 1};
 }

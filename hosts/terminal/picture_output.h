@@ -27,10 +27,12 @@ class PictureOutput {
   virtual bool Showing() const = 0;
 };
 
-// The lines where two pictures differ: first and count, count 0 when they are the same.
+// The lines where two pictures differ, among lines from .. from + lines - 1: first and count,
+// count 0 when they are the same there.
 struct ChangedLines {
   int first = 0, count = 0;
 };
-ChangedLines CompareLines(const uint8_t* before, const uint8_t* after);
+ChangedLines CompareLines(const uint8_t* before, const uint8_t* after, int from = 0,
+                          int lines = PictureHeight);
 
 }  // namespace terminal

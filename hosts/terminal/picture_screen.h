@@ -1,6 +1,7 @@
 // The show as a picture: the rasterizer's 720x400 image of each presented screen, and only
 // the lines that changed since the last one go to the picture output; an unchanged screen
-// sends nothing.
+// sends nothing. Only the text rows whose cells changed are drawn again, unless the
+// character set, the cursor or (where anything blinks) the blink phase changed.
 #pragma once
 
 #include <memory>
@@ -35,8 +36,13 @@ class PictureScreen {
   std::unique_ptr<PictureOutput> output_;
   GraphicsMode mode_ = GraphicsMode::Text;
   PictureLayout layout_;
+  // What the terminal shows, and the screen drawn now.
   std::vector<uint8_t> shown_, drawn_;
   bool whole_ = true;
+  // The screen drawn last: its cells, character set, cursor and phases.
+  bool known_ = false;
+  std::vector<uint8_t> cells_, glyphs_;
+  render::TextScreen last_;
 };
 
 }  // namespace terminal

@@ -1,6 +1,7 @@
 #include "hosts/terminal/sixel_output.h"
 
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,10 +13,16 @@ void MoveTo(int row, int column, std::string& out) {
   out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
+void AppendNumber(int value, std::string& out) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
 void AppendRun(char sixel, int length, std::string& out) {
   if (length >= 4) {
     out += '!';
-    out += std::to_string(length);
+    AppendNumber(length, out);
     out += sixel;
   } else {
     out.append(static_cast<size_t>(length), sixel);
@@ -39,45 +46,60 @@ int SixelPercent(uint8_t value) {
 void EncodeSixel(const uint8_t* picture, int scale, int top, int bottom,
                  const render::Palette& palette, std::string& out) {
   const int width = PictureWidth * scale;
-  unsigned used = 0;
+  bool seen[16] = {};
   for (int y = top / scale; y <= (bottom - 1) / scale; ++y) {
     const uint8_t* line = picture + static_cast<ptrdiff_t>(y) * PictureWidth;
-    for (int x = 0; x < PictureWidth; ++x) used |= 1u << (line[x] & 0x0F);
+    for (int x = 0; x < PictureWidth; ++x) seen[line[x] & 0x0F] = true;
   }
   // Aspect 1:1, unset dots left as they are; then the size, then the registers.
-  out += "\x1bP9;1q\"1;1;" + std::to_string(width) + ";" + std::to_string(bottom - top);
+  out += "\x1bP9;1q\"1;1;";
+  AppendNumber(width, out);
+  out += ';';
+  AppendNumber(bottom - top, out);
   for (int c = 0; c < 16; ++c) {
-    if ((used & (1u << c)) == 0) continue;
-    out += '#' + std::to_string(c) + ";2;" + std::to_string(SixelPercent(palette[c].r)) + ";" +
-           std::to_string(SixelPercent(palette[c].g)) + ";" +
-           std::to_string(SixelPercent(palette[c].b));
+    if (!seen[c]) continue;
+    out += '#';
+    AppendNumber(c, out);
+    out += ";2;";
+    AppendNumber(SixelPercent(palette[c].r), out);
+    out += ';';
+    AppendNumber(SixelPercent(palette[c].g), out);
+    out += ';';
+    AppendNumber(SixelPercent(palette[c].b), out);
   }
-  // One sixel row: six screen lines, a bit each, for every colour and picture column.
-  static thread_local std::array<std::array<uint8_t, PictureWidth>, 16> bits;
+  // Past the strip's last line a sixel row takes lines of no colour at all.
+  static const std::array<uint8_t, PictureWidth> None = [] {
+    std::array<uint8_t, PictureWidth> a;
+    a.fill(0xFF);
+    return a;
+  }();
+  std::array<uint8_t, PictureWidth> row;
   for (int band = top; band < bottom; band += 6) {
-    unsigned present = 0;
-    for (int q = band; q < band + 6 && q < bottom; ++q) {
-      const uint8_t* line = picture + static_cast<ptrdiff_t>(q / scale) * PictureWidth;
-      const uint8_t bit = static_cast<uint8_t>(1u << (q - band));
-      for (int x = 0; x < PictureWidth; ++x) {
-        const int c = line[x] & 0x0F;
-        if ((present & (1u << c)) == 0) {
-          present |= 1u << c;
-          bits[c].fill(0);
-        }
-        bits[c][x] |= bit;
-      }
-    }
+    // One sixel row: six screen lines, a bit each, for every colour and picture column.
+    const uint8_t* lines[6];
+    for (int k = 0; k < 6; ++k)
+      lines[k] = band + k < bottom
+                     ? picture + static_cast<ptrdiff_t>((band + k) / scale) * PictureWidth
+                     : None.data();
     if (band != top) out += '-';
     bool first = true;
     for (int c = 0; c < 16; ++c) {
-      if ((present & (1u << c)) == 0) continue;
-      const std::array<uint8_t, PictureWidth>& row = bits[c];
+      if (!seen[c]) continue;
+      unsigned any = 0;
+      for (int x = 0; x < PictureWidth; ++x) {
+        const uint8_t v = static_cast<uint8_t>((lines[0][x] == c) | (lines[1][x] == c) << 1 |
+                                               (lines[2][x] == c) << 2 | (lines[3][x] == c) << 3 |
+                                               (lines[4][x] == c) << 4 | (lines[5][x] == c) << 5);
+        row[x] = v;
+        any |= v;
+      }
+      if (any == 0) continue;
       int end = PictureWidth;
       while (end > 0 && row[end - 1] == 0) --end;
       if (!first) out += '$';
       first = false;
-      out += '#' + std::to_string(c);
+      out += '#';
+      AppendNumber(c, out);
       for (int x = 0; x < end;) {
         int run = x + 1;
         while (run < end && row[run] == row[x]) ++run;

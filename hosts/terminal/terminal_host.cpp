@@ -124,7 +124,7 @@ void TerminalHost::Start() {
   SetEmergencyRestore(tty_.fd(), tty_.foundModes(), "\x1b[0m\x1b[?25h", 10);
   // The picture questions go before the device attributes, which close the round.
   const bool askPictures =
-      graphicsAsked_ != GraphicsMode::Text &&
+      graphicsAsked_ != GraphicsMode::Text && graphicsAsked_ != GraphicsMode::Console &&
       !(graphicsAsked_ == GraphicsMode::Auto && !graphicsFacts_.multiplexer.empty());
   const std::string_view last = "\x1b[c";
   std::string questions(StartupQuestions);

@@ -30,8 +30,10 @@ int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics, bool v
     }
     if (found == LinuxConsole::Found::Refused)
       std::fprintf(stderr, "glowbug: %s; drawing with the console's own characters\n", why.c_str());
-    // Pictures have no place on a VT: its own characters, or the text output.
-    if (graphics == GraphicsMode::Console || found != LinuxConsole::Found::NotConsole)
+    // Pictures have no place on a VT: the program's characters in it, or the text output.
+    if (found == LinuxConsole::Found::Console)
+      graphics = GraphicsMode::Console;
+    else if (found == LinuxConsole::Found::Refused)
       graphics = GraphicsMode::Text;
   }
   TerminfoFacts facts = ReadTerminfoFacts(tty.fd());

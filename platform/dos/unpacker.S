@@ -3,8 +3,9 @@
 // jumps there. It runs before the processor is known, so it is 8086 code throughout.
 //
 // In the segment DOS gave the .COM (DS = ES = SS = CS = the PSP's):
-//   1. the memory check: the segment must reach past the image, its BSS and its stack, and
-//      past the moved copy below; else "Not enough memory" and exit code 254, nothing moved;
+//   1. the memory check: the block DOS gave must reach past the image, its BSS and its
+//      stack, and past the moved copy below; else "Not enough memory" and exit code 254,
+//      nothing moved. A block of less than 64 KiB gets the stack at its top;
 //   2. the file (this code and the packed block) is copied to `CopyAt`, past the end of the
 //      image to be made and past the file itself, and runs on there: the code from here on
 //      addresses nothing but through its registers and relative jumps;
@@ -23,10 +24,17 @@
         .globl  _start
 _start:
         cld
-        movw    %cs, %ax
-        addw    .Lneeded, %ax
-        cmpw    0x0002, %ax             // PSP: the first paragraph past the memory DOS gave
-        ja      .LnotEnough
+        movw    0x0002, %ax             // PSP: the first paragraph past the memory DOS gave
+        movw    %cs, %bx
+        subw    %bx, %ax
+        cmpw    .Lneeded, %ax
+        jb      .LnotEnough
+        cmpw    $0x1000, %ax
+        jae     1f
+        movb    $4, %cl                 // less than a segment: the stack goes to its top,
+        shlw    %cl, %ax                // where DOS itself puts it (DOSBox leaves SP at
+        xchgw   %ax, %sp                // FFFEh, past the memory it gave)
+1:
 
         movw    $0x0100, %si
         movw    .LcopyAt, %di

@@ -29,7 +29,7 @@ using testing_support::WriteFile;
 
 const std::string Render = GLOWBUG_RENDER_PATH, Art = GLOWBUG_ART_TOOL,
                   Record = GLOWBUG_RECORD_PATH, Trace = GLOWBUG_TRACE_PATH,
-                  Window = GLOWBUG_WINDOW_PATH;
+                  Window = GLOWBUG_WINDOW_PATH, Terminal = GLOWBUG_TERMINAL_PATH;
 
 bool OneLine(const std::string& text) {
   return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
@@ -294,6 +294,8 @@ TEST_F(WrittenFiles, AStandardOutputThatFailsEndsWithOneLineAndExitCode1) {
       {{Record, "--help"}, "glowbug-record: standard output: "},
       {{Render, "--version"}, "glowbug-render: standard output: "},
       {{Window, "--help"}, "glowbug-window: standard output: "},
+      {{Terminal, "--help"}, "glowbug: standard output: "},
+      {{Terminal, "--version"}, "glowbug: standard output: "},
       {{Art, "info", Path("font.f16")}, "glowbug-art: standard output: "},
   };
   for (const Case& c : cases) {

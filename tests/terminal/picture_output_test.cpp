@@ -13,7 +13,9 @@
 #include "hosts/terminal/input_decoder.h"
 #include "hosts/terminal/kitty_output.h"
 #include "hosts/terminal/picture_layout.h"
+#include "hosts/terminal/picture_screen.h"
 #include "hosts/terminal/sixel_output.h"
+#include "render/rasterizer.h"
 #include "tests/terminal/picture_codecs.h"
 
 namespace {
@@ -403,3 +405,72 @@ TEST(GraphicsAnswersTest, KeysAroundAnswersAndLongStringsPassThrough) {
 }
 
 }  // namespace
+
+// --- the picture of the machine's screen, kept up to date ---
+
+// What a kitty terminal holds after the commands: the image, and strips written into it.
+struct KittyScreen {
+  std::vector<render::Rgb> dots = std::vector<render::Rgb>(W * H, render::Rgb{9, 9, 9});
+  void Apply(const std::string& bytes) {
+    for (auto& c : KittyCommands(bytes)) {
+      if (c.keys["a"] != "T" && c.keys["a"] != "f") continue;
+      int width = 0, height = 0;
+      std::vector<render::Rgb> strip;
+      ASSERT_TRUE(DecodePng(c.payload, width, height, strip));
+      const int y = c.keys["a"] == "f" ? std::stoi(c.keys["y"]) : 0;
+      ASSERT_EQ(width, W);
+      ASSERT_LE(y + height, H);
+      std::copy(strip.begin(), strip.end(), dots.begin() + y * W);
+    }
+  }
+};
+
+TEST(PictureScreenTest, TheTerminalsPictureFollowsEveryKindOfChange) {
+  std::vector<uint8_t> cells(render::ScreenBytes);
+  std::mt19937 rng(1);
+  for (size_t i = 0; i < cells.size(); i += 2) {
+    cells[i] = static_cast<uint8_t>(rng());
+    cells[i + 1] = static_cast<uint8_t>(rng() & 0x7F);
+  }
+  std::vector<uint8_t> glyphs(256 * 16);
+  for (uint8_t& g : glyphs) g = static_cast<uint8_t>(rng());
+  render::TextScreen screen;
+  screen.cells = cells.data();
+  screen.font = render::Glyphs{glyphs.data(), 16};
+  screen.cursor.hidden = true;
+
+  PictureLayout layout;
+  ASSERT_TRUE(KittyLayout(CellGrid{125, 41, 8, 17}, layout));
+  PictureScreen picture;
+  picture.Begin(GraphicsMode::Kitty, layout);
+  KittyScreen terminal;
+  std::vector<uint8_t> want(W * H);
+  auto check = [&](const char* what, bool expectBytes) {
+    std::string out;
+    picture.Present(screen, out);
+    EXPECT_EQ(!out.empty(), expectBytes) << what;
+    terminal.Apply(out);
+    render::Rasterize(screen, want.data(), W);
+    int wrong = 0;
+    for (int k = 0; k < W * H; ++k) wrong += !(terminal.dots[k] == Vga()[want[k]]);
+    EXPECT_EQ(wrong, 0) << what;
+  };
+  check("the first picture", true);
+  check("nothing changed", false);
+  cells[22 * 160 + 10] ^= 0x55;
+  check("a character of the band's first row", true);
+  cells[3 * 160 + 1] = 0x1F;
+  check("an attribute", true);
+  glyphs[16 * cells[0] + 3] ^= 0xFF;
+  check("a glyph of the character set", true);
+  // Blinking, in the phase that shows the character: the same dots, nothing to send.
+  cells[24 * 160 + 1] |= 0x80;
+  check("a blinking cell", false);
+  screen.phases.text = false;
+  check("the blink turn", true);
+  screen.cursor.hidden = false;
+  screen.cursor.row = 12;
+  check("the cursor shown", true);
+  screen.cursor.row = 13;
+  check("the cursor moved", true);
+}
