@@ -84,7 +84,8 @@ GraphicsChoice ChooseGraphics(GraphicsMode requested, const GraphicsFacts& f) {
   GraphicsChoice c;
   c.grid = GridOf(f);
   if (requested == GraphicsMode::Text || requested == GraphicsMode::Console) {
-    c.reason = requested == GraphicsMode::Text ? "text asked for" : "the Linux console's own font";
+    c.reason = requested == GraphicsMode::Text ? "text asked for"
+                                               : "a Linux console, which takes the show's font";
     return c;
   }
   if (requested == GraphicsMode::Auto && !f.multiplexer.empty()) {

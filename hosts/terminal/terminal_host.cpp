@@ -107,7 +107,11 @@ void TerminalHost::ChooseOutput() {
 }
 
 std::string TerminalHost::GraphicsReport() const {
-  return DescribeGraphics(graphicsAsked_, graphicsFacts_, graphicsChoice_);
+  std::string s = DescribeGraphics(graphicsAsked_, graphicsFacts_, graphicsChoice_);
+  if (console_ != nullptr && console_->programWidth() > 0)
+    s += "linux console: the show's font " + std::to_string(console_->programWidth()) +
+         " dots wide\n";
+  return s;
 }
 
 std::string TerminalHost::ResetBytes() const {

@@ -153,7 +153,7 @@ def console_test(framebuffer):
         print("own font:", own.strip())
 
         # The band, the wipe, the credits.
-        run = Run(guest)
+        run = Run(guest, "--graphics=console --verbose")
         run.frames(40)
         path = os.path.join(work, "band.state")
         run.hold(path)
@@ -181,7 +181,13 @@ def console_test(framebuffer):
               compare(console, path, guest.screendump(os.path.join(work, "credits.ppm")),
                       cmap=OWN_COLOURS))
         check("font and colour map after the end", guest.shell("vt-probe show /dev/tty1")[0], own)
-        check("standard error", run.stderr(), "")
+        report = run.stderr()
+        print(report)
+        check("no message", "glowbug:" in report, False)
+        # vgacon takes only 8-dot fonts and the card adds the ninth dot.
+        check("the show's font width",
+              "linux console: the show's font %d dots wide" % (9 if framebuffer else 8) in report,
+              True)
 
         # A terminating signal during the band.
         run = Run(guest)
