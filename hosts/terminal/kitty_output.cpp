@@ -37,11 +37,8 @@ struct Deflater {
 std::vector<uint8_t> PalettePng(const uint8_t* indices, int width, int height, int stride,
                                 const render::Palette& palette) {
   // The colours the picture uses, numbered in their order; fewer colours, fewer bits a dot.
-  bool seen[16] = {};
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* line = indices + static_cast<ptrdiff_t>(y) * stride;
-    for (int x = 0; x < width; ++x) seen[line[x] & 0x0F] = true;
-  }
+  bool seen[16];
+  ColoursUsed(indices, width, height, stride, seen);
   uint8_t slot[16] = {};
   uint8_t order[16];
   int used = 0;
@@ -53,14 +50,36 @@ std::vector<uint8_t> PalettePng(const uint8_t* indices, int width, int height, i
   const int bits = used <= 2 ? 1 : used <= 4 ? 2 : 4;
   const size_t lineBytes = 1 + (static_cast<size_t>(width) * bits + 7) / 8;
   std::vector<uint8_t> raw(lineBytes * static_cast<size_t>(height));
-  // Each line after its filter type byte (0, none), the leftmost dot in the high bits.
+  // Each line after its filter type byte (0, none), the leftmost dot in the high bits; eight
+  // dots of one colour are Bits bytes of its slot repeated.
   auto pack = [&]<int Bits>() {
     constexpr int PerByte = 8 / Bits;
+    uint8_t fill[16];
+    for (int c = 0; c < 16; ++c) {
+      unsigned byte = 0;
+      for (int k = 0; k < PerByte; ++k) byte = byte << Bits | slot[c];
+      fill[c] = static_cast<uint8_t>(byte);
+    }
     for (int y = 0; y < height; ++y) {
       const uint8_t* line = indices + static_cast<ptrdiff_t>(y) * stride;
       uint8_t* to = raw.data() + lineBytes * y;
       *to++ = 0;
       int x = 0;
+      for (; x + 8 <= width; x += 8) {
+        uint64_t word;
+        std::memcpy(&word, line + x, 8);
+        if (word == (line[x] & 0x0F) * 0x0101010101010101ull) {
+          std::memset(to, fill[line[x] & 0x0F], Bits);
+          to += Bits;
+          continue;
+        }
+        for (int b = 0; b < Bits; ++b) {
+          unsigned byte = 0;
+          for (int k = 0; k < PerByte; ++k)
+            byte = byte << Bits | slot[line[x + b * PerByte + k] & 0x0F];
+          *to++ = static_cast<uint8_t>(byte);
+        }
+      }
       for (; x + PerByte <= width; x += PerByte) {
         unsigned byte = 0;
         for (int k = 0; k < PerByte; ++k) byte = byte << Bits | slot[line[x + k] & 0x0F];

@@ -32,6 +32,10 @@ class PictureOutput {
 struct ChangedLines {
   int first = 0, count = 0;
 };
+// Which of the 16 colours the lines `lines` of a picture (`stride` bytes a line, `width` dots)
+// use, in `seen`.
+void ColoursUsed(const uint8_t* picture, int width, int lines, ptrdiff_t stride, bool seen[16]);
+
 ChangedLines CompareLines(const uint8_t* before, const uint8_t* after, int from = 0,
                           int lines = PictureHeight);
 

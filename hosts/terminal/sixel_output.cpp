@@ -46,11 +46,9 @@ int SixelPercent(uint8_t value) {
 void EncodeSixel(const uint8_t* picture, int scale, int top, int bottom,
                  const render::Palette& palette, std::string& out) {
   const int width = PictureWidth * scale;
-  bool seen[16] = {};
-  for (int y = top / scale; y <= (bottom - 1) / scale; ++y) {
-    const uint8_t* line = picture + static_cast<ptrdiff_t>(y) * PictureWidth;
-    for (int x = 0; x < PictureWidth; ++x) seen[line[x] & 0x0F] = true;
-  }
+  bool seen[16];
+  ColoursUsed(picture + static_cast<ptrdiff_t>(top / scale) * PictureWidth, PictureWidth,
+              (bottom - 1) / scale - top / scale + 1, PictureWidth, seen);
   // Aspect 1:1, unset dots left as they are; then the size, then the registers.
   out += "\x1bP9;1q\"1;1;";
   AppendNumber(width, out);
