@@ -218,6 +218,12 @@ int main() {
         "initial_window_height=700", "-o", "remember_window_size=no"},
        "kitty"},
       {"xterm -ti vt340", "xterm", {"xterm", "-ti", "vt340", "-geometry", "125x41", "-e"}, "sixel"},
+      // The same kitty with text cells: what the machine and the text output take alone.
+      {"kitty, text output",
+       "kitty",
+       {"kitty", "--config", "NONE", "-o", "font_size=10", "-o", "initial_window_width=1000", "-o",
+        "initial_window_height=700", "-o", "remember_window_size=no"},
+       "text"},
   };
   std::puts("");
   for (const Terminal& t : terminals) {
@@ -226,9 +232,9 @@ int main() {
       continue;
     }
     std::string chosen;
-    const double cpu = CpuInTerminal(t.argv, t.graphics, bandStartS, 5.0, chosen);
+    const double cpu = CpuInTerminal(t.argv, t.graphics, bandStartS, 10.0, chosen);
     std::printf(
-        "CPU of glowbug during the band in %s (5 s): %.2f %% of a core (goal <= 1 %%)\n"
+        "CPU of glowbug during the band in %s (10 s): %.2f %% of a core (goal <= 1 %%)\n"
         "  %s\n",
         t.name, cpu, chosen.empty() ? "(no report)" : chosen.c_str());
   }

@@ -12,7 +12,7 @@ namespace {
 constexpr uint8_t Esc = 0x1B;
 
 Keystroke Unknown(uint8_t extra) {
-  return Keystroke{UnknownKeyCode, -1, extra, Keystroke::Tap};
+  return Keystroke{UnknownKeyCode, extra, Keystroke::Tap};
 }
 
 }  // namespace

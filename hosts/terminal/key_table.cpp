@@ -7,8 +7,8 @@ namespace terminal {
 
 namespace {
 
-Keystroke Tap(uint16_t code, int32_t word = -1, uint8_t modifiers = 0) {
-  return Keystroke{code, word, modifiers, Keystroke::Tap};
+Keystroke Tap(uint16_t code, uint8_t modifiers = 0) {
+  return Keystroke{code, modifiers, Keystroke::Tap};
 }
 
 // How a control sequence in the table tells its key.
@@ -167,21 +167,19 @@ int Cp437CodeOf(char32_t cp) {
 }  // namespace
 
 Keystroke CharacterKey(uint8_t c, uint8_t extra) {
-  const bool alt = (extra & AltKey) != 0;
   if (c >= 0x20 && c < 0x7F) {
     const pc::set1::AsciiKey k = pc::set1::UsKeyOf(static_cast<char>(c));
-    const uint8_t mods = static_cast<uint8_t>(extra | (k.shifted ? ShiftKey : 0));
-    return Tap(k.make, alt ? -1 : (k.make << 8 | c), mods);
+    return Tap(k.make, static_cast<uint8_t>(extra | (k.shifted ? ShiftKey : 0)));
   }
   auto key = [&](uint8_t scan, uint8_t mods) {
-    return Tap(scan, alt ? -1 : (scan << 8 | c), static_cast<uint8_t>(extra | mods));
+    return Tap(scan, static_cast<uint8_t>(extra | mods));
   };
   switch (c) {
     case 0x00:
-      return Tap(0x03, alt ? -1 : 0x0300, static_cast<uint8_t>(extra | CtrlKey));
+      return key(0x03, CtrlKey);
     case 0x08:
     case 0x7F:
-      return Tap(0x0E, alt ? -1 : 0x0E08, extra);
+      return key(0x0E, 0);
     case 0x09:
       return key(0x0F, 0);
     case 0x0A:
@@ -203,66 +201,65 @@ Keystroke CharacterKey(uint8_t c, uint8_t extra) {
   }
   if (c >= 0x01 && c <= 0x1A)
     return key(pc::set1::UsKeyOf(static_cast<char>('a' + c - 1)).make, CtrlKey);
-  return Tap(UnknownKeyCode, -1, extra);
+  return Tap(UnknownKeyCode, extra);
 }
 
 Keystroke Ss3Key(uint8_t final, uint8_t extra) {
   for (const FinalKey& k : KeypadKeys)
-    if (k.final == final) return Tap(k.code, -1, extra);
+    if (k.final == final) return Tap(k.code, extra);
   const SequenceRule* rule = FindRule(SequenceId(final));
-  if (rule != nullptr && rule->form == Form::Plain) return Tap(rule->code, -1, extra);
-  return Tap(UnknownKeyCode, -1, extra);
+  if (rule != nullptr && rule->form == Form::Plain) return Tap(rule->code, extra);
+  return Tap(UnknownKeyCode, extra);
 }
 
 Keystroke CodePointKey(char32_t cp, uint8_t extra) {
   const int character = Cp437CodeOf(cp);
-  if (character > 0) return Tap(CharacterKeyCode, character, extra);
-  return Tap(UnknownKeyCode, -1, extra);
+  if (character > 0)
+    return Keystroke{CharacterKeyCode, extra, Keystroke::Tap, static_cast<uint8_t>(character)};
+  return Tap(UnknownKeyCode, extra);
 }
 
 Keystroke SequenceKey(const Sequence& s, uint8_t extra) {
   // The mouse and other private forms are no keys.
-  if (s.marker != 0) return Tap(UnknownKeyCode, -1, extra);
+  if (s.marker != 0) return Tap(UnknownKeyCode, extra);
   const uint8_t mods = static_cast<uint8_t>(extra | ModifiersOf(s.Param(1)));
   // The kitty protocol's event type, after the modifiers: 1 press, 2 repeat, 3 release.
   const int event = s.Part(1, 1);
   const Keystroke::Kind kind = event == 3   ? Keystroke::Up
                                : event >= 1 ? Keystroke::Down
                                             : Keystroke::Tap;
-  auto key = [&](uint16_t code, int32_t word, uint8_t modifiers) {
-    return Keystroke{code, word, modifiers, kind};
-  };
+  auto key = [&](uint16_t code, uint8_t modifiers) { return Keystroke{code, modifiers, kind}; };
   const SequenceRule* rule = FindRule(SequenceId(s));
-  if (rule == nullptr) return key(UnknownKeyCode, -1, mods);
+  if (rule == nullptr) return key(UnknownKeyCode, mods);
   switch (rule->form) {
     case Form::Plain:
-      return key(rule->code, -1, mods);
+      return key(rule->code, mods);
     case Form::BackTab:
-      return key(rule->code, -1, static_cast<uint8_t>(mods | ShiftKey));
+      return key(rule->code, static_cast<uint8_t>(mods | ShiftKey));
     case Form::Numbered: {
       if (s.Param(0) == 27) {
         // xterm's modifyOtherKeys: CSI 27 ; modifiers ; character ~
         uint16_t code = 0;
         bool isModifier = false;
-        if (KittyKey(static_cast<uint32_t>(s.Param(2)), code, isModifier))
-          return key(code, -1, mods);
-        return key(UnknownKeyCode, -1, mods);
+        if (KittyKey(static_cast<uint32_t>(s.Param(2)), code, isModifier)) return key(code, mods);
+        return key(UnknownKeyCode, mods);
       }
       const uint16_t code = NumberedKey(s.Param(0));
-      return key(code != 0 ? code : UnknownKeyCode, -1, mods);
+      return key(code != 0 ? code : UnknownKeyCode, mods);
     }
     case Form::Unicode: {
       uint16_t code = 0;
       bool isModifier = false;
       const auto cp = static_cast<uint32_t>(s.Param(0));
       // The shift keys carry their own bit in the modifiers; they are the key itself.
-      if (KittyKey(cp, code, isModifier)) return key(code, -1, isModifier ? 0 : mods);
+      if (KittyKey(cp, code, isModifier)) return key(code, isModifier ? 0 : mods);
       const int character = Cp437CodeOf(cp);
-      return key(character > 0 ? CharacterKeyCode : UnknownKeyCode, character > 0 ? character : -1,
-                 mods);
+      if (character > 0)
+        return Keystroke{CharacterKeyCode, mods, kind, static_cast<uint8_t>(character)};
+      return key(UnknownKeyCode, mods);
     }
   }
-  return key(UnknownKeyCode, -1, mods);
+  return key(UnknownKeyCode, mods);
 }
 
 }  // namespace terminal

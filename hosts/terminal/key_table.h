@@ -11,8 +11,8 @@
 
 namespace terminal {
 
-// A character or control character as it is typed; `extra`: the modifiers held besides it
-// (Alt, told by an ESC before it), which leave the word to the BIOS.
+// A character or control character as it is typed on the US layout; `extra`: the modifiers
+// held besides it (Alt, told by an ESC before it).
 Keystroke CharacterKey(uint8_t c, uint8_t extra);
 // SS3 (ESC O) and its final byte.
 Keystroke Ss3Key(uint8_t final, uint8_t extra);

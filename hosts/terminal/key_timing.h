@@ -1,7 +1,8 @@
 // Keystrokes to the bytes a PC keyboard sends, in time: the modifier keys a keystroke needs
-// go down before it and up after it, the make code and the word come when the key arrives,
-// and a key whose release the terminal does not tell comes up 100 ms later, or at once when
-// the next key arrives, so that keys never overlap as a terminal cannot tell they did.
+// go down before it and up after it, the make code comes when the key arrives, and a key
+// whose release the terminal does not tell comes up 100 ms later, or at once when the next
+// key arrives, so that keys never overlap as a terminal cannot tell they did. A character
+// beyond ASCII is typed the PC's way: its code page 437 number on the keypad, Alt held.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,7 @@
 
 namespace terminal {
 
-struct KeyByte {
-  uint8_t byte;
-  int32_t word;  // for the make code of the key itself, else -1
-  bool operator==(const KeyByte&) const = default;
-};
+using KeyBytes = std::vector<uint8_t>;
 
 class KeyTiming {
  public:
@@ -23,9 +20,9 @@ class KeyTiming {
   static constexpr uint64_t Never = UINT64_MAX;
 
   // The bytes due when `key` arrives at `nowUs`: any release still owed first.
-  void Arrive(const Keystroke& key, uint64_t nowUs, std::vector<KeyByte>& out);
+  void Arrive(const Keystroke& key, uint64_t nowUs, KeyBytes& out);
   // The releases due by `nowUs`.
-  void Due(uint64_t nowUs, std::vector<KeyByte>& out);
+  void Due(uint64_t nowUs, KeyBytes& out);
   uint64_t NextDue() const { return owed_.active ? owed_.at : Never; }
 
  private:
@@ -33,8 +30,9 @@ class KeyTiming {
     uint16_t code;
     uint8_t added;  // the modifiers pressed for it that no real key holds
   };
-  void Release(uint16_t code, uint8_t added, std::vector<KeyByte>& out);
-  uint8_t Press(uint16_t code, int32_t word, uint8_t modifiers, std::vector<KeyByte>& out);
+  void Release(uint16_t code, uint8_t added, KeyBytes& out);
+  uint8_t Press(uint16_t code, uint8_t modifiers, KeyBytes& out);
+  void TypeOnKeypad(uint8_t character, KeyBytes& out);
 
   struct Owed {
     bool active = false;

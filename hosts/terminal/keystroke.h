@@ -15,16 +15,16 @@ struct Keystroke {
     Up,
   };
   uint16_t code;  // set-1 make code, E0xxh for the grey keys
-  int32_t word;   // the scan/ASCII word for the type-ahead buffer; -1: the BIOS's own
   uint8_t modifiers;
   Kind kind;
+  uint8_t character = 0;  // for CharacterKeyCode: the code page 437 code of the character
   bool operator==(const Keystroke&) const = default;
 };
 
 // Where no PC key fits: 55h, a code no key of the 101-key keyboard sends and the BIOS
-// stores nothing for; a character with a code page 437 code comes as 56h (the 102nd key,
-// where the national characters live) with the character and scan code 0, as if typed on
-// the keypad with Alt.
+// stores nothing for. A character beyond ASCII with a code page 437 code is
+// CharacterKeyCode with that code: it is typed as a PC user types it, its number on the
+// keypad with Alt held, and the BIOS stores it with scan code 0.
 constexpr uint16_t UnknownKeyCode = 0x55;
 constexpr uint16_t CharacterKeyCode = 0x56;
 

@@ -22,6 +22,16 @@ void Chunk(std::vector<uint8_t>& png, const char type[4], const uint8_t* data, s
   PutU32(png, static_cast<uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(size + 4))));
 }
 
+// Level 4: within 5 % of level 9's size on the band at a quarter of its time. A strip is under
+// 20 KB: memory level 6 (a 16 K-entry hash) finds as much as the default's 32 K.
+struct Deflater {
+  z_stream stream{};
+  Deflater() { deflateInit2(&stream, 4, Z_DEFLATED, 15, 6, Z_DEFAULT_STRATEGY); }
+  ~Deflater() { deflateEnd(&stream); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+};
+
 }  // namespace
 
 std::vector<uint8_t> PalettePng(const uint8_t* indices, int width, int height, int stride,
@@ -85,10 +95,18 @@ std::vector<uint8_t> PalettePng(const uint8_t* indices, int width, int height, i
     colours[3 * i + 2] = c.b;
   }
   Chunk(png, "PLTE", colours, static_cast<size_t>(used) * 3);
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<uint8_t> deflated(size);
-  // Level 4: within 5 % of level 9's size on the band at a quarter of its time.
-  compress2(deflated.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 4);
+  // One deflate state kept for every strip: making one allocates and clears some 256 KB,
+  // more work than compressing a strip.
+  static thread_local Deflater deflater;
+  z_stream& z = deflater.stream;
+  deflateReset(&z);
+  std::vector<uint8_t> deflated(deflateBound(&z, static_cast<uLong>(raw.size())));
+  z.next_in = raw.data();
+  z.avail_in = static_cast<uInt>(raw.size());
+  z.next_out = deflated.data();
+  z.avail_out = static_cast<uInt>(deflated.size());
+  deflate(&z, Z_FINISH);
+  const size_t size = deflated.size() - z.avail_out;
   Chunk(png, "IDAT", deflated.data(), size);
   Chunk(png, "IEND", nullptr, 0);
   return png;

@@ -238,7 +238,7 @@ void TerminalHost::Deliver(pc::Machine& machine, uint64_t nowUs) {
   bytes_.clear();
   for (const Keystroke& k : keys_) timing_.Arrive(k, nowUs, bytes_);
   keys_.clear();
-  for (const KeyByte& b : bytes_) machine.QueueKeyByte(nowUs, b.byte, b.word);
+  for (const uint8_t b : bytes_) machine.QueueKeyByte(nowUs, b);
 }
 
 bool TerminalHost::TakeInput(pc::Machine& machine) {
@@ -309,7 +309,7 @@ void TerminalHost::WaitUntil(pc::Machine& machine, uint64_t us) {
     bytes_.clear();
     timing_.Due(now, bytes_);
     if (!bytes_.empty()) {
-      for (const KeyByte& b : bytes_) machine.QueueKeyByte(now, b.byte, b.word);
+      for (const uint8_t b : bytes_) machine.QueueKeyByte(now, b);
       return;
     }
     if (now >= us) return;

@@ -101,7 +101,7 @@ class TerminalHost final : public pc::Host {
   PendingSignals deferred_;
   std::vector<Keystroke> keys_;
   std::vector<Keystroke> earlyKeys_;
-  std::vector<KeyByte> bytes_;
+  KeyBytes bytes_;
   std::string out_;
 };
 

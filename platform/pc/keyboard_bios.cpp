@@ -4,6 +4,8 @@
 //   Ctrl+Break (E0 46, or Ctrl+Scroll Lock): the buffer is emptied, the word 0000h stored,
 //     0040:0071 set to 80h and INT 1Bh issued.
 //   Pause (E1 1D 45): the BIOS holds the machine in its handler until the next key goes down.
+//   Alt with the keypad's digits: the number typed is kept at 0040:0019 (modulo 256) and, when
+//     Alt comes up, stored as the character of that code with scan code 0.
 #include <cstdint>
 
 #include "platform/bios_data.h"
@@ -152,6 +154,16 @@ bool IsLetter(uint8_t scan) {
   return (scan >= 0x10 && scan <= 0x19) || (scan >= 0x1E && scan <= 0x26) ||
          (scan >= 0x2C && scan <= 0x32);
 }
+// The digit of a keypad key, -1 for the keypad's other keys and for any other key.
+int KeypadDigit(uint8_t scan) {
+  static constexpr uint8_t Digits[10] = {set1::Keypad0, set1::Keypad1, set1::Keypad2, set1::Keypad3,
+                                         set1::Keypad4, set1::Keypad5, set1::Keypad6, set1::Keypad7,
+                                         set1::Keypad8, set1::Keypad9};
+  for (int d = 0; d < 10; ++d)
+    if (Digits[d] == scan) return d;
+  return -1;
+}
+
 bool IsKeypad(uint8_t scan) {
   return scan >= set1::Keypad7 && scan <= set1::KeypadDot && scan != set1::KeypadMinus &&
          scan != set1::KeypadPlus;
@@ -218,7 +230,7 @@ void EmptyTypeAhead(Machine& m) {
   WriteBdaWord(m, BdaKeyboardHead, ReadBdaWord(m, BdaKeyboardTail));
 }
 
-void KeyboardInterrupt(Machine& m, uint8_t byte, int32_t word) {
+void KeyboardInterrupt(Machine& m, uint8_t byte) {
   const uint8_t prefix = ReadBda(m, BdaKeyboardStatus);
   if (byte == set1::ExtendedPrefix || byte == set1::PausePrefix) {
     WriteBda(m, BdaKeyboardStatus,
@@ -247,6 +259,7 @@ void KeyboardInterrupt(Machine& m, uint8_t byte, int32_t word) {
   // The shift keys the E0 prefix fakes around the grey keys change nothing.
   if (extended && (scan == set1::LeftShift || scan == set1::RightShift)) return;
 
+  uint8_t altTyped = 0;
   auto toggle = [&](uint8_t heldBit, uint8_t activeBit) {
     if (release) {
       held = static_cast<uint8_t>(held & ~heldBit);
@@ -267,6 +280,10 @@ void KeyboardInterrupt(Machine& m, uint8_t byte, int32_t word) {
       break;
     case set1::Alt:
       shifts = release ? shifts & ~AltDown : shifts | AltDown;
+      if (release) {
+        altTyped = ReadBda(m, BdaAltKeypad);
+        WriteBda(m, BdaAltKeypad, 0);
+      }
       break;
     case set1::CapsLock:
       toggle(0x40, CapsActive);
@@ -282,7 +299,10 @@ void KeyboardInterrupt(Machine& m, uint8_t byte, int32_t word) {
   }
   WriteBda(m, BdaShiftFlags, shifts);
   WriteBda(m, BdaShiftKeysHeld, held);
-  if (release) return;
+  if (release) {
+    if (altTyped != 0) Store(m, altTyped);
+    return;
+  }
 
   const bool modifier = scan == set1::LeftShift || scan == set1::RightShift || scan == set1::Ctrl ||
                         scan == set1::Alt || scan == set1::CapsLock || scan == set1::NumLock;
@@ -293,12 +313,16 @@ void KeyboardInterrupt(Machine& m, uint8_t byte, int32_t word) {
   }
   if (scan == set1::ScrollLock && (shifts & CtrlDown)) return CtrlBreak(m);
   if (modifier || scan == set1::ScrollLock) return;
+  const int digit = extended ? -1 : KeypadDigit(scan);
+  if (digit >= 0 && (shifts & (AltDown | CtrlDown)) == AltDown) {
+    WriteBda(m, BdaAltKeypad, static_cast<uint8_t>(ReadBda(m, BdaAltKeypad) * 10 + digit));
+    return;
+  }
   if (scan == set1::Keypad0 && (shifts & (CtrlDown | AltDown)) == 0 &&
       (!(shifts & (LeftShift | RightShift | NumActive)) || extended))
     WriteBda(m, BdaShiftFlags, static_cast<uint8_t>(shifts ^ InsertActive));
-  const uint16_t stored =
-      word >= 0 ? static_cast<uint16_t>(word) : Translate(scan, shifts, extended);
-  if (stored != 0 || word >= 0) Store(m, stored);
+  const uint16_t stored = Translate(scan, shifts, extended);
+  if (stored != 0) Store(m, stored);
 }
 
 }  // namespace pc

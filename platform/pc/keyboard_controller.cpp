@@ -4,27 +4,26 @@
 
 namespace pc {
 
-void KeyboardController::QueueAt(uint64_t us, uint8_t byte, int32_t word) {
+void KeyboardController::QueueAt(uint64_t us, uint8_t byte) {
   const auto at = std::upper_bound(byTime_.begin(), byTime_.end(), us,
                                    [](uint64_t t, const Pending& p) { return t < p.at; });
-  byTime_.insert(at, Pending{us, byte, word});
+  byTime_.insert(at, Pending{us, byte});
 }
 
 void KeyboardController::QueueAtCall(uint64_t call, uint8_t byte) {
   const auto at = std::upper_bound(byCall_.begin(), byCall_.end(), call,
                                    [](uint64_t c, const Pending& p) { return c < p.at; });
-  byCall_.insert(at, Pending{call, byte, -1});
+  byCall_.insert(at, Pending{call, byte});
 }
 
-bool KeyboardController::TakeDue(uint64_t now, uint64_t calls, Delivered& out) {
+bool KeyboardController::TakeDue(uint64_t now, uint64_t calls, uint8_t& byte) {
   const bool byCall = !byCall_.empty() && byCall_.front().at <= calls;
   const bool byTime = !byTime_.empty() && byTime_.front().at <= now;
   if (!byCall && !byTime) return false;
   std::deque<Pending>& queue = byCall ? byCall_ : byTime_;
   const Pending p = queue.front();
   queue.pop_front();
-  port60_ = p.byte;
-  out = Delivered{p.byte, p.word};
+  port60_ = byte = p.byte;
   return true;
 }
 

@@ -17,17 +17,13 @@ class KeyboardController {
   uint8_t port60() const { return port60_; }
 
   // A byte from the keyboard at time `us`; bytes of the same moment keep their order.
-  void QueueAt(uint64_t us, uint8_t byte, int32_t word = -1);
+  void QueueAt(uint64_t us, uint8_t byte);
   // A byte at the program's `call`-th service call (counted from 1), whatever the time.
   void QueueAtCall(uint64_t call, uint8_t byte);
 
-  // The byte of the oldest input due by `now` or by service call `calls`, now at port 60h;
-  // false when none is due.
-  struct Delivered {
-    uint8_t byte;
-    int32_t word;
-  };
-  bool TakeDue(uint64_t now, uint64_t calls, Delivered& out);
+  // The oldest byte due by `now` or by service call `calls`, now at port 60h; false when
+  // none is due.
+  bool TakeDue(uint64_t now, uint64_t calls, uint8_t& byte);
   // When the next byte queued by time is due; UINT64_MAX when none is queued.
   uint64_t NextDue() const;
 
@@ -35,7 +31,6 @@ class KeyboardController {
   struct Pending {
     uint64_t at;  // microseconds, or the service call
     uint8_t byte;
-    int32_t word;
   };
   uint8_t port60_;
   std::deque<Pending> byTime_;

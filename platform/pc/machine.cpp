@@ -76,10 +76,10 @@ int Machine::Run() {
 }
 
 void Machine::DeliverDue() {
-  KeyboardController::Delivered in{};
-  while (interruptsEnabled_ && keyboard_.TakeDue(clock_.Now(), serviceCalls_, in)) {
-    if (tap_ != nullptr) tap_->KeyByte(*this, in.byte);
-    KeyboardInterrupt(*this, in.byte, in.word);
+  uint8_t byte = 0;
+  while (interruptsEnabled_ && keyboard_.TakeDue(clock_.Now(), serviceCalls_, byte)) {
+    if (tap_ != nullptr) tap_->KeyByte(*this, byte);
+    KeyboardInterrupt(*this, byte);
   }
 }
 

@@ -114,11 +114,8 @@ class Machine {
   void SetTap(Tap* tap) { tap_ = tap; }
 
   // A byte from the keyboard at time `us` (set-1 scan codes: make below 80h, break with
-  // bit 7, E0/E1 prefixes as separate bytes). `word`, when given, is the scan/ASCII word the
-  // BIOS stores for it instead of its own translation (a host that knows the character).
-  void QueueKeyByte(uint64_t us, uint8_t byte, int32_t word = -1) {
-    keyboard_.QueueAt(us, byte, word);
-  }
+  // bit 7, E0/E1 prefixes as separate bytes).
+  void QueueKeyByte(uint64_t us, uint8_t byte) { keyboard_.QueueAt(us, byte); }
   // The same, delivered at the program's `call`-th service call (counted from 1), whatever
   // the time: input pinned to a step of the program rather than to a moment.
   void QueueKeyByteAtCall(uint64_t call, uint8_t byte) { keyboard_.QueueAtCall(call, byte); }

@@ -28,7 +28,7 @@ void DrawPrompt(Machine& machine);
 void LoadProgram(Machine& machine);
 
 // IRQ 1: the BIOS keyboard interrupt, for the byte now at port 60h.
-void KeyboardInterrupt(Machine& machine, uint8_t byte, int32_t word);
+void KeyboardInterrupt(Machine& machine, uint8_t byte);
 
 // The BIOS type-ahead buffer at 0040:001E-003D, head at 001A, tail at 001C.
 int TypeAheadCount(const Machine& machine);

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   terminal::InputDecoder decoder;
   terminal::KeyTiming timing;
   std::vector<terminal::Keystroke> keys;
-  std::vector<terminal::KeyByte> bytes;
+  terminal::KeyBytes bytes;
   uint64_t now = 0;
   size_t i = 0;
   while (i < size) {
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const terminal::Keystroke& k : keys) {
       const unsigned prefix = k.code >> 8;
       if ((k.code & 0x80) != 0 || (prefix != 0 && prefix != 0xE0)) __builtin_trap();
-      if (k.word < -1 || k.word > 0xFFFF) __builtin_trap();
+      if (k.character != 0 && k.code != terminal::CharacterKeyCode) __builtin_trap();
       timing.Arrive(k, now, bytes);
       now += 1000;
     }

@@ -9,16 +9,19 @@
 
 #include "hosts/terminal/key_timing.h"
 #include "tests/support/case_name.h"
+#include "tests/terminal/typed_words.h"
 
 namespace {
 
 using terminal::AltKey;
 using terminal::CtrlKey;
 using terminal::InputDecoder;
-using terminal::KeyByte;
+using terminal::KeyBytes;
 using terminal::Keystroke;
 using terminal::KeyTiming;
 using terminal::ShiftKey;
+using terminal_test::Expected;
+using terminal_test::K;
 
 constexpr auto T = Keystroke::Tap;
 constexpr auto D = Keystroke::Down;
@@ -27,12 +30,8 @@ constexpr auto U = Keystroke::Up;
 struct Case {
   const char* name;
   std::string bytes;
-  std::vector<Keystroke> keys;
+  std::vector<Expected> keys;
 };
-
-Keystroke K(uint16_t code, int32_t word = -1, uint8_t mods = 0, Keystroke::Kind kind = T) {
-  return Keystroke{code, word, mods, kind};
-}
 
 const Case Cases[] = {
     {"letter", "a", {K(0x1E, 0x1E61)}},
@@ -115,12 +114,12 @@ TEST_P(Decoder, BytesBecomeKeystrokes) {
   InputDecoder a;
   a.Feed(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), whole);
   a.Expire(whole);
-  EXPECT_EQ(whole, c.keys);
+  terminal_test::ExpectKeys(whole, c.keys);
   // Arriving a byte at a time changes nothing while no pause comes between the bytes.
   InputDecoder b;
   for (char ch : c.bytes) b.Feed(reinterpret_cast<const uint8_t*>(&ch), 1, bytewise);
   b.Expire(bytewise);
-  EXPECT_EQ(bytewise, c.keys);
+  EXPECT_EQ(bytewise, whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Decoder, testing::ValuesIn(Cases), testing_support::CaseName<Case>);
@@ -179,53 +178,52 @@ TEST(DecoderPauses, EndlessSequenceIsCutAndDecodingGoesOn) {
 
 // --- timing ---
 
-std::vector<KeyByte> Bytes(std::initializer_list<std::pair<int, int32_t>> list) {
-  std::vector<KeyByte> out;
-  for (auto [b, w] : list) out.push_back(KeyByte{static_cast<uint8_t>(b), w});
+KeyBytes Bytes(std::initializer_list<int> list) {
+  KeyBytes out;
+  for (const int b : list) out.push_back(static_cast<uint8_t>(b));
   return out;
 }
 
 TEST(KeyTiming, TapReleasesAfterTheHold) {
   KeyTiming t;
-  std::vector<KeyByte> out;
+  KeyBytes out;
   t.Arrive(K(0x2E, 0x2E03, CtrlKey), 1000, out);
-  EXPECT_EQ(out, Bytes({{0x1D, -1}, {0x2E, 0x2E03}}));
+  EXPECT_EQ(out, Bytes({0x1D, 0x2E}));
   EXPECT_EQ(t.NextDue(), 1000 + KeyTiming::HoldUs);
   out.clear();
   t.Due(1000 + KeyTiming::HoldUs - 1, out);
   EXPECT_TRUE(out.empty());
   t.Due(1000 + KeyTiming::HoldUs, out);
-  EXPECT_EQ(out, Bytes({{0xAE, -1}, {0x9D, -1}}));
+  EXPECT_EQ(out, Bytes({0xAE, 0x9D}));
   EXPECT_EQ(t.NextDue(), KeyTiming::Never);
 }
 
 TEST(KeyTiming, NextKeyReleasesTheLastAtOnce) {
   KeyTiming t;
-  std::vector<KeyByte> out;
+  KeyBytes out;
   t.Arrive(K(0xE048), 0, out);
   t.Arrive(K(0x1E, 0x1E41, ShiftKey), 20000, out);
-  EXPECT_EQ(out,
-            Bytes({{0xE0, -1}, {0x48, -1}, {0xE0, -1}, {0xC8, -1}, {0x2A, -1}, {0x1E, 0x1E41}}));
+  EXPECT_EQ(out, Bytes({0xE0, 0x48, 0xE0, 0xC8, 0x2A, 0x1E}));
   out.clear();
   t.Due(20000 + KeyTiming::HoldUs, out);
-  EXPECT_EQ(out, Bytes({{0x9E, -1}, {0xAA, -1}}));
+  EXPECT_EQ(out, Bytes({0x9E, 0xAA}));
 }
 
 TEST(KeyTiming, RealReleasesAndRealModifiers) {
   KeyTiming t;
-  std::vector<KeyByte> out;
+  KeyBytes out;
   t.Arrive(K(0x2A, -1, 0, D), 0, out);
   t.Arrive(K(0x1E, -1, ShiftKey, D), 1, out);  // Shift is really held: not pressed again
   t.Arrive(K(0x1E, -1, ShiftKey, D), 2, out);  // repeat
   t.Arrive(K(0x1E, -1, ShiftKey, U), 3, out);
   t.Arrive(K(0x2A, -1, 0, U), 4, out);
-  EXPECT_EQ(out, Bytes({{0x2A, -1}, {0x1E, -1}, {0x1E, -1}, {0x9E, -1}, {0xAA, -1}}));
+  EXPECT_EQ(out, Bytes({0x2A, 0x1E, 0x1E, 0x9E, 0xAA}));
   EXPECT_EQ(t.NextDue(), KeyTiming::Never);
   out.clear();
   // Ctrl only reported as a modifier: pressed for the key and released with it.
   t.Arrive(K(0x2E, -1, CtrlKey, D), 5, out);
   t.Arrive(K(0x2E, -1, CtrlKey, U), 6, out);
-  EXPECT_EQ(out, Bytes({{0x1D, -1}, {0x2E, -1}, {0xAE, -1}, {0x9D, -1}}));
+  EXPECT_EQ(out, Bytes({0x1D, 0x2E, 0xAE, 0x9D}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "hosts/terminal/input_decoder.h"
 #include "tests/support/case_name.h"
+#include "tests/terminal/typed_words.h"
 
 namespace {
 
@@ -20,9 +21,8 @@ using terminal::Keystroke;
 using terminal::ShiftKey;
 using terminal::TerminalReplies;
 
-Keystroke K(uint16_t code, int32_t word = -1, uint8_t mods = 0) {
-  return Keystroke{code, word, mods, Keystroke::Tap};
-}
+using terminal_test::Expected;
+using terminal_test::K;
 
 TerminalReplies Replies(const std::function<void(TerminalReplies&)>& set = {}) {
   TerminalReplies r;
@@ -39,7 +39,7 @@ struct Case {
   const char* name;
   std::string bytes;
   TerminalReplies replies;
-  std::vector<Keystroke> keys;
+  std::vector<Expected> keys;
 };
 
 const Case Cases[] = {
@@ -134,7 +134,7 @@ TEST_P(Answers, AreNoKeys) {
     else
       d.Feed(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), keys);
     d.Expire(keys);
-    EXPECT_EQ(keys, c.keys);
+    terminal_test::ExpectKeys(keys, c.keys);
     EXPECT_TRUE(d.replies() == c.replies);
   }
 }
