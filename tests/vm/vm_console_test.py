@@ -224,6 +224,21 @@ def console_test(framebuffer):
         check("exit code after SIGSEGV", run.exit_code(), 128 + 11)
         check("font and colour map after SIGSEGV", guest.shell("vt-probe show /dev/tty1")[0], own)
 
+        # --graphics=text: the text output in the console's own font and colours, which stay.
+        run = Run(guest, "--graphics=text")
+        run.frames(20)
+        path = os.path.join(work, "text.state")
+        run.hold(path)
+        check("--graphics=text",
+              compare(console, path, guest.screendump(os.path.join(work, "text.ppm")),
+                      os.path.join(vm.SOURCE, "assets", "fonts", "TextFont.f16"), OWN_COLOURS))
+        check("font and colour map during --graphics=text",
+              guest.shell("vt-probe show /dev/tty1")[0], own)
+        run.release()
+        guest.monitor_command("sendkey spc")
+        check("exit code of --graphics=text", run.exit_code(), 0)
+        check("nothing on standard error", run.stderr(), "")
+
         # A console that refuses KDFONTOP: the text output, in the console's own font.
         run = Run(guest, wrapper="vt-probe refuse")
         run.frames(20)
