@@ -25,12 +25,21 @@ def kernel(cache):
     found = glob.glob(os.path.join(cache, "boot", "vmlinuz-*"))
     if found:
         return found[0]
-    depends = subprocess.run(["apt-cache", "depends", "linux-image-amd64"], check=True,
-                             capture_output=True, text=True).stdout
-    package = re.search(r"Depends: (linux-image-\S+)", depends).group(1)
     for deb in glob.glob(os.path.join(cache, "*.deb")):
         os.remove(deb)
-    run(["apt-get", "download", "-q", package], cwd=cache)
+    # Package lists that are missing or older than the archive name a kernel that is no longer
+    # there: read them anew once and ask again.
+    for attempt in range(2):
+        depends = subprocess.run(["apt-cache", "depends", "linux-image-amd64"],
+                                 capture_output=True, text=True).stdout
+        found = re.search(r"Depends: (linux-image-\S+)", depends)
+        if found and subprocess.run(["apt-get", "download", "-q", found.group(1)],
+                                    cwd=cache).returncode == 0:
+            break
+        if attempt == 0:
+            run(["apt-get", "update", "-qq"])
+    else:
+        raise RuntimeError("no Debian kernel package could be fetched with apt-get download")
     deb = glob.glob(os.path.join(cache, "*.deb"))[0]
     tar = subprocess.Popen(["dpkg-deb", "--fsys-tarfile", deb], stdout=subprocess.PIPE)
     run(["tar", "-x", "-C", cache, "--wildcards", "./boot/vmlinuz-*"], stdin=tar.stdout)
