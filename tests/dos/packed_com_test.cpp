@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <lz4.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -14,8 +15,8 @@ namespace {
 
 // A stand-in for the unpacker: a few instructions, then its three parameter words.
 std::vector<uint8_t> Stub(size_t codeBytes) {
-  std::vector<uint8_t> stub(codeBytes, 0x90);
-  stub.insert(stub.end(), 6, 0);
+  std::vector<uint8_t> stub(codeBytes + 6, 0);
+  std::fill_n(stub.begin(), codeBytes, uint8_t{0x90});
   return stub;
 }
 

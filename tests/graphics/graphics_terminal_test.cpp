@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -140,7 +141,8 @@ class TerminalRun {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
-    std::system(("rm -rf '" + folder_ + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
   }
 
   // The window and the shell that became glowbug, once both are there.
