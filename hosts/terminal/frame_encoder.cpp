@@ -142,6 +142,7 @@ void FrameEncoder::SetTerminalSize(int columns, int rows) {
 
 void FrameEncoder::Invalidate() {
   redraw_ = true;
+  pageKnown_ = false;
   visibility_ = Visibility::Unknown;
   state_.pen = Pen{};
   state_.cursor = Cursor{};
@@ -334,7 +335,8 @@ void FrameEncoder::WriteRow(Row& have, Pen& penNow, Cursor& cur, int row, std::s
     bool bridged = false;
     if (cur.known && !cur.wrapPending && cur.row == row && cur.column < c && c - cur.column <= 8) {
       trial_.clear();
-      std::string move;
+      std::string& move = moveTrial_;
+      move.clear();
       Cursor probe = cur;
       MoveTo(probe, row, c, move);
       Pen pen = penNow;
@@ -368,7 +370,10 @@ bool FrameEncoder::ShiftPays(const State& s, int row) const {
   Row plain = have, moved = have;
   Pen plainPen = s.pen, movedPen = s.pen;
   Cursor plainCursor{}, movedCursor{};
-  std::string a, b;
+  std::string& a = plainTrial_;
+  std::string& b = shiftTrial_;
+  a.clear();
+  b.clear();
   WriteRow(plain, plainPen, plainCursor, row, a);
   ApplyRowShift(moved, movedPen, movedCursor, row, b);
   WriteRow(moved, movedPen, movedCursor, row, b);
@@ -435,21 +440,30 @@ void FrameEncoder::ApplyInsertLine(State& s, int row, std::string& out) const {
 void FrameEncoder::EncodeCells(State& s, std::string& out, bool insertLine) const {
   int insertRow = 0;
   if (insertLine && InsertLineCandidate(s, insertRow)) ApplyInsertLine(s, insertRow, out);
+  // Most rows of a frame are as shown: one comparison each passes them by.
+  bool changed[Rows] = {};
+  for (int r = 0; r < visibleRows_; ++r)
+    changed[r] = std::memcmp(&target_[r][0], &s.shown[r][0], sizeof(Key) * visibleColumns_) != 0;
   if (traits_.horizontalShift && visibleColumns_ >= 2) {
     bool shift[Rows] = {};
-    for (int r = 0; r < visibleRows_; ++r) shift[r] = ShiftPays(s, r);
+    for (int r = 0; r < visibleRows_; ++r) shift[r] = changed[r] && ShiftPays(s, r);
     for (int r = 0; r < visibleRows_; ++r)
       if (shift[r]) ApplyRowShift(s.shown[r], s.pen, s.cursor, r, out);
   }
-  for (int r = 0; r < visibleRows_; ++r) WriteRow(s.shown[r], s.pen, s.cursor, r, out);
+  for (int r = 0; r < visibleRows_; ++r)
+    if (changed[r]) WriteRow(s.shown[r], s.pen, s.cursor, r, out);
 }
 
 void FrameEncoder::Encode(const uint8_t* page, const ScreenCursor& cursor, std::string& out) {
-  for (int r = 0; r < visibleRows_; ++r)
-    for (int c = 0; c < visibleColumns_; ++c) {
-      const uint8_t* cell = page + 2 * (r * Columns + c);
-      target_[r][c] = CellKey(cell[0], cell[1]);
-    }
+  // A frame changes a few rows of the page: the others keep their keys from the last one.
+  constexpr size_t RowBytes = 2 * Columns;
+  for (int r = 0; r < visibleRows_; ++r) {
+    const uint8_t* row = page + r * RowBytes;
+    if (pageKnown_ && std::memcmp(row, &lastPage_[r * RowBytes], RowBytes) == 0) continue;
+    for (int c = 0; c < visibleColumns_; ++c) target_[r][c] = CellKey(row[2 * c], row[2 * c + 1]);
+  }
+  std::memcpy(lastPage_.data(), page, lastPage_.size());
+  pageKnown_ = true;
 
   body_.clear();
   if (redraw_) {

@@ -128,8 +128,12 @@ class FrameEncoder {
   Visibility visibility_ = Visibility::Unknown;
   State state_{};
   std::array<Row, Rows> target_{};
+  // The page target_ was made from; unknown after a change of the traits or the size.
+  std::array<uint8_t, 2 * Columns * Rows> lastPage_{};
+  bool pageKnown_ = false;
   std::string body_;
-  mutable std::string trial_;
+  // Scratch for the trials of WriteRow and ShiftPays, kept to spare an allocation a frame.
+  mutable std::string trial_, moveTrial_, plainTrial_, shiftTrial_;
 };
 
 }  // namespace terminal
