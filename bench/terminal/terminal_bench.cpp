@@ -5,9 +5,7 @@
 // the first 400 band frames are one whole cycle, and the wipe follows.
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/program_in_pty.h"
 #include "bench/terminal/plain_encoder.h"
 #include "hosts/terminal/frame_encoder.h"
 #include "hosts/terminal/terminal_host.h"
@@ -188,62 +187,22 @@ double HostCpuPercent(const Frames& frames, double seconds) {
   return 100.0 * (ThreadCpuSeconds() - cpu0) / wall;
 }
 
-double ProcessCpuSeconds(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
-  FILE* f = std::fopen(path, "r");
-  if (f == nullptr) return -1;
-  char text[1024];
-  const size_t n = std::fread(text, 1, sizeof text - 1, f);
-  std::fclose(f);
-  text[n] = 0;
-  // Fields 14 and 15, utime and stime, after the command in parentheses.
-  const char* p = std::strrchr(text, ')');
-  unsigned long utime = 0, stime = 0;
-  if (p == nullptr || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu",
-                                  &utime, &stime) != 2)
-    return -1;
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+// glowbug itself in a pty, and beside it at the same time the floor (a program that only
+// waits and writes a frame as often): their CPU over `seconds` of the band, after time to
+// settle. Negative when either did not run all along.
+struct CpuShares {
+  double glowbug = -1, floor = -1;
+};
 
-// glowbug itself in a pty: its CPU over `seconds` of the band, after a second to settle.
-double GlowbugCpuPercent(double seconds) {
-  int master = -1;
-  winsize ws{};
-  ws.ws_col = 80;
-  ws.ws_row = 25;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
-  if (child < 0) return -1;
-  if (child == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    setenv("COLORTERM", "truecolor", 1);
-    execl(GLOWBUG_PATH, GLOWBUG_PATH, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // Answers its question for the device attributes at once.
-  const char answer[] = "\x1b[?62c";
-  [[maybe_unused]] const ssize_t w = write(master, answer, sizeof answer - 1);
-  char buffer[65536];
-  auto drainFor = [&](double s) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
-    while (std::chrono::steady_clock::now() < until) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 20) > 0 && read(master, buffer, sizeof buffer) <= 0) break;
-    }
-  };
-  drainFor(1.0);
-  const double cpu0 = ProcessCpuSeconds(child);
-  drainFor(seconds);
-  const double cpu1 = ProcessCpuSeconds(child);
-  // Still in its band: an ended program's CPU would pass for a thrifty one.
-  int status = 0;
-  const bool running = waitpid(child, &status, WNOHANG) == 0;
-  kill(child, SIGTERM);
-  drainFor(0.3);
-  if (running) waitpid(child, &status, 0);
-  close(master);
-  if (!running || cpu0 < 0 || cpu1 < 0) return -1;
-  return 100.0 * (cpu1 - cpu0) / seconds;
+CpuShares GlowbugCpuPercent(double seconds) {
+  bench::ProgramInPty glowbug(GLOWBUG_PATH), floor(GLOWBUG_FRAME_FLOOR_PATH);
+  if (!glowbug.Started() || !floor.Started()) return {};
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const double g0 = glowbug.CpuSeconds(), f0 = floor.CpuSeconds();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const double g1 = glowbug.CpuSeconds(), f1 = floor.CpuSeconds();
+  if (!glowbug.Running() || !floor.Running() || g0 < 0 || g1 < 0 || f0 < 0 || f1 < 0) return {};
+  return {100.0 * (g1 - g0) / seconds, 100.0 * (f1 - f0) / seconds};
 }
 
 }  // namespace
@@ -326,12 +285,16 @@ int main() {
       "CPU of the host while the band runs (5 s, 24-bit, into a pty): %.2f %% of a "
       "core\n",
       host);
-  const double glowbug = GlowbugCpuPercent(5.0);
-  if (glowbug < 0) {
+  const CpuShares cpu = GlowbugCpuPercent(10.0);
+  if (cpu.glowbug < 0) {
     std::fprintf(stderr, "terminal_bench: glowbug did not run its band in the pty\n");
     return 1;
   }
-  std::printf("CPU of glowbug itself while its band runs (5 s, in a pty): %.2f %% of a core\n",
-              glowbug);
+  std::printf("CPU of glowbug itself while its band runs (10 s, in a pty): %.3f %% of a core\n",
+              cpu.glowbug);
+  std::printf(
+      "CPU of the floor at the same time (a wait and a 46-byte write each 28 ms): %.3f %% of "
+      "a core\n",
+      cpu.floor);
   return 0;
 }

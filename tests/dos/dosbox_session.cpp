@@ -79,7 +79,9 @@ std::string Configuration(const fs::path& drive, const fs::path& captures, const
     << "[dosbox]\nmachine=" << options.machine << "\nmemsize=16\ncaptures=" << captures.string()
     << "\n"
     << "[render]\nframeskip=0\naspect=false\nscaler=none\n"
-    << "[cpu]\ncore=normal\ncputype=auto\ncycles=fixed " << options.cycles << "\n"
+    << "[cpu]\ncputype=auto\n"
+    << (options.cycles == 0 ? "core=auto\ncycles=auto\n"
+                            : "core=normal\ncycles=fixed " + std::to_string(options.cycles) + "\n")
     << "[mixer]\nnosound=true\n"
     << "[midi]\nmpu401=none\nmididevice=none\n"
     << "[sblaster]\nsbtype=none\n[gus]\ngus=false\n"

@@ -35,7 +35,7 @@ struct Options {
   std::vector<Action> actions;
   CpuWindow cpu;  // none when `program` is empty
   std::chrono::seconds timeout{60};
-  int cycles = 20000;
+  int cycles = 20000;               // 0: DOSBox's own default, core=auto and cycles=auto
   std::string machine = "vgaonly";  // DOSBox's machine=: the adapter and its BIOS
 };
 
