@@ -9,6 +9,7 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/services.h"
 #include "tests/support/case_name.h"
+#include "tests/support/type_ahead.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ TEST_P(AltKeypad, StoresTheNumberTypedAsTheAltKeyComesUp) {
   machine.Attach();
   for (const uint8_t b : c.bytes) machine.QueueKeyByte(0, b);
   ReadPort(0x60);
-  std::vector<uint16_t> words;
-  uint16_t word = 0;
-  while (pc::PeekTypeAhead(machine, word)) {
-    words.push_back(word);
-    pc::TakeTypeAhead(machine);
-  }
+  const std::vector<uint16_t> words = test_support::TakeTypeAhead(machine);
   EXPECT_EQ(words, c.words);
   EXPECT_EQ(machine.memory().Read(BdaAt(BdaAltKeypad)), 0) << "the number is used up";
 }

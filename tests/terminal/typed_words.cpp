@@ -5,6 +5,7 @@
 #include "hosts/terminal/key_timing.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/services.h"
+#include "tests/support/type_ahead.h"
 
 namespace terminal_test {
 
@@ -27,13 +28,7 @@ std::vector<uint16_t> TypedWords(const std::vector<terminal::Keystroke>& keys) {
   for (const uint8_t b : bytes) machine.QueueKeyByte(0, b);
   // A service call of the program takes what is due.
   ReadPort(0x60);
-  std::vector<uint16_t> words;
-  uint16_t word = 0;
-  while (pc::PeekTypeAhead(machine, word)) {
-    words.push_back(word);
-    pc::TakeTypeAhead(machine);
-  }
-  return words;
+  return test_support::TakeTypeAhead(machine);
 }
 
 void ExpectKeys(const std::vector<terminal::Keystroke>& keys, const std::vector<Expected>& want) {

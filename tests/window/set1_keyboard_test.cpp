@@ -9,6 +9,7 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/services.h"
 #include "platform/runtime/runtime.h"
+#include "tests/support/type_ahead.h"
 
 namespace window {
 namespace {
@@ -237,12 +238,7 @@ TEST(Set1Keyboard, TheModelsBiosMakesTheScanAsciiWordsOfTheBytes) {
       Delay(10);
       ReadPort(0x60);
     }
-    std::vector<uint16_t> words;
-    uint16_t word = 0;
-    while (pc::PeekTypeAhead(machine, word)) {
-      words.push_back(word);
-      pc::TakeTypeAhead(machine);
-    }
+    const std::vector<uint16_t> words = test_support::TakeTypeAhead(machine);
     EXPECT_EQ(words, c.words);
     EXPECT_EQ(machine.memory().Read(FarPtr{0x40, 0x71}), c.breakFlag);
   }
