@@ -194,7 +194,7 @@ struct CpuShares {
   double glowbug = -1, floor = -1;
 };
 
-CpuShares GlowbugCpuPercent(double seconds) {
+CpuShares BandCpuShares(double seconds) {
   bench::ProgramInPty glowbug(GLOWBUG_PATH), floor(GLOWBUG_FRAME_FLOOR_PATH);
   if (!glowbug.Started() || !floor.Started()) return {};
   std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -285,7 +285,7 @@ int main() {
       "CPU of the host while the band runs (5 s, 24-bit, into a pty): %.2f %% of a "
       "core\n",
       host);
-  const CpuShares cpu = GlowbugCpuPercent(10.0);
+  const CpuShares cpu = BandCpuShares(10.0);
   if (cpu.glowbug < 0) {
     std::fprintf(stderr, "terminal_bench: glowbug did not run its band in the pty\n");
     return 1;
