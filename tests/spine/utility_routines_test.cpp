@@ -108,8 +108,7 @@ void InChild(Body body) {
 }
 
 FarPtr Vector1B(const pc::Machine& m) {
-  return FarAt(m.memory().ReadWord(FarAt(0, 0x1B * 4 + 2)),
-               m.memory().ReadWord(FarAt(0, 0x1B * 4)));
+  return m.memory().Vector(0x1B);
 }
 
 TEST(InstallBreakGuard, ASecondCallChangesNothing) {
