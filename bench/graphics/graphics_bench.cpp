@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -118,10 +119,12 @@ double ProcessCpuSeconds(pid_t pid) {
 // runs a shell that writes glowbug's process id to a file and then becomes glowbug.
 double CpuInTerminal(const std::vector<std::string>& terminal, const char* graphics,
                      double bandStartS, double seconds, std::string& chosen) {
-  char folder[] = "/tmp/glowbug-graphics-bench-XXXXXX";
-  if (mkdtemp(folder) == nullptr) return -1;
-  const std::string pidFile = std::string(folder) + "/pid";
-  const std::string report = std::string(folder) + "/report";
+  // In the temporary folder the system names ($TMPDIR where set).
+  std::string folder =
+      (std::filesystem::temp_directory_path() / "glowbug-graphics-bench-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) return -1;
+  const std::string pidFile = folder + "/pid";
+  const std::string report = folder + "/report";
   const std::string script = "echo $$ > " + pidFile + "; exec " + GLOWBUG_PATH +
                              " --verbose --graphics=" + graphics + " 2>" + report;
   const pid_t term = fork();
@@ -159,7 +162,7 @@ double CpuInTerminal(const std::vector<std::string>& terminal, const char* graph
   waitpid(term, nullptr, 0);
   std::remove(pidFile.c_str());
   std::remove(report.c_str());
-  rmdir(folder);
+  rmdir(folder.c_str());
   return percent;
 }
 
