@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "hosts/terminal/kitty_output.h"
 #include "hosts/terminal/sixel_output.h"
+#include "render/changed_rows.h"
 #include "render/palette.h"
 
 namespace terminal {
@@ -28,33 +30,24 @@ void PictureScreen::Relay(const PictureLayout& layout, std::string& out) {
   whole_ = true;
 }
 
-void PictureScreen::Present(const render::TextScreen& screen, std::string& out) {
+void PictureScreen::Present(const render::ScreenSnapshot& screen, render::Phases phases,
+                            std::string& out) {
   if (!output_) return;
-  constexpr int RowBytes = render::ScreenColumns * 2;
-  const size_t cellBytes = static_cast<size_t>(render::ScreenBytes);
-  const size_t glyphBytes = static_cast<size_t>(256) * screen.font.stride;
-  const render::Cursor& c = screen.cursor;
-  const render::Cursor& was = last_.cursor;
-  const bool sameLook =
-      known_ && glyphs_.size() == glyphBytes &&
-      std::memcmp(glyphs_.data(), screen.font.data, glyphBytes) == 0 && c.row == was.row &&
-      c.column == was.column && c.start == was.start && c.end == was.end &&
-      c.hidden == was.hidden && screen.blink == last_.blink &&
-      screen.lineGraphics == last_.lineGraphics &&
-      ((screen.phases.text == last_.phases.text && screen.phases.cursor == last_.phases.cursor) ||
-       render::NextBlinkChange(screen, 0) == UINT64_MAX);
+  bool rows[render::ScreenRows];
+  if (known_)
+    render::ChangedRows(last_, lastPhases_, screen, phases, rows);
+  else
+    std::fill(std::begin(rows), std::end(rows), true);
+  const render::TextScreen text = screen.Text(phases);
   int firstRow = render::ScreenRows, lastRow = -1;
   for (int r = 0; r < render::ScreenRows; ++r) {
-    if (sameLook &&
-        std::memcmp(cells_.data() + r * RowBytes, screen.cells + r * RowBytes, RowBytes) == 0)
-      continue;
-    render::RasterizeRows(screen, r, 1, drawn_.data(), PictureWidth);
+    if (!rows[r]) continue;
+    render::RasterizeRows(text, r, 1, drawn_.data(), PictureWidth);
     firstRow = std::min(firstRow, r);
     lastRow = r;
   }
-  cells_.assign(screen.cells, screen.cells + cellBytes);
-  glyphs_.assign(screen.font.data, screen.font.data + glyphBytes);
   last_ = screen;
+  lastPhases_ = phases;
   known_ = true;
   if (whole_ || !output_->Showing()) {
     // Default colours, no cursor, nothing of the text output left under or around it.

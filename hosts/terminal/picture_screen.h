@@ -1,7 +1,6 @@
 // The show as a picture: the rasterizer's 720x400 image of each presented screen, and only
 // the lines that changed since the last one go to the picture output; an unchanged screen
-// sends nothing. Only the text rows whose cells changed are drawn again, unless the
-// character set, the cursor or (where anything blinks) the blink phase changed.
+// sends nothing. Only the text rows render::ChangedRows names are drawn again.
 #pragma once
 
 #include <memory>
@@ -11,6 +10,7 @@
 #include "hosts/terminal/graphics_detect.h"
 #include "hosts/terminal/picture_output.h"
 #include "render/rasterizer.h"
+#include "render/screen_snapshot.h"
 
 namespace terminal {
 
@@ -26,7 +26,7 @@ class PictureScreen {
   const PictureLayout& layout() const { return layout_; }
   GraphicsMode mode() const { return mode_; }
 
-  void Present(const render::TextScreen& screen, std::string& out);
+  void Present(const render::ScreenSnapshot& screen, render::Phases phases, std::string& out);
   // The picture off the screen and out of the terminal; the output stays chosen.
   void Remove(std::string& out);
   // Removed, and no output any more: text from now on.
@@ -39,10 +39,10 @@ class PictureScreen {
   // What the terminal shows, and the screen drawn now.
   std::vector<uint8_t> shown_, drawn_;
   bool whole_ = true;
-  // The screen drawn last: its cells, character set, cursor and phases.
+  // The screen drawn last and its blink phases.
   bool known_ = false;
-  std::vector<uint8_t> cells_, glyphs_;
-  render::TextScreen last_;
+  render::ScreenSnapshot last_;
+  render::Phases lastPhases_;
 };
 
 }  // namespace terminal

@@ -208,8 +208,7 @@ void TerminalHost::Present(const pc::Machine& machine) {
   FollowCharacterSet(machine);
   out_.clear();
   if (picture_.active()) {
-    const render::ScreenSnapshot snapshot = render::ScreenSnapshot::Of(machine);
-    picture_.Present(snapshot.Text(render::PhasesAt(machine.Now())), out_);
+    picture_.Present(render::ScreenSnapshot::Of(machine), render::PhasesAt(machine.Now()), out_);
   } else {
     const pc::CursorState c = machine.Cursor();
     encoder_.Encode(machine.TextPage(), ScreenCursor{c.row, c.column, !c.hidden}, out_);

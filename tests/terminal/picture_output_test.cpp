@@ -16,6 +16,7 @@
 #include "hosts/terminal/picture_screen.h"
 #include "hosts/terminal/sixel_output.h"
 #include "render/rasterizer.h"
+#include "render/screen_snapshot.h"
 #include "tests/terminal/picture_codecs.h"
 
 namespace {
@@ -426,18 +427,16 @@ struct KittyScreen {
 };
 
 TEST(PictureScreenTest, TheTerminalsPictureFollowsEveryKindOfChange) {
-  std::vector<uint8_t> cells(render::ScreenBytes);
+  render::ScreenSnapshot screen;
   std::mt19937 rng(1);
+  auto& cells = screen.cells;
   for (size_t i = 0; i < cells.size(); i += 2) {
     cells[i] = static_cast<uint8_t>(rng());
     cells[i + 1] = static_cast<uint8_t>(rng() & 0x7F);
   }
-  std::vector<uint8_t> glyphs(256 * 16);
-  for (uint8_t& g : glyphs) g = static_cast<uint8_t>(rng());
-  render::TextScreen screen;
-  screen.cells = cells.data();
-  screen.font = render::Glyphs{glyphs.data(), 16};
+  for (uint8_t& g : screen.glyphs) g = static_cast<uint8_t>(rng());
   screen.cursor.hidden = true;
+  render::Phases phases;
 
   PictureLayout layout;
   ASSERT_TRUE(KittyLayout(CellGrid{125, 41, 8, 17}, layout));
@@ -447,10 +446,10 @@ TEST(PictureScreenTest, TheTerminalsPictureFollowsEveryKindOfChange) {
   std::vector<uint8_t> want(W * H);
   auto check = [&](const char* what, bool expectBytes) {
     std::string out;
-    picture.Present(screen, out);
+    picture.Present(screen, phases, out);
     EXPECT_EQ(!out.empty(), expectBytes) << what;
     terminal.Apply(out);
-    render::Rasterize(screen, want.data(), W);
+    render::Rasterize(screen.Text(phases), want.data(), W);
     int wrong = 0;
     for (int k = 0; k < W * H; ++k) wrong += !(terminal.dots[k] == Vga()[want[k]]);
     EXPECT_EQ(wrong, 0) << what;
@@ -461,12 +460,12 @@ TEST(PictureScreenTest, TheTerminalsPictureFollowsEveryKindOfChange) {
   check("a character of the band's first row", true);
   cells[3 * 160 + 1] = 0x1F;
   check("an attribute", true);
-  glyphs[16 * cells[0] + 3] ^= 0xFF;
+  screen.glyphs[pc::Vga::GlyphSlot * cells[0] + 3] ^= 0xFF;
   check("a glyph of the character set", true);
   // Blinking, in the phase that shows the character: the same dots, nothing to send.
   cells[24 * 160 + 1] |= 0x80;
   check("a blinking cell", false);
-  screen.phases.text = false;
+  phases.text = false;
   check("the blink turn", true);
   screen.cursor.hidden = false;
   screen.cursor.row = 12;
