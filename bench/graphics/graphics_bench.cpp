@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/terminal/kitty_output.h"
-#include "hosts/terminal/picture_layout.h"
-#include "hosts/terminal/sixel_output.h"
+#include "hosts/terminal/output/picture/kitty_output.h"
+#include "hosts/terminal/output/picture/picture_layout.h"
+#include "hosts/terminal/output/picture/sixel_output.h"
 #include "tests/terminal/model_pictures.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hosts/terminal/colour_model.h"
+#include "hosts/terminal/output/colour_model.h"
 
 namespace bench {
 

@@ -20,9 +20,9 @@
 
 #include "bench/support/program_in_pty.h"
 #include "bench/terminal/plain_encoder.h"
-#include "hosts/terminal/frame_encoder.h"
+#include "hosts/terminal/output/frame_encoder.h"
 #include "hosts/terminal/terminal_host.h"
-#include "hosts/terminal/tty.h"
+#include "hosts/terminal/tty/tty.h"
 #include "loader/scroll_band.h"
 #include "platform/pc/machine.h"
 #include "platform/runtime/runtime.h"

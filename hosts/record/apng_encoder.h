@@ -4,9 +4,9 @@
 // 28 ms and 10 ms are held exactly.
 #pragma once
 
+#include "common/files/output_file.h"
 #include "hosts/record/frame_timing.h"
 #include "render/palette.h"
-#include "tools/files/output_file.h"
 
 namespace record {
 

@@ -7,9 +7,9 @@
 
 #include <vector>
 
+#include "common/files/output_file.h"
 #include "hosts/record/frame_timing.h"
 #include "render/palette.h"
-#include "tools/files/output_file.h"
 
 namespace record {
 

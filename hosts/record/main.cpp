@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "hosts/command_line/command_line.h"
+#include "common/command_line/command_line.h"
+#include "common/files/output_file.h"
+#include "common/files/standard_output.h"
 #include "hosts/record/apng_encoder.h"
 #include "hosts/record/capture.h"
 #include "hosts/record/frame_timing.h"
@@ -16,8 +18,6 @@
 #include "hosts/record/record_options.h"
 #include "hosts/record/timeline.h"
 #include "render/palette.h"
-#include "tools/files/output_file.h"
-#include "tools/files/standard_output.h"
 
 namespace {
 

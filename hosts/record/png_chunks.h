@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/files/output_file.h"
 #include "hosts/record/indexed_image.h"
 #include "render/palette.h"
-#include "tools/files/output_file.h"
 
 namespace record::png {
 

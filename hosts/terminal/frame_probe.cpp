@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "hosts/terminal/tty_signals.h"
+#include "hosts/terminal/tty/tty_signals.h"
 
 namespace terminal {
 

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "hosts/command_line/command_line.h"
+#include "common/command_line/command_line.h"
+#include "common/files/standard_output.h"
 #include "hosts/terminal/frame_probe.h"
 #include "hosts/terminal/terminal_options.h"
 #include "hosts/terminal/terminal_session.h"
 #include "platform/pc/machine.h"
-#include "tools/files/standard_output.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "assets/assets.h"
-#include "hosts/terminal/tty_signals.h"
+#include "hosts/terminal/tty/tty_signals.h"
 #include "platform/pc/key_gestures.h"
 #include "render/screen_snapshot.h"
 

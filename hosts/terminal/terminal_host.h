@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "hosts/terminal/frame_encoder.h"
 #include "hosts/terminal/frame_probe.h"
-#include "hosts/terminal/graphics_detect.h"
-#include "hosts/terminal/input_decoder.h"
-#include "hosts/terminal/key_timing.h"
-#include "hosts/terminal/linux_console.h"
-#include "hosts/terminal/picture_screen.h"
-#include "hosts/terminal/terminfo_facts.h"
-#include "hosts/terminal/tty.h"
-#include "hosts/terminal/tty_signals.h"
+#include "hosts/terminal/input/input_decoder.h"
+#include "hosts/terminal/input/key_timing.h"
+#include "hosts/terminal/output/console/linux_console.h"
+#include "hosts/terminal/output/frame_encoder.h"
+#include "hosts/terminal/output/picture/graphics_detect.h"
+#include "hosts/terminal/output/picture/picture_screen.h"
+#include "hosts/terminal/output/terminfo_facts.h"
+#include "hosts/terminal/tty/tty.h"
+#include "hosts/terminal/tty/tty_signals.h"
 #include "platform/pc/machine.h"
 
 namespace terminal {

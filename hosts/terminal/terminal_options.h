@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hosts/terminal/graphics_detect.h"
+#include "hosts/terminal/output/picture/graphics_detect.h"
 
 namespace terminal {
 

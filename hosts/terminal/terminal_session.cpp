@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <exception>
 
-#include "hosts/terminal/linux_console.h"
-#include "hosts/terminal/terminfo_facts.h"
-#include "hosts/terminal/tty.h"
-#include "hosts/terminal/tty_signals.h"
+#include "hosts/terminal/output/console/linux_console.h"
+#include "hosts/terminal/output/terminfo_facts.h"
+#include "hosts/terminal/tty/tty.h"
+#include "hosts/terminal/tty/tty_signals.h"
 
 namespace terminal {
 

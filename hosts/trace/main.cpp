@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/command_line/command_line.h"
+#include "common/command_line/command_line.h"
+#include "common/files/standard_output.h"
 #include "hosts/trace/trace_options.h"
 #include "hosts/trace/trace_tap.h"
 #include "platform/pc/key_gestures.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/virtual_clock_host.h"
-#include "tools/files/standard_output.h"
 
 int main(int argc, char** argv) {
   files::CheckStandardOutputAtExit("glowbug-trace");

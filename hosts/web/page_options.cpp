@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "hosts/command_line/parse_number.h"
+#include "common/command_line/parse_number.h"
 
 namespace web {
 

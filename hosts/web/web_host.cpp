@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/pc/key_table.h"
+#include "common/keys/key_table.h"
 #include "render/changed_rows.h"
 #include "render/palette.h"
 #include "render/rasterizer.h"

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/keys/set1_keyboard.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/set1_keyboard.h"
 #include "render/screen_snapshot.h"
 
 namespace web {

@@ -11,16 +11,16 @@
 #include <string>
 
 #include "assets/assets.h"
-#include "hosts/command_line/command_line.h"
+#include "common/command_line/command_line.h"
+#include "common/files/standard_output.h"
+#include "common/keys/set1_keyboard.h"
 #include "hosts/window/frame_dump.h"
 #include "hosts/window/machine_link.h"
 #include "hosts/window/window_display.h"
 #include "hosts/window/window_options.h"
 #include "hosts/window/window_watch.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/set1_keyboard.h"
 #include "render/changed_rows.h"
-#include "tools/files/standard_output.h"
 
 namespace window {
 namespace {

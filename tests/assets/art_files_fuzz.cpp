@@ -7,13 +7,13 @@
 #include <span>
 #include <stdexcept>
 
+#include "common/artfiles/art_file_error.h"
+#include "common/artfiles/art_limits.h"
+#include "common/artfiles/bin_file.h"
+#include "common/artfiles/font_file.h"
+#include "common/artfiles/sauce.h"
+#include "common/artfiles/xbin.h"
 #include "tools/art/scroll_layout.h"
-#include "tools/artfiles/art_file_error.h"
-#include "tools/artfiles/art_limits.h"
-#include "tools/artfiles/bin_file.h"
-#include "tools/artfiles/font_file.h"
-#include "tools/artfiles/sauce.h"
-#include "tools/artfiles/xbin.h"
 
 namespace {
 

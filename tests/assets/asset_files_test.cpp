@@ -6,9 +6,9 @@
 #include <string>
 
 #include "assets/assets.h"
+#include "common/artfiles/font_file.h"
+#include "common/artfiles/xbin.h"
 #include "tests/assets/art_cells.h"
-#include "tools/artfiles/font_file.h"
-#include "tools/artfiles/xbin.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/artfiles/art_file_error.h"
-#include "tools/artfiles/bin_file.h"
-#include "tools/artfiles/font_file.h"
-#include "tools/artfiles/sauce.h"
-#include "tools/artfiles/xbin.h"
+#include "common/artfiles/art_file_error.h"
+#include "common/artfiles/bin_file.h"
+#include "common/artfiles/font_file.h"
+#include "common/artfiles/sauce.h"
+#include "common/artfiles/xbin.h"
 
 namespace {
 

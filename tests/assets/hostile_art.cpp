@@ -1,6 +1,6 @@
 #include "tests/assets/hostile_art.h"
 
-#include "tools/artfiles/sauce.h"
+#include "common/artfiles/sauce.h"
 
 namespace art_test {
 namespace {

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "common/artfiles/art_file_error.h"
+#include "common/artfiles/bin_file.h"
+#include "common/artfiles/font_file.h"
+#include "common/artfiles/xbin.h"
 #include "tests/support/child_process.h"
 #include "tools/art/scroll_layout.h"
-#include "tools/artfiles/art_file_error.h"
-#include "tools/artfiles/bin_file.h"
-#include "tools/artfiles/font_file.h"
-#include "tools/artfiles/xbin.h"
 
 namespace {
 

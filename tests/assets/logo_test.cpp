@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "common/artfiles/xbin.h"
 #include "tests/assets/art_cells.h"
-#include "tools/artfiles/xbin.h"
 
 namespace {
 

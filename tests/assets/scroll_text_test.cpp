@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "common/artfiles/file_bytes.h"
+#include "common/artfiles/xbin.h"
 #include "tests/assets/art_cells.h"
 #include "tools/art/scroll_layout.h"
-#include "tools/artfiles/file_bytes.h"
-#include "tools/artfiles/xbin.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tests/dos/screen_image.h"
 
+#include "common/png/png_image.h"
 #include "render/palette.h"
-#include "render/png_image.h"
 
 namespace dosbox {
 

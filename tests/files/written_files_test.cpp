@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "render/png_image.h"
+#include "common/artfiles/xbin.h"
+#include "common/png/png_image.h"
 #include "tests/support/child_process.h"
-#include "tools/artfiles/xbin.h"
 
 namespace {
 

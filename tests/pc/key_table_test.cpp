@@ -1,12 +1,12 @@
-#include "platform/pc/key_table.h"
+#include "common/keys/key_table.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "common/keys/set1_keyboard.h"
 #include "platform/pc/set1.h"
-#include "platform/pc/set1_keyboard.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/files/output_file.h"
 #include "hosts/record/apng_encoder.h"
 #include "hosts/record/frame_timing.h"
 #include "hosts/record/gif_encoder.h"
@@ -17,7 +18,6 @@
 #include "tests/record/gif_file.h"
 #include "tests/record/pillow_reader.h"
 #include "tests/support/child_process.h"
-#include "tools/files/output_file.h"
 
 namespace {
 

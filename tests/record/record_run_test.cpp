@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/png/png_image.h"
 #include "render/palette.h"
-#include "render/png_image.h"
 #include "tests/record/apng_file.h"
 #include "tests/record/frame_hash.h"
 #include "tests/record/gif_file.h"

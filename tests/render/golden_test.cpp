@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/png/png_image.h"
 #include "render/palette.h"
-#include "render/png_image.h"
 #include "render/rasterizer.h"
 #include "tests/render/render_fixtures.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/png/png_image.h"
 #include "render/palette.h"
-#include "render/png_image.h"
 
 namespace {
 

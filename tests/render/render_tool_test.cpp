@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/artfiles/bin_file.h"
+#include "common/artfiles/xbin.h"
+#include "common/png/png_image.h"
 #include "render/palette.h"
-#include "render/png_image.h"
 #include "render/rasterizer.h"
 #include "tests/render/render_fixtures.h"
-#include "tools/artfiles/bin_file.h"
-#include "tools/artfiles/xbin.h"
 
 namespace {
 

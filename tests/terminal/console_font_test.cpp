@@ -1,6 +1,6 @@
 // The character set and colours in the Linux console's shapes: the VGA's ninth-dot rule at
 // 9 dots, 32-row slots, and the colour map in ANSI order.
-#include "hosts/terminal/console_font.h"
+#include "hosts/terminal/output/console/console_font.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/terminal/input_decoder.h"
-#include "hosts/terminal/key_timing.h"
+#include "hosts/terminal/input/input_decoder.h"
+#include "hosts/terminal/input/key_timing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   terminal::InputDecoder decoder;

@@ -1,13 +1,13 @@
 // Byte sequences from terminals to PC keystrokes, as a table; and their timing as the bytes
 // a PC keyboard sends.
-#include "hosts/terminal/input_decoder.h"
+#include "hosts/terminal/input/input_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "hosts/terminal/key_timing.h"
+#include "hosts/terminal/input/key_timing.h"
 #include "tests/support/case_name.h"
 #include "tests/terminal/typed_words.h"
 

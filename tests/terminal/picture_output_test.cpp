@@ -1,7 +1,7 @@
 // The picture outputs: sixel and kitty's bytes read back by independent readers and compared
 // with the picture dot for dot, the layouts, the changed lines; and the choice of output from
 // terminals' recorded answers.
-#include "hosts/terminal/picture_output.h"
+#include "hosts/terminal/output/picture/picture_output.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "hosts/terminal/graphics_detect.h"
-#include "hosts/terminal/input_decoder.h"
-#include "hosts/terminal/kitty_output.h"
-#include "hosts/terminal/picture_layout.h"
-#include "hosts/terminal/picture_screen.h"
-#include "hosts/terminal/sixel_output.h"
+#include "hosts/terminal/input/input_decoder.h"
+#include "hosts/terminal/output/picture/graphics_detect.h"
+#include "hosts/terminal/output/picture/kitty_output.h"
+#include "hosts/terminal/output/picture/picture_layout.h"
+#include "hosts/terminal/output/picture/picture_screen.h"
+#include "hosts/terminal/output/picture/sixel_output.h"
 #include "render/rasterizer.h"
 #include "render/screen_snapshot.h"
 #include "tests/terminal/picture_codecs.h"

@@ -1,6 +1,6 @@
 // The scanner's grammar (ECMA-48 5.4 and 5.6), as a table: where a sequence ends, what it
 // carries, and where it needs more or breaks.
-#include "hosts/terminal/sequence_scanner.h"
+#include "hosts/terminal/input/sequence_scanner.h"
 
 #include <gtest/gtest.h>
 

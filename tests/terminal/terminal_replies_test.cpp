@@ -1,6 +1,6 @@
 // The terminal's answers and reports through the decoder, as a table: what each tells, and
 // that none of them, whole or arriving a byte at a time, is ever a key.
-#include "hosts/terminal/terminal_replies.h"
+#include "hosts/terminal/input/terminal_replies.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/terminal/input_decoder.h"
+#include "hosts/terminal/input/input_decoder.h"
 #include "tests/support/case_name.h"
 #include "tests/terminal/typed_words.h"
 

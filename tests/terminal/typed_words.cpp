@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hosts/terminal/key_timing.h"
+#include "hosts/terminal/input/key_timing.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/services.h"
 #include "tests/support/type_ahead.h"

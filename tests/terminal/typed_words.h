@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/terminal/keystroke.h"
+#include "hosts/terminal/input/keystroke.h"
 
 namespace terminal_test {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "hosts/terminal/cp437_unicode.h"
-#include "hosts/terminal/seven_bit_glyphs.h"
+#include "hosts/terminal/output/cp437_unicode.h"
+#include "hosts/terminal/output/seven_bit_glyphs.h"
 
 namespace terminal_fixtures {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "hosts/terminal/colour_model.h"
-#include "hosts/terminal/frame_encoder.h"
+#include "hosts/terminal/output/colour_model.h"
+#include "hosts/terminal/output/frame_encoder.h"
 
 namespace terminal_fixtures {
 

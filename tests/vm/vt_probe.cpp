@@ -27,7 +27,7 @@
 #include <cstring>
 #include <vector>
 
-#include "hosts/terminal/console_font.h"
+#include "hosts/terminal/output/console/console_font.h"
 
 namespace {
 

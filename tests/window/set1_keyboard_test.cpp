@@ -1,4 +1,4 @@
-#include "platform/pc/set1_keyboard.h"
+#include "common/keys/set1_keyboard.h"
 
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "hosts/command_line/command_line.h"
+#include "common/artfiles/art_file_error.h"
+#include "common/artfiles/bin_file.h"
+#include "common/artfiles/font_file.h"
+#include "common/artfiles/xbin.h"
+#include "common/command_line/command_line.h"
+#include "common/files/output_file.h"
+#include "common/files/shown_name.h"
+#include "common/files/standard_output.h"
 #include "tools/art/scroll_layout.h"
-#include "tools/artfiles/art_file_error.h"
-#include "tools/artfiles/bin_file.h"
-#include "tools/artfiles/font_file.h"
-#include "tools/artfiles/xbin.h"
-#include "tools/files/output_file.h"
-#include "tools/files/shown_name.h"
-#include "tools/files/standard_output.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/artfiles/plural.h"
+#include "common/artfiles/plural.h"
 
 namespace art {
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "tools/artfiles/xbin.h"
+#include "common/artfiles/xbin.h"
 
 namespace art {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/artfiles/art_file_error.h"
-#include "tools/artfiles/file_bytes.h"
-#include "tools/artfiles/font_file.h"
-#include "tools/artfiles/xbin.h"
+#include "common/artfiles/art_file_error.h"
+#include "common/artfiles/file_bytes.h"
+#include "common/artfiles/font_file.h"
+#include "common/artfiles/xbin.h"
 
 namespace {
 

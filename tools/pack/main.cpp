@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/command_line/command_line.h"
+#include "common/command_line/command_line.h"
 #include "tools/pack/packed_com.h"
 
 namespace {

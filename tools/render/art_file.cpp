@@ -1,11 +1,11 @@
 #include "tools/render/art_file.h"
 
 #include "assets/assets.h"
-#include "tools/artfiles/art_file_error.h"
-#include "tools/artfiles/bin_file.h"
-#include "tools/artfiles/plural.h"
-#include "tools/artfiles/xbin.h"
-#include "tools/files/shown_name.h"
+#include "common/artfiles/art_file_error.h"
+#include "common/artfiles/bin_file.h"
+#include "common/artfiles/plural.h"
+#include "common/artfiles/xbin.h"
+#include "common/files/shown_name.h"
 
 namespace render_tool {
 namespace {

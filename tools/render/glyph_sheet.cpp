@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tools/artfiles/font_file.h"
+#include "common/artfiles/font_file.h"
 
 namespace render_tool {
 

@@ -4,11 +4,11 @@
 #include <exception>
 #include <string>
 
-#include "hosts/command_line/command_line.h"
-#include "render/png_image.h"
-#include "tools/artfiles/art_file_error.h"
-#include "tools/files/shown_name.h"
-#include "tools/files/standard_output.h"
+#include "common/artfiles/art_file_error.h"
+#include "common/command_line/command_line.h"
+#include "common/files/shown_name.h"
+#include "common/files/standard_output.h"
+#include "common/png/png_image.h"
 #include "tools/render/art_file.h"
 #include "tools/render/glyph_sheet.h"
 #include "tools/render/picture.h"

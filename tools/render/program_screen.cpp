@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "assets/assets.h"
+#include "common/artfiles/font_file.h"
 #include "platform/pc/key_gestures.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/virtual_clock_host.h"
 #include "render/screen_snapshot.h"
-#include "tools/artfiles/font_file.h"
 
 namespace render_tool {
 bool DrawProgramScreen(const Options& options, Picture& picture, std::string& note,

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "hosts/command_line/parse_number.h"
-#include "tools/files/output_file.h"
-#include "tools/files/shown_name.h"
+#include "common/command_line/parse_number.h"
+#include "common/files/output_file.h"
+#include "common/files/shown_name.h"
 
 namespace render_tool {
 

@@ -1,0 +1,27 @@
+// What every reader of the art files throws: the file's name and what is wrong with it, in
+// one line (the name's control characters escaped), so that whoever edited the file can find
+// and fix the fault.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "common/files/shown_name.h"
+
+namespace artfiles {
+
+class ArtFileError : public std::runtime_error {
+ public:
+  ArtFileError(const std::string& file, const std::string& problem)
+      : std::runtime_error(files::ShownName(file) + ": " + problem),
+        file_(file),
+        problem_(problem) {}
+  const std::string& file() const { return file_; }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  std::string file_;
+  std::string problem_;
+};
+
+}  // namespace artfiles

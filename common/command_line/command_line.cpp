@@ -1,0 +1,24 @@
+#include "common/command_line/command_line.h"
+
+#include <cstdio>
+
+#include "glowbug_version.h"
+
+namespace command_line {
+
+int PrintVersion(const char* program) {
+  std::printf("%s %s\n", program, glowbug::Version);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int PrintHelp(const char* usage) {
+  std::fputs(usage, stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int Refuse(const char* program, const std::string& reason, const char* usage) {
+  std::fprintf(stderr, "%s: %s\n%s", program, reason.c_str(), usage);
+  return BadUsage;
+}
+
+}  // namespace command_line

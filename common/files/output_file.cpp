@@ -1,0 +1,281 @@
+#include "common/files/output_file.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "common/files/shown_name.h"
+
+namespace files {
+namespace {
+
+// POSIX's limit on symbolic links followed in one name (SYMLOOP_MAX is at least 8; Linux
+// follows 40).
+constexpr int MostLinks = 40;
+// ".NAME.XXXXXX" must fit where NAME fitted.
+constexpr size_t TemporaryExtra = 8;
+
+const int RemovalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
+constexpr int SignalCount = sizeof RemovalSignals / sizeof RemovalSignals[0];
+
+// The temporary files that exist now, for the signal handler: a few fixed slots, since a
+// handler may not allocate.
+constexpr int Slots = 4;
+char SlotPath[Slots][PATH_MAX];
+volatile sig_atomic_t SlotUsed[Slots];
+struct sigaction Previous[SignalCount];
+bool Installed[SignalCount];
+int SlotsTaken = 0;
+
+void RemoveAndEnd(int signal) {
+  for (int i = 0; i < Slots; ++i)
+    if (SlotUsed[i]) unlink(SlotPath[i]);
+  // SA_RESETHAND put the default action back; the signal, blocked while this runs, ends the
+  // process with its own status as soon as the handler returns.
+  raise(signal);
+}
+
+sigset_t RemovalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : RemovalSignals) sigaddset(&set, s);
+  return set;
+}
+
+// The signals stay blocked while a slot and the file it names change together.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    const sigset_t set = RemovalSet();
+    sigprocmask(SIG_BLOCK, &set, &before_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+ private:
+  sigset_t before_;
+};
+
+int TakeSlot(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < Slots; ++i) {
+    if (SlotUsed[i]) continue;
+    std::memcpy(SlotPath[i], path.c_str(), path.size() + 1);
+    SlotUsed[i] = 1;
+    if (SlotsTaken++ == 0) {
+      for (int s = 0; s < SignalCount; ++s) {
+        struct sigaction current {};
+        sigaction(RemovalSignals[s], nullptr, &current);
+        // A signal the caller ignores or handles stays as it is.
+        Installed[s] = current.sa_handler == SIG_DFL && (current.sa_flags & SA_SIGINFO) == 0;
+        if (!Installed[s]) continue;
+        struct sigaction action {};
+        action.sa_handler = RemoveAndEnd;
+        sigfillset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(RemovalSignals[s], &action, &Previous[s]);
+      }
+    }
+    return i;
+  }
+  return -1;
+}
+
+void FreeSlot(int slot) {
+  if (slot < 0) return;
+  SlotUsed[slot] = 0;
+  if (--SlotsTaken == 0) {
+    for (int s = 0; s < SignalCount; ++s)
+      if (Installed[s]) sigaction(RemovalSignals[s], &Previous[s], nullptr);
+  }
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() {
+  Abandon();
+}
+
+void OutputFile::Fail(int error) {
+  if (reason_.empty()) reason_ = std::strerror(error != 0 ? error : EIO);
+}
+
+void OutputFile::Refuse(const std::string& reason) {
+  if (reason_.empty()) reason_ = reason;
+}
+
+std::string OutputFile::Reason() const {
+  return reason_.empty() ? std::strerror(EIO) : reason_;
+}
+
+std::string OutputFile::Error() const {
+  return ShownName(path_) + ": " + Reason();
+}
+
+bool OutputFile::Open(const std::string& path) {
+  Abandon();
+  path_ = path;
+  reason_.clear();
+  position_ = 0;
+  if (path.empty() || path.back() == '/') {
+    Fail(path.empty() ? ENOENT : EISDIR);
+    return false;
+  }
+
+  // Follow the links, so that the link stays and the file it leads to is replaced.
+  target_ = path;
+  struct stat st {};
+  bool exists = false;
+  for (int hops = 0;; ++hops) {
+    if (lstat(target_.c_str(), &st) != 0) {
+      // A missing file is made; a missing or wrong folder is reported when the temporary
+      // file cannot be made there. A name too long is the user's own.
+      if (errno == ENAMETOOLONG || errno == ELOOP) {
+        Fail(errno);
+        return false;
+      }
+      break;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      break;
+    }
+    if (hops == MostLinks) {
+      Fail(ELOOP);
+      return false;
+    }
+    std::vector<char> link(PATH_MAX + 1);
+    const ssize_t length = readlink(target_.c_str(), link.data(), PATH_MAX);
+    if (length < 0) {
+      Fail(errno);
+      return false;
+    }
+    const std::string to(link.data(), static_cast<size_t>(length));
+    target_ = to.front() == '/' ? to : FolderOf(target_) + to;
+  }
+  mode_t mode = 0;
+  if (exists) {
+    if (S_ISDIR(st.st_mode)) {
+      Fail(EISDIR);
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      Refuse("not a regular file; only a regular file is replaced");
+      return false;
+    }
+    // Root may write anything; a file without any write permission is still left alone.
+    if ((st.st_mode & 0222) == 0 || access(target_.c_str(), W_OK) != 0) {
+      Refuse("the file is read-only; it is left as it is");
+      return false;
+    }
+    // Set-user-ID and set-group-ID bits are not carried over to new contents.
+    mode = st.st_mode & 0777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+
+  const std::string folder = FolderOf(target_);
+  std::string name = target_.substr(folder.size());
+  if (name.size() + TemporaryExtra > NAME_MAX) name.resize(NAME_MAX - TemporaryExtra);
+  std::string pattern = folder + "." + name + ".XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  int fd = -1;
+  {
+    const SignalsHeld held;
+    fd = mkstemp(buffer.data());
+    if (fd < 0) {
+      Fail(errno);
+      return false;
+    }
+    temp_ = buffer.data();
+    slot_ = TakeSlot(temp_);
+  }
+  // mkstemp makes the file private; it gets the target's mode, or a new file's.
+  fchmod(fd, mode);
+  file_ = fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    Fail(errno);
+    close(fd);
+    Abandon();
+    return false;
+  }
+  return true;
+}
+
+void OutputFile::Write(const void* data, size_t size) {
+  if (file_ == nullptr || Failed() || size == 0) return;
+  if (std::fwrite(data, 1, size, file_) != size) Fail(errno);
+  position_ += size;
+}
+
+void OutputFile::WriteAt(uint64_t offset, const void* data, size_t size) {
+  if (file_ == nullptr || Failed()) return;
+  if (std::fflush(file_) != 0 || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+    Fail(errno);
+    return;
+  }
+  if (std::fwrite(data, 1, size, file_) != size) Fail(errno);
+  if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_END) != 0) Fail(errno);
+}
+
+bool OutputFile::Commit() {
+  if (file_ == nullptr) {
+    Fail(EBADF);
+    return false;
+  }
+  if (!Failed() && std::fflush(file_) != 0) Fail(errno);
+  if (!Failed() && fsync(fileno(file_)) != 0 && errno != EINVAL) Fail(errno);
+  if (std::fclose(file_) != 0) Fail(errno);
+  file_ = nullptr;
+  if (!Failed()) {
+    const SignalsHeld held;
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+      Fail(errno);
+    } else {
+      temp_.clear();
+      FreeSlot(slot_);
+      slot_ = -1;
+    }
+  }
+  if (Failed()) {
+    Abandon();
+    return false;
+  }
+  return true;
+}
+
+void OutputFile::Abandon() {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (!temp_.empty()) {
+    const SignalsHeld held;
+    unlink(temp_.c_str());
+    temp_.clear();
+    FreeSlot(slot_);
+    slot_ = -1;
+  }
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {
+  }, second{};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace files

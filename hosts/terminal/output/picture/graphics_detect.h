@@ -1,0 +1,84 @@
+// Which picture output a terminal gets, from one round of questions asked at start and the
+// environment.
+//
+// Supports:
+// - [x] the kitty graphics query (a=q with a 1x1 image): an OK means kitty's protocol
+// - [x] DA1's attribute 4: sixel
+// - [x] the window's pixels from TIOCGWINSZ, else CSI 14 t; the cell's from CSI 16 t, else
+//       window / cells; for sixel, XTSMGRAPHICS's graphics area when nothing else tells
+// - [x] tmux and screen: text, since they pass no pictures through by default
+// - [x] `--graphics=auto|console|kitty|sixel|text`: a forced output still needs the geometry, and
+//       says why it falls back to text when it has none
+// - [x] a report of what was found and chosen, for --verbose
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "hosts/terminal/input/terminal_replies.h"
+#include "hosts/terminal/output/picture/picture_layout.h"
+
+namespace terminal {
+
+// Console: the Linux virtual console with the program's own character set (linux_console.h);
+// its output is the text cells, drawn with the console's loaded font.
+enum class GraphicsMode { Auto, Console, Kitty, Sixel, Text };
+
+struct GraphicsModeEntry {
+  std::string_view name;
+  GraphicsMode mode;
+};
+// The option's values, in the order --help lists them.
+inline constexpr GraphicsModeEntry GraphicsModes[] = {
+    {"auto", GraphicsMode::Auto},   {"console", GraphicsMode::Console},
+    {"kitty", GraphicsMode::Kitty}, {"sixel", GraphicsMode::Sixel},
+    {"text", GraphicsMode::Text},
+};
+bool GraphicsModeFromName(std::string_view name, GraphicsMode& mode);
+std::string_view GraphicsModeName(GraphicsMode mode);
+// "auto|console|kitty|sixel|text"
+std::string GraphicsModeList();
+
+// The id the kitty graphics query carries, and its answer with it.
+constexpr int GraphicsQueryId = 31;
+// The questions, asked before the device attributes (whose answer closes the round): the
+// kitty graphics query, the window's and the cell's size in pixels, the sixel area.
+extern const char GraphicsQueries[];
+
+// What the terminal said and what the environment tells.
+struct GraphicsFacts {
+  int columns = 80, rows = 25;
+  bool answered = false;                  // DA1 came back within the wait
+  bool kittyGraphics = false;             // the kitty query's OK
+  bool sixel = false;                     // DA1 lists attribute 4
+  int ioctlWidth = 0, ioctlHeight = 0;    // TIOCGWINSZ's pixel fields
+  int windowWidth = 0, windowHeight = 0;  // CSI 14 t
+  int cellWidth = 0, cellHeight = 0;      // CSI 16 t
+  int sixelWidth = 0, sixelHeight = 0;    // XTSMGRAPHICS
+  std::string multiplexer;                // "tmux", "screen" or empty
+  bool noColour = false;                  // NO_COLOR: the text in the terminal's own colours
+};
+
+// The answers to the start-up questions that bear on pictures, into `facts`.
+void TakeAnswers(const TerminalReplies& replies, GraphicsFacts& facts);
+
+// "tmux" or "screen" when the environment says one runs the terminal, else empty.
+std::string MultiplexerFromEnvironment();
+
+// The cells and their pixel size as far as the facts tell.
+CellGrid GridOf(const GraphicsFacts& facts);
+
+struct GraphicsChoice {
+  GraphicsMode output = GraphicsMode::Text;  // never Auto
+  CellGrid grid;
+  PictureLayout layout;
+  std::string reason;
+};
+
+GraphicsChoice ChooseGraphics(GraphicsMode requested, const GraphicsFacts& facts);
+
+// The facts and the choice in a few lines, for --verbose.
+std::string DescribeGraphics(GraphicsMode requested, const GraphicsFacts& facts,
+                             const GraphicsChoice& choice);
+
+}  // namespace terminal

@@ -1,0 +1,38 @@
+#include "hosts/terminal/output/picture/picture_output.h"
+
+#include <cstring>
+
+namespace terminal {
+
+void ColoursUsed(const uint8_t* picture, int width, int lines, ptrdiff_t stride, bool seen[16]) {
+  for (int c = 0; c < 16; ++c) seen[c] = false;
+  // Eight dots at a time, and a word like the last one (a run of background) passed over.
+  for (int y = 0; y < lines; ++y) {
+    const uint8_t* line = picture + y * stride;
+    uint64_t last = ~uint64_t{0};
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+      uint64_t word;
+      std::memcpy(&word, line + x, 8);
+      if (word == last) continue;
+      last = word;
+      for (int k = 0; k < 8; ++k) seen[line[x + k] & 0x0F] = true;
+    }
+    for (; x < width; ++x) seen[line[x] & 0x0F] = true;
+  }
+}
+
+ChangedLines CompareLines(const uint8_t* before, const uint8_t* after, int from, int lines) {
+  auto same = [&](int y) {
+    return std::memcmp(before + y * PictureWidth, after + y * PictureWidth, PictureWidth) == 0;
+  };
+  const int end = from + lines;
+  int first = from;
+  while (first < end && same(first)) ++first;
+  if (first == end) return {};
+  int last = end - 1;
+  while (same(last)) --last;
+  return {first, last - first + 1};
+}
+
+}  // namespace terminal

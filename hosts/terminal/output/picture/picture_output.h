@@ -1,0 +1,42 @@
+// The picture outputs' shared verbs (kitty_output.h, sixel_output.h): show the whole picture
+// over a layout, send a strip of rows that changed, remove the picture. Each appends the
+// bytes to send to `out`; none writes to the terminal itself.
+//
+// A picture is 720x400 palette indices (0-15), 720 bytes a line, as render::Rasterize draws
+// mode 3; the colours are the DAC's (render/palette.h).
+#pragma once
+
+#include <string>
+
+#include "hosts/terminal/output/picture/picture_layout.h"
+#include "render/palette.h"
+
+namespace terminal {
+
+class PictureOutput {
+ public:
+  virtual ~PictureOutput() = default;
+  virtual const char* Name() const = 0;
+  // The whole picture at `layout`, replacing whatever this output showed before.
+  virtual void Show(const PictureLayout& layout, const uint8_t* picture,
+                    const render::Palette& palette, std::string& out) = 0;
+  // Picture lines first .. first + count - 1 are new; the rest is as last sent.
+  virtual void Update(const uint8_t* picture, int first, int count, std::string& out) = 0;
+  // Nothing of the picture stays on the screen or in the terminal's memory.
+  virtual void Remove(std::string& out) = 0;
+  virtual bool Showing() const = 0;
+};
+
+// The lines where two pictures differ, among lines from .. from + lines - 1: first and count,
+// count 0 when they are the same there.
+struct ChangedLines {
+  int first = 0, count = 0;
+};
+// Which of the 16 colours the lines `lines` of a picture (`stride` bytes a line, `width` dots)
+// use, in `seen`.
+void ColoursUsed(const uint8_t* picture, int width, int lines, ptrdiff_t stride, bool seen[16]);
+
+ChangedLines CompareLines(const uint8_t* before, const uint8_t* after, int from = 0,
+                          int lines = PictureHeight);
+
+}  // namespace terminal

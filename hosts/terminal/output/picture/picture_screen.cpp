@@ -1,0 +1,82 @@
+#include "hosts/terminal/output/picture/picture_screen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "hosts/terminal/output/picture/kitty_output.h"
+#include "hosts/terminal/output/picture/sixel_output.h"
+#include "render/changed_rows.h"
+#include "render/palette.h"
+
+namespace terminal {
+
+void PictureScreen::Begin(GraphicsMode mode, const PictureLayout& layout) {
+  mode_ = mode;
+  if (mode == GraphicsMode::Kitty)
+    output_ = std::make_unique<KittyOutput>();
+  else
+    output_ = std::make_unique<SixelOutput>();
+  layout_ = layout;
+  shown_.assign(PictureWidth * PictureHeight, 0);
+  drawn_.assign(PictureWidth * PictureHeight, 0);
+  whole_ = true;
+  known_ = false;
+}
+
+void PictureScreen::Relay(const PictureLayout& layout, std::string& out) {
+  Remove(out);
+  layout_ = layout;
+  whole_ = true;
+}
+
+void PictureScreen::Present(const render::ScreenSnapshot& screen, render::Phases phases,
+                            std::string& out) {
+  if (!output_) return;
+  bool rows[render::ScreenRows];
+  if (known_)
+    render::ChangedRows(last_, lastPhases_, screen, phases, rows);
+  else
+    std::fill(std::begin(rows), std::end(rows), true);
+  const render::TextScreen text = screen.Text(phases);
+  int firstRow = render::ScreenRows, lastRow = -1;
+  for (int r = 0; r < render::ScreenRows; ++r) {
+    if (!rows[r]) continue;
+    render::RasterizeRows(text, r, 1, drawn_.data(), PictureWidth);
+    firstRow = std::min(firstRow, r);
+    lastRow = r;
+  }
+  last_ = screen;
+  lastPhases_ = phases;
+  known_ = true;
+  if (whole_ || !output_->Showing()) {
+    // Default colours, no cursor, nothing of the text output left under or around it.
+    out += "\x1b[0m\x1b[?25l\x1b[2J";
+    output_->Show(layout_, drawn_.data(), render::DefaultPalette(), out);
+    whole_ = false;
+    shown_ = drawn_;
+    return;
+  }
+  if (lastRow < 0) return;
+  const int from = firstRow * render::GlyphRows;
+  const ChangedLines changed =
+      CompareLines(shown_.data(), drawn_.data(), from, (lastRow + 1) * render::GlyphRows - from);
+  if (changed.count == 0) return;
+  output_->Update(drawn_.data(), changed.first, changed.count, out);
+  const size_t at = static_cast<size_t>(changed.first) * PictureWidth;
+  std::memcpy(shown_.data() + at, drawn_.data() + at,
+              static_cast<size_t>(changed.count) * PictureWidth);
+}
+
+void PictureScreen::Remove(std::string& out) {
+  if (output_) output_->Remove(out);
+  whole_ = true;
+}
+
+void PictureScreen::End(std::string& out) {
+  Remove(out);
+  output_.reset();
+  mode_ = GraphicsMode::Text;
+}
+
+}  // namespace terminal

@@ -1,0 +1,48 @@
+// The show as a picture: the rasterizer's 720x400 image of each presented screen, and only
+// the lines that changed since the last one go to the picture output; an unchanged screen
+// sends nothing. Only the text rows render::ChangedRows names are drawn again.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/terminal/output/picture/graphics_detect.h"
+#include "hosts/terminal/output/picture/picture_output.h"
+#include "render/rasterizer.h"
+#include "render/screen_snapshot.h"
+
+namespace terminal {
+
+class PictureScreen {
+ public:
+  // Kitty or sixel at `layout`; the next Present sends the whole picture.
+  void Begin(GraphicsMode mode, const PictureLayout& layout);
+  // The same output at another place; the whole picture is sent again.
+  void Relay(const PictureLayout& layout, std::string& out);
+  // The terminal's screen is unknown (after a stop): the whole picture goes again.
+  void Invalidate() { whole_ = true; }
+  bool active() const { return output_ != nullptr; }
+  const PictureLayout& layout() const { return layout_; }
+  GraphicsMode mode() const { return mode_; }
+
+  void Present(const render::ScreenSnapshot& screen, render::Phases phases, std::string& out);
+  // The picture off the screen and out of the terminal; the output stays chosen.
+  void Remove(std::string& out);
+  // Removed, and no output any more: text from now on.
+  void End(std::string& out);
+
+ private:
+  std::unique_ptr<PictureOutput> output_;
+  GraphicsMode mode_ = GraphicsMode::Text;
+  PictureLayout layout_;
+  // What the terminal shows, and the screen drawn now.
+  std::vector<uint8_t> shown_, drawn_;
+  bool whole_ = true;
+  // The screen drawn last and its blink phases.
+  bool known_ = false;
+  render::ScreenSnapshot last_;
+  render::Phases lastPhases_;
+};
+
+}  // namespace terminal
