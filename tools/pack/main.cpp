@@ -16,7 +16,7 @@ namespace {
 const char* const Usage =
     "usage: glowbug-pack UNPACKER IMAGE MEMORY-TOP OUT\n"
     "Writes OUT, a self-unpacking .COM: UNPACKER (the stub, its last six bytes its parameter\n"
-    "words) followed by IMAGE (a .COM image loaded at 0100h) as one LZ4 block. MEMORY-TOP\n"
+    "words) followed by IMAGE (a .COM image loaded at 0100h), packed. MEMORY-TOP\n"
     "holds a little-endian word: the first offset of the segment the image's run never\n"
     "touches. Exit code 0, 1 when a file cannot be read or written or the pieces do not fit\n"
     "one segment, 2 for a bad command line.\n";
