@@ -36,8 +36,7 @@ IndexImage ReadScreenshot(const std::filesystem::path& path, std::string& error)
 
 std::vector<int> CellsThatDiffer(const IndexImage& shot, render::TextScreen screen) {
   std::vector<int> best;
-  for (int cell = 0; cell < render::ScreenColumns * render::ScreenRows; ++cell)
-    best.push_back(cell);
+  for (int cell = 0; cell < Mode3Columns * Mode3Rows; ++cell) best.push_back(cell);
   const int width = render::ImageWidth(screen), height = render::ImageHeight(screen);
   if (shot.width != width || shot.height != height) return best;
   std::vector<uint8_t> picture(static_cast<size_t>(width * height));
