@@ -1,7 +1,7 @@
 // Mode 3 as a VGA shows it, named once for the software PC, the rasterizer and every host:
-// 80x25 cells of 9x16 dots, so a picture of 720x400 dots. A VGA monitor shows those 400 lines
-// on a 4:3 tube as tall as the 720 dots are wide take three quarters of: 720x540, each dot 20
-// wide by 27 high. Plain constants; it compiles for DOS as is.
+// 80x25 cells of 9x16 dots, a picture of 720x400 dots. A 4:3 monitor stretches the 400 lines
+// over three quarters of the width the 720 dots fill, so it shows 720x540, each dot 20 wide by
+// 27 high. Plain constants; it compiles for DOS as is.
 #pragma once
 
 constexpr int Mode3Columns = 80;
