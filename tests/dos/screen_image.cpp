@@ -1,6 +1,6 @@
 #include "tests/dos/screen_image.h"
 
-#include "common/png/png_image.h"
+#include "common/png/png_reader.h"
 #include "render/palette.h"
 
 namespace dosbox {
@@ -25,8 +25,8 @@ uint8_t NearestIndex(const uint8_t* rgb) {
 
 IndexImage ReadScreenshot(const std::filesystem::path& path, std::string& error) {
   IndexImage image;
-  render::RgbImage rgb;
-  if (!render::ReadPngRgb(path.string(), rgb, error)) return image;
+  png::RgbImage rgb;
+  if (!png::ReadPngRgb(path.string(), rgb, error)) return image;
   image.width = rgb.width;
   image.height = rgb.height;
   image.pixels.resize(static_cast<size_t>(image.width * image.height));
