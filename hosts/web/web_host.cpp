@@ -18,7 +18,7 @@ WebHost::WebHost(Page& page, bool paced, int64_t stopUs)
 
 void WebHost::Key(std::string_view code, bool down, bool repeat, uint64_t us) {
   if (detached_) return;
-  const pc::HostKey* key = pc::HostKeyByCode(code);
+  const keys::HostKey* key = keys::HostKeyByCode(code);
   if (key == nullptr || key->usage >= down_.size()) return;
   if (down) {
     // A repeat of a key never seen going down was held before the page opened: the PC it

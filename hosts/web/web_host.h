@@ -87,7 +87,7 @@ class WebHost final : public pc::Host {
   int64_t frozenUs_ = -1;
   bool detached_ = false;
   pc::Machine* machine_ = nullptr;
-  pc::Set1Keyboard keyboard_;
+  keys::Set1Keyboard keyboard_;
   std::array<bool, 256> down_{};   // by HID usage: keys seen going down
   std::vector<uint8_t> early_;     // bytes before the machine runs
   render::ScreenSnapshot screen_;  // as the machine last showed it
