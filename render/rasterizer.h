@@ -53,7 +53,7 @@ struct TextScreen {
   Glyphs font;
   Cursor cursor;
   Phases phases;
-  int cellWidth = 9;  // 9 (720 dots a line) or 8 (640)
+  int cellWidth = Mode3CellWidth;  // 9 (720 dots a line) or 8 (640)
   // Attribute mode control bit 3, set by the BIOS: attribute bit 7 blinks and only eight
   // background colours exist. Clear (iCE colours), bit 7 selects the bright backgrounds.
   bool blink = true;
