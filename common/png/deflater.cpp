@@ -24,12 +24,16 @@ void Deflater::Start() {
   deflateReset(&state_->z);
 }
 
+size_t Deflater::Bound(size_t size) const {
+  return deflateBound(&state_->z, static_cast<uLong>(size));
+}
+
 void Deflater::Deflate(const uint8_t* data, size_t size, Bytes& to) {
   z_stream& z = state_->z;
   deflateReset(&z);
   // Room for the worst case at once: one call of deflate, no second pass.
   const size_t at = to.size();
-  to.resize(at + deflateBound(&z, static_cast<uLong>(size)));
+  to.resize(at + Bound(size));
   z.next_in = const_cast<Bytef*>(data);
   z.avail_in = static_cast<uInt>(size);
   z.next_out = to.data() + at;

@@ -18,6 +18,8 @@ class Deflater {
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
+  // The most bytes a stream of `size` bytes can take.
+  size_t Bound(size_t size) const;
   // A whole zlib stream of `size` bytes, appended to `to`.
   void Deflate(const uint8_t* data, size_t size, Bytes& to);
 

@@ -27,9 +27,11 @@ void AppendHeader(int width, int height, const render::Palette& palette, const P
 void AppendPalettePng(const uint8_t* indices, int width, int height, ptrdiff_t stride,
                       const render::Palette& palette, const PaletteSlots& slots, Deflater& deflater,
                       Bytes& lines, Bytes& to) {
-  AppendHeader(width, height, palette, slots, to);
   lines.clear();
   AppendLines(indices, width, height, stride, slots, lines);
+  // One reservation for the whole picture: the chunks around deflate's worst case.
+  to.reserve(to.size() + 256 + deflater.Bound(lines.size()));
+  AppendHeader(width, height, palette, slots, to);
   const size_t idat = BeginChunk(to, "IDAT");
   deflater.Deflate(lines.data(), lines.size(), to);
   EndChunk(to, idat);
