@@ -6,10 +6,10 @@ namespace render {
 
 void ChangedRows(const render::ScreenSnapshot& before, render::Phases beforePhases,
                  const render::ScreenSnapshot& after, render::Phases afterPhases,
-                 bool (&rows)[render::ScreenRows]) {
+                 bool (&rows)[Mode3Rows]) {
   const bool allRows = before.glyphs != after.glyphs;
-  constexpr int RowBytes = render::ScreenColumns * 2;
-  for (int r = 0; r < render::ScreenRows; ++r) {
+  constexpr int RowBytes = Mode3Columns * 2;
+  for (int r = 0; r < Mode3Rows; ++r) {
     const uint8_t* a = before.cells.data() + r * RowBytes;
     const uint8_t* b = after.cells.data() + r * RowBytes;
     rows[r] = allRows || std::memcmp(a, b, RowBytes) != 0;

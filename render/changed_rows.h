@@ -9,6 +9,6 @@ namespace render {
 // The text rows whose picture differs between two screens and their blink phases.
 void ChangedRows(const render::ScreenSnapshot& before, render::Phases beforePhases,
                  const render::ScreenSnapshot& after, render::Phases afterPhases,
-                 bool (&rows)[render::ScreenRows]);
+                 bool (&rows)[Mode3Rows]);
 
 }  // namespace render

@@ -6,11 +6,11 @@ namespace render {
 
 PictureRect FitPicture(int width, int height) {
   if (width <= 0 || height <= 0) return {};
-  const int steps = std::min(width / PictureWidth, height / PictureHeight);
+  const int steps = std::min(width / MonitorPictureWidth, height / MonitorPictureHeight);
   int w = 0, h = 0;
   if (steps >= 1) {
-    w = steps * PictureWidth;
-    h = steps * PictureHeight;
+    w = steps * MonitorPictureWidth;
+    h = steps * MonitorPictureHeight;
   } else if (static_cast<long long>(width) * 3 <= static_cast<long long>(height) * 4) {
     w = width;
     h = std::max(1, width * 3 / 4);

@@ -5,12 +5,9 @@
 // rectangle that does. Either way it is centred, with black bars around it.
 #pragma once
 
-namespace render {
+#include "platform/vga_mode3.h"
 
-constexpr int SourceWidth = 720;
-constexpr int SourceHeight = 400;
-constexpr int PictureWidth = 720;   // one step across
-constexpr int PictureHeight = 540;  // 400 * 27 / 20
+namespace render {
 
 struct PictureRect {
   int x = 0, y = 0, w = 0, h = 0;

@@ -11,14 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/vga_mode3.h"
+
 namespace render {
 
-// The shape of mode 3.
-constexpr int ScreenColumns = 80;
-constexpr int ScreenRows = 25;
-constexpr int ScreenBytes = ScreenColumns * ScreenRows * 2;  // one ScreenImage: 4000
-constexpr int GlyphRows = 16;                                // scan lines of a cell
-constexpr int ScreenHeight = ScreenRows * GlyphRows;         // 400
+constexpr int ScreenBytes = Mode3Columns * Mode3Rows * 2;  // one ScreenImage: 4000
+constexpr int GlyphRows = Mode3CellHeight;                 // scan lines of a cell
 
 // 256 glyphs of 16 rows, one byte a row, the high bit the leftmost dot; glyph n starts at
 // data + n * stride. A plain FontImage has stride 16; the VGA's plane 2 (pc::Vga::plane2)
@@ -50,12 +48,12 @@ struct Phases {
 // rules.
 struct TextScreen {
   const uint8_t* cells = nullptr;
-  int columns = ScreenColumns;
-  int rows = ScreenRows;
+  int columns = Mode3Columns;
+  int rows = Mode3Rows;
   Glyphs font;
   Cursor cursor;
   Phases phases;
-  int cellWidth = 9;  // 9 (720 dots a line) or 8 (640)
+  int cellWidth = Mode3CellWidth;  // 9 (720 dots a line) or 8 (640)
   // Attribute mode control bit 3, set by the BIOS: attribute bit 7 blinks and only eight
   // background colours exist. Clear (iCE colours), bit 7 selects the bright backgrounds.
   bool blink = true;

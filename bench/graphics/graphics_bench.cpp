@@ -37,10 +37,10 @@ struct Frames {
 };
 
 bool ModelFrames(Frames& f) {
-  Picture last(PictureWidth * PictureHeight, 0);
+  Picture last(Mode3PictureWidth * Mode3PictureHeight, 0);
   const bool ended = terminal_fixtures::ForEachModelPicture(
       24000, 120000, [&](uint64_t us, uint32_t waitUs, const uint8_t* p) {
-        Picture picture(p, p + PictureWidth * PictureHeight);
+        Picture picture(p, p + Mode3PictureWidth * Mode3PictureHeight);
         if (waitUs == 28000 && f.band.size() < 400) {
           if (f.band.empty()) {
             f.before = last;

@@ -38,13 +38,13 @@ void BM_FullFrame(benchmark::State& state) {
   const Scene scene;
   const render::TextScreen screen = scene.Screen(static_cast<int>(state.range(0)));
   const int width = render::ImageWidth(screen);
-  std::vector<uint8_t> pixels(static_cast<size_t>(width) * render::ScreenHeight);
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * Mode3PictureHeight);
   for (auto _ : state) {
     render::Rasterize(screen, pixels.data(), width);
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * width * render::ScreenHeight);
+  state.SetItemsProcessed(state.iterations() * width * Mode3PictureHeight);
   state.SetLabel(std::to_string(width) + "x400");
 }
 BENCHMARK(BM_FullFrame)->Arg(9)->Arg(8)->Unit(benchmark::kMicrosecond);
@@ -53,7 +53,7 @@ void BM_BandRows(benchmark::State& state) {
   const Scene scene;
   const render::TextScreen screen = scene.Screen(static_cast<int>(state.range(0)));
   const int width = render::ImageWidth(screen);
-  std::vector<uint8_t> pixels(static_cast<size_t>(width) * render::ScreenHeight);
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * Mode3PictureHeight);
   for (auto _ : state) {
     render::RasterizeRows(screen, 22, 3, pixels.data(), width);
     benchmark::DoNotOptimize(pixels.data());

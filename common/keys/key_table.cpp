@@ -1,6 +1,6 @@
 #include "common/keys/key_table.h"
 
-namespace pc {
+namespace keys {
 
 namespace {
 
@@ -140,4 +140,4 @@ HostKeyRows AllHostKeys() {
   return HostKeyRows{Table, static_cast<int>(sizeof Table / sizeof Table[0])};
 }
 
-}  // namespace pc
+}  // namespace keys

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace pc {
+namespace keys {
 
 struct HostKey {
   uint16_t usage;    // HID usage id, keyboard page
@@ -37,4 +37,4 @@ struct HostKeyRows {
 };
 HostKeyRows AllHostKeys();
 
-}  // namespace pc
+}  // namespace keys

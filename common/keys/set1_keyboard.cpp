@@ -2,7 +2,9 @@
 
 #include "common/keys/key_table.h"
 
-namespace pc {
+namespace keys {
+
+namespace set1 = pc::set1;
 
 uint16_t Set1CodeOfUsage(uint16_t usage) {
   const HostKey* key = HostKeyByUsage(usage);
@@ -81,4 +83,4 @@ set1::Bytes Set1Keyboard::Up(uint16_t key) {
   return out;
 }
 
-}  // namespace pc
+}  // namespace keys

@@ -8,7 +8,7 @@
 
 #include "platform/pc/set1.h"
 
-namespace pc {
+namespace keys {
 
 // The set-1 code of a key (make code, E0xxh for an extended key); 0 for a key the PC
 // keyboard does not have and for Pause and Print Screen, whose bytes are sequences.
@@ -17,8 +17,8 @@ uint16_t Set1CodeOfUsage(uint16_t usage);
 class Set1Keyboard {
  public:
   // A key goes down, or repeats while held (the typematic repeat sends the make again).
-  set1::Bytes Down(uint16_t usage);
-  set1::Bytes Up(uint16_t usage);
+  pc::set1::Bytes Down(uint16_t usage);
+  pc::set1::Bytes Up(uint16_t usage);
 
  private:
   void Track(uint16_t usage, bool down);
@@ -31,4 +31,4 @@ class Set1Keyboard {
   bool leftAlt_ = false, rightAlt_ = false;
 };
 
-}  // namespace pc
+}  // namespace keys

@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
   files::OutputFile out;
   if (!out.Open(options.output)) return Fail(out.Error(), 1);
   const render::Palette& palette = render::DefaultPalette();
-  const int width = render::ScreenColumns * options.cellWidth * options.scale;
-  const int height = render::ScreenHeight * options.scale;
+  const int width = Mode3Columns * options.cellWidth * options.scale;
+  const int height = Mode3PictureHeight * options.scale;
   uint64_t frames = 1;
   try {
     if (options.stillAtMs) {

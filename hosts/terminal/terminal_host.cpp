@@ -349,7 +349,7 @@ void TerminalHost::Finish(bool atEnd) {
     // Below the picture, where the prompt does not run into it; the size may have changed
     // with no signal taken since.
     RefreshSize();
-    if (rows_ > FrameEncoder::Rows)
+    if (rows_ > Mode3Rows)
       bytes += "\x1b[26H";
     else
       bytes += "\x1b[" + std::to_string(rows_) + "H\r\n";

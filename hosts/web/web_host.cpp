@@ -13,12 +13,12 @@ WebHost::WebHost(Page& page, bool paced, int64_t stopUs)
     : page_(page),
       paced_(paced),
       stopUs_(stopUs),
-      indices_(size_t{Width} * Height),
-      rgba_(size_t{Width} * Height * 4) {}
+      indices_(size_t{Mode3PictureWidth} * Mode3PictureHeight),
+      rgba_(size_t{Mode3PictureWidth} * Mode3PictureHeight * 4) {}
 
 void WebHost::Key(std::string_view code, bool down, bool repeat, uint64_t us) {
   if (detached_) return;
-  const pc::HostKey* key = pc::HostKeyByCode(code);
+  const keys::HostKey* key = keys::HostKeyByCode(code);
   if (key == nullptr || key->usage >= down_.size()) return;
   if (down) {
     // A repeat of a key never seen going down was held before the page opened: the PC it
@@ -87,7 +87,7 @@ uint64_t WebHost::PhaseTime(uint64_t us) const {
 
 DrawnRows WebHost::Draw(uint64_t us) {
   const render::Phases phases = render::PhasesAt(PhaseTime(us));
-  bool rows[render::ScreenRows];
+  bool rows[Mode3Rows];
   if (everDrawn_) {
     render::ChangedRows(drawn_, drawnPhases_, screen_, phases, rows);
   } else {
@@ -99,10 +99,10 @@ DrawnRows WebHost::Draw(uint64_t us) {
 
   DrawnRows drawn;
   const render::TextScreen text = screen_.Text(phases);
-  constexpr size_t RowDots = size_t{Width} * render::GlyphRows;
-  for (int r = 0; r < render::ScreenRows; ++r) {
+  constexpr size_t RowDots = size_t{Mode3PictureWidth} * render::GlyphRows;
+  for (int r = 0; r < Mode3Rows; ++r) {
     if (!rows[r]) continue;
-    render::RasterizeRows(text, r, 1, indices_.data(), Width);
+    render::RasterizeRows(text, r, 1, indices_.data(), Mode3PictureWidth);
     render::ToRgba(indices_.data() + r * RowDots, RowDots, render::DefaultPalette(),
                    rgba_.data() + r * RowDots * 4);
     if (drawn.count == 0) drawn.first = r;

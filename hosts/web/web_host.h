@@ -47,9 +47,6 @@ struct DrawnRows {
 
 class WebHost final : public pc::Host {
  public:
-  static constexpr int Width = 720;
-  static constexpr int Height = 400;
-
   // `paced`: waits take their time on the page's clock; otherwise the virtual clock jumps.
   // `stopUs`: the run stops at its first wait at or after this moment (negative: never).
   WebHost(Page& page, bool paced, int64_t stopUs);
@@ -76,7 +73,7 @@ class WebHost final : public pc::Host {
   DrawnRows Draw(uint64_t us);
   // When the picture next changes by blinking alone, after `us` (UINT64_MAX: never).
   uint64_t NextBlinkChange(uint64_t us) const;
-  // RGBA, Width x Height.
+  // RGBA, Mode3PictureWidth x Mode3PictureHeight.
   const uint8_t* Pixels() const { return rgba_.data(); }
 
  private:
@@ -90,7 +87,7 @@ class WebHost final : public pc::Host {
   int64_t frozenUs_ = -1;
   bool detached_ = false;
   pc::Machine* machine_ = nullptr;
-  pc::Set1Keyboard keyboard_;
+  keys::Set1Keyboard keyboard_;
   std::array<bool, 256> down_{};   // by HID usage: keys seen going down
   std::vector<uint8_t> early_;     // bytes before the machine runs
   render::ScreenSnapshot screen_;  // as the machine last showed it

@@ -80,7 +80,7 @@ class WindowLoop {
   pc::Machine& machine_;
   uint32_t changedEvent_;
   MachineLink link_;
-  pc::Set1Keyboard keyboard_;
+  keys::Set1Keyboard keyboard_;
   std::atomic<bool> notified_{false};
   bool taken_[SDL_NUM_SCANCODES] = {};  // keys the host kept for itself, until they come up
   render::ScreenSnapshot screen_;

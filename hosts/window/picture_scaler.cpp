@@ -11,8 +11,8 @@ namespace window {
 void PictureScaler::Resize(int w, int h) {
   dotOf_.resize(static_cast<size_t>(std::max(w, 0)));
   lineOf_.resize(static_cast<size_t>(std::max(h, 0)));
-  for (int x = 0; x < w; ++x) dotOf_[x] = render::SourceIndex(x, render::SourceWidth, w);
-  for (int y = 0; y < h; ++y) lineOf_[y] = render::SourceIndex(y, render::SourceHeight, h);
+  for (int x = 0; x < w; ++x) dotOf_[x] = render::SourceIndex(x, Mode3PictureWidth, w);
+  for (int y = 0; y < h; ++y) lineOf_[y] = render::SourceIndex(y, Mode3PictureHeight, h);
 }
 
 void PictureScaler::RowsShowing(int firstLine, int endLine, int& first, int& end) const {
@@ -33,7 +33,7 @@ void PictureScaler::Paint(const uint8_t* indices, const uint32_t argb[16], int f
       std::memcpy(row, row - pitch, rowBytes);
       continue;
     }
-    const uint8_t* line = indices + static_cast<ptrdiff_t>(lineOf_[y]) * render::SourceWidth;
+    const uint8_t* line = indices + static_cast<ptrdiff_t>(lineOf_[y]) * Mode3PictureWidth;
     uint32_t* out = reinterpret_cast<uint32_t*>(row);
     for (int x = 0; x < w; ++x) out[x] = argb[line[dotOf_[x]] & 0x0F];
   }

@@ -15,14 +15,14 @@ namespace {
 
 // Each run of rows marked true, as [first, end).
 template <typename Run>
-void ForEachRowRun(const bool (&rows)[render::ScreenRows], Run run) {
-  for (int r = 0; r < render::ScreenRows;) {
+void ForEachRowRun(const bool (&rows)[Mode3Rows], Run run) {
+  for (int r = 0; r < Mode3Rows;) {
     if (!rows[r]) {
       ++r;
       continue;
     }
     int end = r;
-    while (end < render::ScreenRows && rows[end]) ++end;
+    while (end < Mode3Rows && rows[end]) ++end;
     run(r, end);
     r = end;
   }
@@ -73,9 +73,9 @@ bool WindowDisplay::Open(std::string& error) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     steps = std::max(
-        1, std::min(usable.w / render::PictureWidth, usable.h * 9 / 10 / render::PictureHeight));
+        1, std::min(usable.w / MonitorPictureWidth, usable.h * 9 / 10 / MonitorPictureHeight));
   }
-  const int width = steps * render::PictureWidth, height = steps * render::PictureHeight;
+  const int width = steps * MonitorPictureWidth, height = steps * MonitorPictureHeight;
   // Hidden until the way of drawing is settled, which may take a second window.
   const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   const bool opened = OpenRenderer(width, height, flags);
@@ -205,13 +205,13 @@ bool WindowDisplay::FitOutput() {
 
 bool WindowDisplay::Differs(const render::ScreenSnapshot& state, render::Phases phases) const {
   if (!valid_) return true;
-  bool rows[render::ScreenRows];
+  bool rows[Mode3Rows];
   render::ChangedRows(drawn_, drawnPhases_, state, phases, rows);
   return std::any_of(std::begin(rows), std::end(rows), [](bool r) { return r; });
 }
 
 void WindowDisplay::RasterizeChanges(const render::ScreenSnapshot& state, render::Phases phases,
-                                     bool (&rows)[render::ScreenRows]) {
+                                     bool (&rows)[Mode3Rows]) {
   if (valid_) {
     render::ChangedRows(drawn_, drawnPhases_, state, phases, rows);
   } else {
@@ -219,12 +219,12 @@ void WindowDisplay::RasterizeChanges(const render::ScreenSnapshot& state, render
   }
   const render::TextScreen screen = state.Text(phases);
   ForEachRowRun(rows, [&](int first, int end) {
-    render::RasterizeRows(screen, first, end - first, indices_.data(), render::SourceWidth);
+    render::RasterizeRows(screen, first, end - first, indices_.data(), Mode3PictureWidth);
   });
 }
 
 void WindowDisplay::Show(const render::ScreenSnapshot& state, render::Phases phases) {
-  bool rows[render::ScreenRows] = {};
+  bool rows[Mode3Rows] = {};
   const bool drawable = FitOutput();
   const bool full = !valid_;
   if (drawable) {
@@ -241,7 +241,7 @@ void WindowDisplay::Show(const render::ScreenSnapshot& state, render::Phases pha
 }
 
 template <typename PaintLines>
-void WindowDisplay::ForEachChangedRun(const bool (&rows)[render::ScreenRows], PaintLines paint) {
+void WindowDisplay::ForEachChangedRun(const bool (&rows)[Mode3Rows], PaintLines paint) {
   // Runs of changed text rows, as the output lines [first, last) that show them.
   ForEachRowRun(rows, [&](int firstRow, int endRow) {
     int first = 0, last = 0;
@@ -250,7 +250,7 @@ void WindowDisplay::ForEachChangedRun(const bool (&rows)[render::ScreenRows], Pa
   });
 }
 
-void WindowDisplay::ShowThroughTexture(const bool (&rows)[render::ScreenRows]) {
+void WindowDisplay::ShowThroughTexture(const bool (&rows)[Mode3Rows]) {
   if (texture_ != nullptr) {
     ForEachChangedRun(rows, [&](int first, int last) {
       const SDL_Rect area{0, first, rect_.w, last - first};
@@ -281,11 +281,11 @@ void WindowDisplay::ShowThroughTexture(const bool (&rows)[render::ScreenRows]) {
   SDL_RenderPresent(renderer_);
 }
 
-void WindowDisplay::ShowThroughSurface(const bool (&rows)[render::ScreenRows], bool full) {
+void WindowDisplay::ShowThroughSurface(const bool (&rows)[Mode3Rows], bool full) {
   if (surface_ == nullptr) return;
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
   if (full) SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-  SDL_Rect changed[render::ScreenRows];
+  SDL_Rect changed[Mode3Rows];
   int count = 0;
   if (rect_.w > 0) {
     ForEachChangedRun(rows, [&](int first, int last) {

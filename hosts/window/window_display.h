@@ -53,11 +53,11 @@ class WindowDisplay {
   uint32_t TextureFormat() const;
   // The rows of the picture to draw again, rasterized into indices_.
   void RasterizeChanges(const render::ScreenSnapshot& state, render::Phases phases,
-                        bool (&rows)[render::ScreenRows]);
+                        bool (&rows)[Mode3Rows]);
   template <typename PaintLines>
-  void ForEachChangedRun(const bool (&rows)[render::ScreenRows], PaintLines paint);
-  void ShowThroughTexture(const bool (&rows)[render::ScreenRows]);
-  void ShowThroughSurface(const bool (&rows)[render::ScreenRows], bool full);
+  void ForEachChangedRun(const bool (&rows)[Mode3Rows], PaintLines paint);
+  void ShowThroughTexture(const bool (&rows)[Mode3Rows]);
+  void ShowThroughSurface(const bool (&rows)[Mode3Rows], bool full);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -66,7 +66,7 @@ class WindowDisplay {
   render::PictureRect rect_;
   PictureScaler scaler_;
   int outputWidth_ = 0, outputHeight_ = 0;
-  std::vector<uint8_t> indices_ = std::vector<uint8_t>(render::SourceWidth * render::SourceHeight);
+  std::vector<uint8_t> indices_ = std::vector<uint8_t>(Mode3PictureWidth * Mode3PictureHeight);
   uint32_t pixels_[16] = {};  // the sixteen colours as pixel words of the target
   render::ScreenSnapshot drawn_;
   render::Phases drawnPhases_;

@@ -105,7 +105,7 @@ void DrawPrompt(Machine& m) {
   Memory& memory = m.memory();
   const uint16_t segment = mode == 7 ? 0xB000 : ColourTextSegment;
   const int columns = memory.Read(BdaAt(BdaColumns));
-  for (int cell = 0; cell < columns * 25; ++cell)
+  for (int cell = 0; cell < columns * Mode3Rows; ++cell)
     memory.WriteWord(FarPtr{segment, static_cast<uint16_t>(cell * 2)},
                      MakeWord(m.config().startAttr, ' '));
   const char* command = "C:\\>GLOWBUG";

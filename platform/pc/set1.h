@@ -25,7 +25,8 @@ constexpr uint8_t KeypadStar = 0x37;
 constexpr uint8_t Alt = 0x38;
 constexpr uint8_t Space = 0x39;
 constexpr uint8_t CapsLock = 0x3A;
-constexpr uint8_t F1 = 0x3B;
+constexpr uint8_t F1 = 0x3B, F2 = 0x3C, F3 = 0x3D, F4 = 0x3E, F5 = 0x3F;
+constexpr uint8_t F6 = 0x40, F7 = 0x41, F8 = 0x42, F9 = 0x43;
 constexpr uint8_t F10 = 0x44;
 constexpr uint8_t NumLock = 0x45;
 constexpr uint8_t ScrollLock = 0x46;  // Break, after E0h

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/vga_mode3.h"
+
 namespace pc {
 
 struct Vga {

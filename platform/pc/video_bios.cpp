@@ -139,7 +139,7 @@ void LoadUserFont(Machine& m, const Registers& regs) {
   }
   if (LowByte(regs.AX) == 0x10) {
     vga.charHeight = height;
-    m.memory().Write(BdaAt(BdaLastRow), static_cast<uint8_t>(400 / height - 1));
+    m.memory().Write(BdaAt(BdaLastRow), static_cast<uint8_t>(Mode3PictureHeight / height - 1));
     m.memory().WriteWord(BdaAt(BdaCharacterHeight), height);
     SetCursorType(m, DefaultCursor(height));
   }

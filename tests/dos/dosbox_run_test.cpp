@@ -246,8 +246,8 @@ TEST_F(DosboxRun, EndScreenshotShowsTheSoftwarePcsScreen) {
   std::string error;
   const dosbox::IndexImage shot = dosbox::ReadScreenshot(run.screenshots[0], error);
   ASSERT_TRUE(error.empty()) << error;
-  EXPECT_EQ(shot.width, render::ScreenColumns * 9);
-  EXPECT_EQ(shot.height, render::ScreenHeight);
+  EXPECT_EQ(shot.width, Mode3Columns * 9);
+  EXPECT_EQ(shot.height, Mode3PictureHeight);
 
   const nlohmann::json& exit = ExitEvent(trace);
   const std::vector<uint8_t> vram = testing_support::HexBytes(exit.at("vram").get<std::string>());

@@ -1,6 +1,6 @@
 #include "tests/dos/screen_image.h"
 
-#include "common/png/png_image.h"
+#include "common/png/png_reader.h"
 #include "render/palette.h"
 
 namespace dosbox {
@@ -25,8 +25,8 @@ uint8_t NearestIndex(const uint8_t* rgb) {
 
 IndexImage ReadScreenshot(const std::filesystem::path& path, std::string& error) {
   IndexImage image;
-  render::RgbImage rgb;
-  if (!render::ReadPngRgb(path.string(), rgb, error)) return image;
+  png::RgbImage rgb;
+  if (!png::ReadPngRgb(path.string(), rgb, error)) return image;
   image.width = rgb.width;
   image.height = rgb.height;
   image.pixels.resize(static_cast<size_t>(image.width * image.height));
@@ -36,8 +36,7 @@ IndexImage ReadScreenshot(const std::filesystem::path& path, std::string& error)
 
 std::vector<int> CellsThatDiffer(const IndexImage& shot, render::TextScreen screen) {
   std::vector<int> best;
-  for (int cell = 0; cell < render::ScreenColumns * render::ScreenRows; ++cell)
-    best.push_back(cell);
+  for (int cell = 0; cell < Mode3Columns * Mode3Rows; ++cell) best.push_back(cell);
   const int width = render::ImageWidth(screen), height = render::ImageHeight(screen);
   if (shot.width != width || shot.height != height) return best;
   std::vector<uint8_t> picture(static_cast<size_t>(width * height));

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/artfiles/xbin.h"
-#include "common/png/png_image.h"
+#include "common/png/png_reader.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -69,9 +69,9 @@ class WrittenFiles : public testing::Test {
 
 // A recording's first frame is its PNG default image.
 bool IsPng(const std::string& path, int width, int height) {
-  render::RgbImage image;
+  png::RgbImage image;
   std::string error;
-  return render::ReadPngRgb(path, image, error) && image.width == width && image.height == height;
+  return png::ReadPngRgb(path, image, error) && image.width == width && image.height == height;
 }
 
 bool CarriesTheFont(const std::string& path) {

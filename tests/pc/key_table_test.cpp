@@ -31,28 +31,28 @@ TEST(HostKeys, BrowserCodesAndHidUsagesNameTheSameKeys) {
   };
   for (const CodeCase& c : cases) {
     SCOPED_TRACE(c.code);
-    const pc::HostKey* byCode = pc::HostKeyByCode(c.code);
+    const keys::HostKey* byCode = keys::HostKeyByCode(c.code);
     ASSERT_NE(byCode, nullptr);
     EXPECT_EQ(byCode->usage, c.usage);
     EXPECT_EQ(byCode->set1, c.set1);
-    EXPECT_EQ(pc::HostKeyByUsage(c.usage), byCode);
+    EXPECT_EQ(keys::HostKeyByUsage(c.usage), byCode);
   }
-  EXPECT_EQ(pc::HostKeyByCode("F13"), nullptr);
-  EXPECT_EQ(pc::HostKeyByCode(""), nullptr);
-  EXPECT_EQ(pc::HostKeyByUsage(0x68), nullptr);  // F13
+  EXPECT_EQ(keys::HostKeyByCode("F13"), nullptr);
+  EXPECT_EQ(keys::HostKeyByCode(""), nullptr);
+  EXPECT_EQ(keys::HostKeyByUsage(0x68), nullptr);  // F13
 }
 
 TEST(HostKeys, EachUsageHasOneRowAndEachCodeOneKeyButBackslash) {
   std::set<uint16_t> usages;
   std::set<std::string> codes;
-  for (const pc::HostKey& k : pc::AllHostKeys()) {
+  for (const keys::HostKey& k : keys::AllHostKeys()) {
     SCOPED_TRACE(k.code);
     EXPECT_TRUE(usages.insert(k.usage).second);
     // The ISO key left of Enter and the US backslash are one browser code and one PC key.
     if (std::string(k.code) != "Backslash") {
       EXPECT_TRUE(codes.insert(k.code).second);
     }
-    EXPECT_EQ(pc::HostKeyByUsage(k.usage), &k);
+    EXPECT_EQ(keys::HostKeyByUsage(k.usage), &k);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/png/png_image.h"
+#include "common/png/png_reader.h"
 #include "render/palette.h"
 #include "tests/record/apng_file.h"
 #include "tests/record/frame_hash.h"
@@ -38,9 +38,9 @@ class RecordRun : public ::testing::Test {
 // The first frame as a plain PNG reader sees it (libpng reads only the default image) against
 // the rasterizer's picture of the first wait.
 void ExpectFirstFrameIsFirstWait(const std::string& path, const Model& model) {
-  render::RgbImage first;
+  png::RgbImage first;
   std::string error;
-  ASSERT_TRUE(render::ReadPngRgb(path, first, error)) << error;
+  ASSERT_TRUE(png::ReadPngRgb(path, first, error)) << error;
   ASSERT_EQ(first.width, model.json["width"].get<int>());
   ASSERT_EQ(first.height, model.json["height"].get<int>());
   std::vector<uint8_t> expected(model.firstWait.size() * 3);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/artfiles/xbin.h"
-#include "common/png/png_image.h"
+#include "common/png/png_reader.h"
 #include "render/palette.h"
 #include "render/rasterizer.h"
 #include "tests/render/render_fixtures.h"
@@ -56,9 +56,9 @@ int DifferingDots(const std::string& in, const artfiles::XBinImage& image,
     ADD_FAILURE() << name << ": " << command << " failed";
     return -1;
   }
-  render::RgbImage picture;
+  png::RgbImage picture;
   std::string error;
-  if (!render::ReadPngRgb(theirs, picture, error)) {
+  if (!png::ReadPngRgb(theirs, picture, error)) {
     ADD_FAILURE() << error;
     return -1;
   }

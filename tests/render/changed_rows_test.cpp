@@ -82,10 +82,10 @@ TEST(ChangedRows, OnlyTheRowsWhosePictureChangesAreRedrawn) {
     render::ScreenSnapshot before = Blank(), after = Blank();
     c.change(after);
     if (c.before.text != c.after.text || c.before.cursor != c.after.cursor) c.change(before);
-    bool rows[render::ScreenRows];
+    bool rows[Mode3Rows];
     ChangedRows(before, c.before, after, c.after, rows);
     std::vector<int> changed;
-    for (int r = 0; r < render::ScreenRows; ++r)
+    for (int r = 0; r < Mode3Rows; ++r)
       if (rows[r]) changed.push_back(r);
     EXPECT_EQ(changed, c.rows);
   }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "common/png/png_image.h"
+#include "common/png/palette_png.h"
 #include "render/palette.h"
 #include "render/rasterizer.h"
 #include "tests/render/render_fixtures.h"
@@ -41,8 +41,8 @@ TEST(Golden, NineDotPicturesOfAFixedScreen) {
     render::Rasterize(screen, pixels.data(), 720);
     const std::string path = std::string(GLOWBUG_RENDER_TEST_OUT) + "/golden-" + g.name + ".png";
     std::string error;
-    EXPECT_TRUE(render::WritePalettePng(path, pixels.data(), 720, 400, 720,
-                                        render::DefaultPalette(), 1, error))
+    EXPECT_TRUE(png::WritePalettePng(path, pixels.data(), 720, 400, 720, render::DefaultPalette(),
+                                     1, error))
         << error;
     const uint64_t fingerprint = render_test::Fingerprint(pixels);
     char hex[32];

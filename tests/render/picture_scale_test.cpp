@@ -58,9 +58,9 @@ TEST(PictureScale, EveryPictureIsFourByThreeWithinARow) {
       ASSERT_GE(r.y, 0);
       // 4:3 to the pixel; a whole step when one fits, else as wide or as high as the output.
       ASSERT_LT(std::abs(r.w * 3 - r.h * 4), 4) << w << "x" << h;
-      if (w >= PictureWidth && h >= PictureHeight) {
-        ASSERT_EQ(r.w % PictureWidth, 0) << w << "x" << h;
-        ASSERT_EQ(r.w / PictureWidth * PictureHeight, r.h) << w << "x" << h;
+      if (w >= MonitorPictureWidth && h >= MonitorPictureHeight) {
+        ASSERT_EQ(r.w % MonitorPictureWidth, 0) << w << "x" << h;
+        ASSERT_EQ(r.w / MonitorPictureWidth * MonitorPictureHeight, r.h) << w << "x" << h;
       } else {
         ASSERT_TRUE(r.w == w || r.h == h) << w << "x" << h;
       }

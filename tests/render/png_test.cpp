@@ -1,11 +1,16 @@
-// Palette PNG files out and RGB back, through libpng.
+// Palette PNG files written by common/png and read back as RGB through libpng.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "common/png/png_image.h"
+#include "common/png/palette_png.h"
+#include "common/png/png_reader.h"
 #include "render/palette.h"
 
 namespace {
@@ -23,8 +28,8 @@ TEST(Png, WritesAPaletteImageThatReadsBackAsItsColoursScaled) {
   }
   const std::string path = OutPath("png-roundtrip.png");
   std::string error;
-  ASSERT_TRUE(render::WritePalettePng(path, indices.data(), width, height, stride,
-                                      render::DefaultPalette(), 3, error))
+  ASSERT_TRUE(png::WritePalettePng(path, indices.data(), width, height, stride,
+                                   render::DefaultPalette(), 3, error))
       << error;
 
   // Colour type 3 (palette) in the header chunk, byte 25 of the file.
@@ -35,8 +40,8 @@ TEST(Png, WritesAPaletteImageThatReadsBackAsItsColoursScaled) {
   std::fclose(file);
   EXPECT_EQ(head[25], 3) << "not a palette PNG";
 
-  render::RgbImage image;
-  ASSERT_TRUE(render::ReadPngRgb(path, image, error)) << error;
+  png::RgbImage image;
+  ASSERT_TRUE(png::ReadPngRgb(path, image, error)) << error;
   ASSERT_EQ(image.width, 15);
   ASSERT_EQ(image.height, 9);
   for (int y = 0; y < image.height; ++y) {
@@ -50,11 +55,59 @@ TEST(Png, WritesAPaletteImageThatReadsBackAsItsColoursScaled) {
   }
 }
 
+// The chunks' types in file order, from the signature's end; empty where a length runs past
+// the end.
+std::vector<std::string> ChunkTypes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+  std::vector<std::string> types;
+  for (size_t at = 8; at + 12 <= file.size();) {
+    const size_t length = size_t{file[at]} << 24 | size_t{file[at + 1]} << 16 |
+                          size_t{file[at + 2]} << 8 | file[at + 3];
+    if (at + 12 + length > file.size()) return {};
+    types.emplace_back(reinterpret_cast<const char*>(&file[at + 4]), 4);
+    at += 12 + length;
+  }
+  return types;
+}
+
+TEST(Png, APictureLargerThanOneIdatChunkIsWrittenInSeveralAndReadsBackWhole) {
+  // Noise does not deflate: some 1.2 MB of lines make more than one of the writer's 1 MiB
+  // IDAT chunks, and the odd width leaves half a byte at each line's end.
+  const int width = 2047, height = 1200;
+  std::mt19937 rng(7);
+  std::vector<uint8_t> indices(static_cast<size_t>(width) * height);
+  for (uint8_t& dot : indices) dot = static_cast<uint8_t>(rng() & 0x0F);
+  const std::string path = OutPath("png-several-idat.png");
+  std::string error;
+  ASSERT_TRUE(png::WritePalettePng(path, indices.data(), width, height, width,
+                                   render::DefaultPalette(), 1, error))
+      << error;
+  const std::vector<std::string> types = ChunkTypes(path);
+  ASSERT_GE(types.size(), 5u);
+  EXPECT_EQ(types.front(), "IHDR");
+  EXPECT_EQ(types[1], "PLTE");
+  EXPECT_EQ(types.back(), "IEND");
+  EXPECT_EQ(std::count(types.begin(), types.end(), "IDAT"), static_cast<long>(types.size() - 3));
+
+  png::RgbImage image;
+  ASSERT_TRUE(png::ReadPngRgb(path, image, error)) << error;
+  ASSERT_EQ(image.width, width);
+  ASSERT_EQ(image.height, height);
+  size_t wrong = 0;
+  for (size_t i = 0; i < indices.size(); ++i) {
+    const render::Rgb& want = render::DefaultPalette()[indices[i]];
+    wrong += image.rgb[3 * i] != want.r || image.rgb[3 * i + 1] != want.g ||
+             image.rgb[3 * i + 2] != want.b;
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
 TEST(Png, FailuresNameTheFile) {
   const uint8_t dot = 0;
   std::string error;
   const std::string nowhere = OutPath("no-such-folder/out.png");
-  EXPECT_FALSE(render::WritePalettePng(nowhere, &dot, 1, 1, 1, render::DefaultPalette(), 1, error));
+  EXPECT_FALSE(png::WritePalettePng(nowhere, &dot, 1, 1, 1, render::DefaultPalette(), 1, error));
   EXPECT_NE(error.find(nowhere), std::string::npos) << error;
 
   const std::string notPng = OutPath("not-a-png.png");
@@ -62,9 +115,9 @@ TEST(Png, FailuresNameTheFile) {
   ASSERT_NE(file, nullptr);
   std::fputs("XBIN is not PNG", file);
   std::fclose(file);
-  render::RgbImage image;
+  png::RgbImage image;
   error.clear();
-  EXPECT_FALSE(render::ReadPngRgb(notPng, image, error));
+  EXPECT_FALSE(png::ReadPngRgb(notPng, image, error));
   EXPECT_NE(error.find(notPng), std::string::npos) << error;
 }
 

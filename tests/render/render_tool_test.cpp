@@ -8,7 +8,7 @@
 
 #include "common/artfiles/bin_file.h"
 #include "common/artfiles/xbin.h"
-#include "common/png/png_image.h"
+#include "common/png/png_reader.h"
 #include "render/palette.h"
 #include "render/rasterizer.h"
 #include "tests/render/render_fixtures.h"
@@ -57,9 +57,9 @@ TEST(RenderTool, DrawsACharacterSetAsASheetOfSixteenBySixteen) {
     std::remove(out.c_str());
     const Result run = RunTool(std::string(c.options) + " '" + in + "' -o '" + out + "'");
     ASSERT_EQ(run.code, 0) << c.options << ": " << run.output;
-    render::RgbImage image;
+    png::RgbImage image;
     std::string error;
-    ASSERT_TRUE(render::ReadPngRgb(out, image, error)) << error;
+    ASSERT_TRUE(png::ReadPngRgb(out, image, error)) << error;
     EXPECT_EQ(image.width, c.width) << c.options;
     EXPECT_EQ(image.height, c.height) << c.options;
   }
@@ -97,9 +97,9 @@ TEST(RenderTool, DrawsAnXbinWithItsFontPaletteAndBlinkMode) {
     std::remove(out.c_str());
     const Result run = RunTool(std::string(c.options) + " '" + in + "' -o '" + out + "'");
     ASSERT_EQ(run.code, 0) << c.options << ": " << run.output;
-    render::RgbImage image;
+    png::RgbImage image;
     std::string error;
-    ASSERT_TRUE(render::ReadPngRgb(out, image, error)) << error;
+    ASSERT_TRUE(png::ReadPngRgb(out, image, error)) << error;
 
     render::TextScreen screen;
     screen.cells = xbin.cells.data();
@@ -143,9 +143,9 @@ TEST(RenderTool, TakesABinFilesWidthFromSauceOr160) {
     std::remove(out.c_str());
     const Result run = RunTool("'" + in + "' -o '" + out + "'");
     ASSERT_EQ(run.code, 0) << c.name << ": " << run.output;
-    render::RgbImage image;
+    png::RgbImage image;
     std::string error;
-    ASSERT_TRUE(render::ReadPngRgb(out, image, error)) << error;
+    ASSERT_TRUE(png::ReadPngRgb(out, image, error)) << error;
     EXPECT_EQ(image.width, c.width) << c.name;
     EXPECT_EQ(image.height, c.height) << c.name;
   }

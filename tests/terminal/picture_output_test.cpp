@@ -27,7 +27,7 @@ using terminal_fixtures::DecodeSixel;
 using terminal_fixtures::KittyCommands;
 using terminal_fixtures::SixelImage;
 
-constexpr int W = PictureWidth, H = PictureHeight;
+constexpr int W = Mode3PictureWidth, H = Mode3PictureHeight;
 
 // A picture with text-like content in `colours` colours: runs of random length.
 std::vector<uint8_t> Picture(uint32_t seed, int colours) {

@@ -157,7 +157,7 @@ std::string VtermScreen::Mismatch(const uint8_t* page, const terminal::ScreenCur
       VTermScreenCell cell{};
       vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
       const uint32_t shown = cell.chars[0] == 0 ? 0x20 : cell.chars[0];
-      if (r >= terminal::FrameEncoder::Rows || c >= terminal::FrameEncoder::Columns) {
+      if (r >= Mode3Rows || c >= Mode3Columns) {
         if (shown != 0x20 || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
           std::snprintf(where, sizeof where,
                         "cell %d,%d beyond the PC's screen: U+%04X on %s, not a default blank", r,

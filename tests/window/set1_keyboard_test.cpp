@@ -22,13 +22,13 @@ Bytes Of(const pc::set1::Bytes& k) {
 
 // SDL's scancodes are the keys' HID usages, which the keyboard takes.
 struct Set1Keyboard {
-  pc::Set1Keyboard keyboard;
+  keys::Set1Keyboard keyboard;
   pc::set1::Bytes Down(SDL_Scancode sc) { return keyboard.Down(static_cast<uint16_t>(sc)); }
   pc::set1::Bytes Up(SDL_Scancode sc) { return keyboard.Up(static_cast<uint16_t>(sc)); }
 };
 
 uint16_t Set1Code(SDL_Scancode sc) {
-  return pc::Set1CodeOfUsage(static_cast<uint16_t>(sc));
+  return keys::Set1CodeOfUsage(static_cast<uint16_t>(sc));
 }
 
 struct KeyCase {

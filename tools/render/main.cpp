@@ -8,7 +8,7 @@
 #include "common/command_line/command_line.h"
 #include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
-#include "common/png/png_image.h"
+#include "common/png/palette_png.h"
 #include "tools/render/art_file.h"
 #include "tools/render/glyph_sheet.h"
 #include "tools/render/picture.h"
@@ -91,9 +91,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!note.empty()) std::fprintf(stderr, "glowbug-render: %s\n", note.c_str());
-  if (!render::WritePalettePng(options.output, picture.indices.data(), picture.width,
-                               picture.height, picture.width, picture.palette, options.scale,
-                               error)) {
+  if (!png::WritePalettePng(options.output, picture.indices.data(), picture.width, picture.height,
+                            picture.width, picture.palette, options.scale, error)) {
     std::fprintf(stderr, "glowbug-render: %s\n", error.c_str());
     return 1;
   }

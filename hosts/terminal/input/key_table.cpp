@@ -7,6 +7,8 @@ namespace terminal {
 
 namespace {
 
+namespace set1 = pc::set1;
+
 Keystroke Tap(uint16_t code, uint8_t modifiers = 0) {
   return Keystroke{code, modifiers, Keystroke::Tap};
 }
@@ -26,18 +28,18 @@ struct SequenceRule {
 };
 
 constexpr SequenceRule SequenceRules[] = {
-    {SequenceId('A'), Form::Plain, 0xE048},  // cursor up, down, right, left
-    {SequenceId('B'), Form::Plain, 0xE050},
-    {SequenceId('C'), Form::Plain, 0xE04D},
-    {SequenceId('D'), Form::Plain, 0xE04B},
-    {SequenceId('E'), Form::Plain, 0x4C},    // the keypad's 5, without Num Lock
-    {SequenceId('F'), Form::Plain, 0xE04F},  // End
-    {SequenceId('H'), Form::Plain, 0xE047},  // Home
-    {SequenceId('P'), Form::Plain, 0x3B},    // F1-F4
-    {SequenceId('Q'), Form::Plain, 0x3C},
-    {SequenceId('R'), Form::Plain, 0x3D},
-    {SequenceId('S'), Form::Plain, 0x3E},
-    {SequenceId('Z'), Form::BackTab, 0x0F},
+    {SequenceId('A'), Form::Plain, set1::Up},  // the cursor keys
+    {SequenceId('B'), Form::Plain, set1::Down},
+    {SequenceId('C'), Form::Plain, set1::Right},
+    {SequenceId('D'), Form::Plain, set1::Left},
+    {SequenceId('E'), Form::Plain, set1::Keypad5},  // the keypad's 5, without Num Lock
+    {SequenceId('F'), Form::Plain, set1::End},
+    {SequenceId('H'), Form::Plain, set1::Home},
+    {SequenceId('P'), Form::Plain, set1::F1},  // F1-F4
+    {SequenceId('Q'), Form::Plain, set1::F2},
+    {SequenceId('R'), Form::Plain, set1::F3},
+    {SequenceId('S'), Form::Plain, set1::F4},
+    {SequenceId('Z'), Form::BackTab, set1::Tab},
     {SequenceId('~'), Form::Numbered, 0},
     {SequenceId('u'), Form::Unicode, 0},
 };
@@ -53,34 +55,34 @@ uint16_t NumberedKey(int n) {
   switch (n) {
     case 1:
     case 7:
-      return 0xE047;  // Home
+      return set1::Home;
     case 2:
-      return 0xE052;  // Insert
+      return set1::Insert;
     case 3:
-      return 0xE053;  // Delete
+      return set1::Delete;
     case 4:
     case 8:
-      return 0xE04F;  // End
+      return set1::End;
     case 5:
-      return 0xE049;  // Page Up
+      return set1::PageUp;
     case 6:
-      return 0xE051;  // Page Down
+      return set1::PageDown;
     case 11:
     case 12:
     case 13:
     case 14:
     case 15:
-      return static_cast<uint16_t>(0x3B + n - 11);  // F1-F5
+      return static_cast<uint16_t>(set1::F1 + n - 11);  // F1-F5
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      return static_cast<uint16_t>(0x40 + n - 17);  // F6-F10
+      return static_cast<uint16_t>(set1::F6 + n - 17);  // F6-F10
     case 23:
-      return 0x57;  // F11
+      return set1::F11;
     case 24:
-      return 0x58;  // F12
+      return set1::F12;
     default:
       return 0;
   }
@@ -92,10 +94,12 @@ struct FinalKey {
   uint16_t code;
 };
 constexpr FinalKey KeypadKeys[] = {
-    {'M', 0xE01C},                                                        // Enter
-    {'j', 0x37},   {'k', 0x4E}, {'m', 0x4A}, {'n', 0x53}, {'o', 0xE035},  // * + - . /
-    {'p', 0x52},   {'q', 0x4F}, {'r', 0x50}, {'s', 0x51}, {'t', 0x4B},    // 0-4
-    {'u', 0x4C},   {'v', 0x4D}, {'w', 0x47}, {'x', 0x48}, {'y', 0x49},    // 5-9
+    {'M', set1::KeypadEnter}, {'j', set1::KeypadStar}, {'k', set1::KeypadPlus},
+    {'m', set1::KeypadMinus}, {'n', set1::KeypadDot},  {'o', set1::KeypadSlash},
+    {'p', set1::Keypad0},     {'q', set1::Keypad1},    {'r', set1::Keypad2},
+    {'s', set1::Keypad3},     {'t', set1::Keypad4},    {'u', set1::Keypad5},
+    {'v', set1::Keypad6},     {'w', set1::Keypad7},    {'x', set1::Keypad8},
+    {'y', set1::Keypad9},
 };
 
 // The modifier parameter: 1 + a bit mask of Shift 1, Alt 2, Ctrl 4 (and Super and more,
@@ -123,30 +127,46 @@ bool KittyKey(uint32_t cp, uint16_t& code, bool& isModifier) {
     bool modifier;
   };
   static constexpr Functional Table[] = {
-      {57358, 0x3A, false},    // Caps Lock
-      {57359, 0x46, false},    // Scroll Lock
-      {57360, 0x45, false},    // Num Lock
-      {57361, 0xE037, false},  // Print Screen
-      {57363, 0xE05D, false},  // Menu
-      {57399, 0x52, false},    // keypad 0-9
-      {57400, 0x4F, false},   {57401, 0x50, false},  {57402, 0x51, false},
-      {57403, 0x4B, false},   {57404, 0x4C, false},  {57405, 0x4D, false},
-      {57406, 0x47, false},   {57407, 0x48, false},  {57408, 0x49, false},
-      {57409, 0x53, false},    // keypad .
-      {57410, 0xE035, false},  // keypad /
-      {57411, 0x37, false},    // keypad *
-      {57412, 0x4A, false},    // keypad -
-      {57413, 0x4E, false},    // keypad +
-      {57414, 0xE01C, false},  // keypad Enter
-      {57417, 0x4B, false},    // keypad Left, Right, Up, Down
-      {57418, 0x4D, false},   {57419, 0x48, false},  {57420, 0x50, false},
-      {57421, 0x49, false},  // keypad PgUp, PgDn, Home, End, Ins, Del, 5
-      {57422, 0x51, false},   {57423, 0x47, false},  {57424, 0x4F, false},
-      {57425, 0x52, false},   {57426, 0x53, false},  {57427, 0x4C, false},
-      {57441, 0x2A, true},  // left Shift, Ctrl, Alt, Super
-      {57442, 0x1D, true},    {57443, 0x38, true},   {57444, 0xE05B, false},
-      {57447, 0x36, true},  // right Shift, Ctrl, Alt, Super
-      {57448, 0xE01D, true},  {57449, 0xE038, true}, {57450, 0xE05C, false},
+      {57358, set1::CapsLock, false},
+      {57359, set1::ScrollLock, false},
+      {57360, set1::NumLock, false},
+      {57361, set1::PrintScreen, false},
+      {57363, set1::Menu, false},
+      {57399, set1::Keypad0, false},  // keypad 0-9
+      {57400, set1::Keypad1, false},
+      {57401, set1::Keypad2, false},
+      {57402, set1::Keypad3, false},
+      {57403, set1::Keypad4, false},
+      {57404, set1::Keypad5, false},
+      {57405, set1::Keypad6, false},
+      {57406, set1::Keypad7, false},
+      {57407, set1::Keypad8, false},
+      {57408, set1::Keypad9, false},
+      {57409, set1::KeypadDot, false},
+      {57410, set1::KeypadSlash, false},
+      {57411, set1::KeypadStar, false},
+      {57412, set1::KeypadMinus, false},
+      {57413, set1::KeypadPlus, false},
+      {57414, set1::KeypadEnter, false},
+      {57417, set1::Keypad4, false},  // keypad Left, Right, Up, Down
+      {57418, set1::Keypad6, false},
+      {57419, set1::Keypad8, false},
+      {57420, set1::Keypad2, false},
+      {57421, set1::Keypad9, false},  // keypad PgUp, PgDn, Home, End, Ins, Del, 5
+      {57422, set1::Keypad3, false},
+      {57423, set1::Keypad7, false},
+      {57424, set1::Keypad1, false},
+      {57425, set1::Keypad0, false},
+      {57426, set1::KeypadDot, false},
+      {57427, set1::Keypad5, false},
+      {57441, set1::LeftShift, true},  // left Shift, Ctrl, Alt, Super
+      {57442, set1::Ctrl, true},
+      {57443, set1::Alt, true},
+      {57444, set1::LeftWindows, false},
+      {57447, set1::RightShift, true},  // right Shift, Ctrl, Alt, Super
+      {57448, set1::RightCtrl, true},
+      {57449, set1::RightAlt, true},
+      {57450, set1::RightWindows, false},
   };
   for (const Functional& f : Table)
     if (f.cp == cp) {
@@ -176,26 +196,26 @@ Keystroke CharacterKey(uint8_t c, uint8_t extra) {
   };
   switch (c) {
     case 0x00:
-      return key(0x03, CtrlKey);
+      return key(pc::set1::UsKeyOf('2').make, CtrlKey);
     case 0x08:
     case 0x7F:
-      return key(0x0E, 0);
+      return key(pc::set1::Backspace, 0);
     case 0x09:
-      return key(0x0F, 0);
+      return key(pc::set1::Tab, 0);
     case 0x0A:
-      return key(0x1C, CtrlKey);
+      return key(pc::set1::Enter, CtrlKey);
     case 0x0D:
-      return key(0x1C, 0);
+      return key(pc::set1::Enter, 0);
     case 0x1B:
-      return key(0x01, 0);
+      return key(pc::set1::Esc, 0);
     case 0x1C:
-      return key(0x2B, CtrlKey);
+      return key(pc::set1::UsKeyOf('\\').make, CtrlKey);
     case 0x1D:
-      return key(0x1B, CtrlKey);
+      return key(pc::set1::UsKeyOf(']').make, CtrlKey);
     case 0x1E:
-      return key(0x07, CtrlKey);
+      return key(pc::set1::UsKeyOf('6').make, CtrlKey);
     case 0x1F:
-      return key(0x0C, CtrlKey);
+      return key(pc::set1::UsKeyOf('-').make, CtrlKey);
     default:
       break;
   }

@@ -135,8 +135,8 @@ void FrameEncoder::DefaultBackground(Pen& pen, std::string& out) const {
 void FrameEncoder::SetTerminalSize(int columns, int rows) {
   termColumns_ = std::max(columns, 1);
   termRows_ = std::max(rows, 1);
-  visibleColumns_ = std::min(termColumns_, static_cast<int>(Columns));
-  visibleRows_ = std::min(termRows_, static_cast<int>(Rows));
+  visibleColumns_ = std::min(termColumns_, Mode3Columns);
+  visibleRows_ = std::min(termRows_, Mode3Rows);
   Invalidate();
 }
 
@@ -385,7 +385,7 @@ void FrameEncoder::ApplyRowShift(Row& have, Pen& pen, Cursor& cursor, int row,
   MoveTo(cursor, row, 0, out);
   // The blank that comes in at the terminal's right edge takes the current background on
   // most terminals; beyond column 80 it must be the default one, like the rest there.
-  if (termColumns_ > Columns) DefaultBackground(pen, out);
+  if (termColumns_ > Mode3Columns) DefaultBackground(pen, out);
   out += "\x1b[P";
   std::memmove(&have[0], &have[1], sizeof(Key) * static_cast<size_t>(visibleColumns_ - 1));
   have[visibleColumns_ - 1] = Unknown;
@@ -410,7 +410,7 @@ bool FrameEncoder::InsertLineCandidate(const State& s, int& row) const {
 void FrameEncoder::ApplyInsertLine(State& s, int row, std::string& out) const {
   // An insert-line pushes the rows below down to the bottom margin: with more rows than the
   // PC's the margin must be row 25, or the bottom PC row would be pushed into view.
-  const bool margin = termRows_ > Rows;
+  const bool margin = termRows_ > Mode3Rows;
   if (margin) {
     out += "\x1b[1;25r";
     s.cursor = Cursor{0, 0, true, false};
@@ -422,7 +422,7 @@ void FrameEncoder::ApplyInsertLine(State& s, int row, std::string& out) const {
   bool uniform = BlankKey(want[0]);
   for (int c = 1; c < visibleColumns_ && uniform; ++c) uniform = want[c] == want[0];
   Key filled = DefaultBlank();
-  if (termColumns_ > Columns || !traits_.bce || !uniform) {
+  if (termColumns_ > Mode3Columns || !traits_.bce || !uniform) {
     DefaultBackground(s.pen, out);
   } else {
     SetPen(s.pen, want[0], out);
@@ -441,11 +441,11 @@ void FrameEncoder::EncodeCells(State& s, std::string& out, bool insertLine) cons
   int insertRow = 0;
   if (insertLine && InsertLineCandidate(s, insertRow)) ApplyInsertLine(s, insertRow, out);
   // Most rows of a frame are as shown: one comparison each passes them by.
-  bool changed[Rows] = {};
+  bool changed[Mode3Rows] = {};
   for (int r = 0; r < visibleRows_; ++r)
     changed[r] = std::memcmp(&target_[r][0], &s.shown[r][0], sizeof(Key) * visibleColumns_) != 0;
   if (traits_.horizontalShift && visibleColumns_ >= 2) {
-    bool shift[Rows] = {};
+    bool shift[Mode3Rows] = {};
     for (int r = 0; r < visibleRows_; ++r) shift[r] = changed[r] && ShiftPays(s, r);
     for (int r = 0; r < visibleRows_; ++r)
       if (shift[r]) ApplyRowShift(s.shown[r], s.pen, s.cursor, r, out);
@@ -456,7 +456,7 @@ void FrameEncoder::EncodeCells(State& s, std::string& out, bool insertLine) cons
 
 void FrameEncoder::Encode(const uint8_t* page, const ScreenCursor& cursor, std::string& out) {
   // A frame changes a few rows of the page: the others keep their keys from the last one.
-  constexpr size_t RowBytes = 2 * Columns;
+  constexpr size_t RowBytes = 2 * Mode3Columns;
   for (int r = 0; r < visibleRows_; ++r) {
     const uint8_t* row = page + r * RowBytes;
     if (pageKnown_ && std::memcmp(row, &lastPage_[r * RowBytes], RowBytes) == 0) continue;

@@ -16,6 +16,7 @@
 
 #include "hosts/terminal/output/colour_model.h"
 #include "hosts/terminal/output/seven_bit_glyphs.h"
+#include "platform/vga_mode3.h"
 
 namespace terminal {
 
@@ -46,7 +47,6 @@ struct ScreenCursor {
 
 class FrameEncoder {
  public:
-  static constexpr int Columns = 80, Rows = 25;
   using Key = uint32_t;  // a cell as the terminal shows it; Unknown matches no cell
 
   explicit FrameEncoder(const EncoderTraits& traits);
@@ -73,7 +73,7 @@ class FrameEncoder {
 
  private:
   static constexpr Key Unknown = 0xFFFFFFFFu;
-  using Row = std::array<Key, Columns>;
+  using Row = std::array<Key, Mode3Columns>;
 
   struct Pen {
     int fg = -1, bg = -1;  // VGA colour index, -1 the terminal's default; or the style
@@ -95,7 +95,7 @@ class FrameEncoder {
   };
   enum class Visibility { Unknown, Shown, Hidden };
   struct State {
-    std::array<Row, Rows> shown;
+    std::array<Row, Mode3Rows> shown;
     Pen pen;
     Cursor cursor;
   };
@@ -122,14 +122,14 @@ class FrameEncoder {
   EncoderTraits traits_;
   std::array<Glyph, 256> glyphs_{};
   std::array<int, 16> greyLevel_{};  // per VGA colour, 0-1000
-  int termColumns_ = Columns, termRows_ = Rows;
-  int visibleColumns_ = Columns, visibleRows_ = Rows;
+  int termColumns_ = Mode3Columns, termRows_ = Mode3Rows;
+  int visibleColumns_ = Mode3Columns, visibleRows_ = Mode3Rows;
   bool redraw_ = true;
   Visibility visibility_ = Visibility::Unknown;
   State state_{};
-  std::array<Row, Rows> target_{};
+  std::array<Row, Mode3Rows> target_{};
   // The page target_ was made from; unknown after a change of the traits or the size.
-  std::array<uint8_t, 2 * Columns * Rows> lastPage_{};
+  std::array<uint8_t, 2 * Mode3Columns * Mode3Rows> lastPage_{};
   bool pageKnown_ = false;
   std::string body_;
   // Scratch for the trials of WriteRow and ShiftPays, kept to spare an allocation a frame.

@@ -19,7 +19,8 @@
 
 namespace terminal {
 
-// A 16-colour palette picture as PNG: `indices` width x height, `stride` bytes a line.
+// A 16-colour palette picture as PNG: `indices` width x height, `stride` bytes a line, with
+// only the colours it uses in its palette and the fewest bits a dot (1, 2 or 4) they need.
 std::vector<uint8_t> PalettePng(const uint8_t* indices, int width, int height, int stride,
                                 const render::Palette& palette);
 

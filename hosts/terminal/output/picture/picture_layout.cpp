@@ -6,9 +6,6 @@ namespace terminal {
 
 namespace {
 
-// The shape a VGA monitor gives 720x400: 4:3.
-constexpr int ShownHeight = PictureWidth * 3 / 4;  // 540
-
 bool Known(const CellGrid& g) {
   return g.columns > 0 && g.rows > 0 && g.cellWidth > 0 && g.cellHeight > 0;
 }
@@ -19,8 +16,8 @@ bool KittyLayout(const CellGrid& grid, PictureLayout& layout) {
   if (!Known(grid)) return false;
   const int areaWidth = grid.columns * grid.cellWidth;
   const int areaHeight = grid.rows * grid.cellHeight;
-  const int steps = std::min(areaWidth / PictureWidth, areaHeight / ShownHeight);
-  int width = PictureWidth * steps, height = ShownHeight * steps;
+  const int steps = std::min(areaWidth / MonitorPictureWidth, areaHeight / MonitorPictureHeight);
+  int width = MonitorPictureWidth * steps, height = MonitorPictureHeight * steps;
   if (steps == 0) {
     width = std::min(areaWidth, areaHeight * 4 / 3);
     height = width * 3 / 4;
@@ -44,14 +41,14 @@ bool SixelLayout(const CellGrid& grid, PictureLayout& layout) {
   if (!Known(grid)) return false;
   const int areaWidth = grid.columns * grid.cellWidth;
   const int usableHeight = (grid.rows - 1) * grid.cellHeight;
-  const int scale = std::min(areaWidth / PictureWidth, usableHeight / PictureHeight);
+  const int scale = std::min(areaWidth / Mode3PictureWidth, usableHeight / Mode3PictureHeight);
   if (scale < 1) return false;
   PictureLayout l;
   l.cellWidth = grid.cellWidth;
   l.cellHeight = grid.cellHeight;
   l.scale = scale;
-  l.width = PictureWidth * scale;
-  l.height = PictureHeight * scale;
+  l.width = Mode3PictureWidth * scale;
+  l.height = Mode3PictureHeight * scale;
   l.columns = (l.width + grid.cellWidth - 1) / grid.cellWidth;
   l.rows = (l.height + grid.cellHeight - 1) / grid.cellHeight;
   l.column = (areaWidth - l.width) / 2 / grid.cellWidth;

@@ -8,6 +8,8 @@
 //   row scrolls the screen); none when even 1x does not fit.
 #pragma once
 
+#include "platform/vga_mode3.h"
+
 namespace terminal {
 
 // The terminal's text grid and the pixels of one cell.
@@ -24,8 +26,6 @@ struct PictureLayout {
   int cellWidth = 0, cellHeight = 0;
   bool operator==(const PictureLayout&) const = default;
 };
-
-constexpr int PictureWidth = 720, PictureHeight = 400;
 
 // False where the grid's cell size is unknown or nothing fits.
 bool KittyLayout(const CellGrid& grid, PictureLayout& layout);

@@ -24,7 +24,8 @@ void ColoursUsed(const uint8_t* picture, int width, int lines, ptrdiff_t stride,
 
 ChangedLines CompareLines(const uint8_t* before, const uint8_t* after, int from, int lines) {
   auto same = [&](int y) {
-    return std::memcmp(before + y * PictureWidth, after + y * PictureWidth, PictureWidth) == 0;
+    return std::memcmp(before + y * Mode3PictureWidth, after + y * Mode3PictureWidth,
+                       Mode3PictureWidth) == 0;
   };
   const int end = from + lines;
   int first = from;

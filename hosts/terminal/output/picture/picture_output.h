@@ -37,6 +37,6 @@ struct ChangedLines {
 void ColoursUsed(const uint8_t* picture, int width, int lines, ptrdiff_t stride, bool seen[16]);
 
 ChangedLines CompareLines(const uint8_t* before, const uint8_t* after, int from = 0,
-                          int lines = PictureHeight);
+                          int lines = Mode3PictureHeight);
 
 }  // namespace terminal

@@ -18,8 +18,8 @@ void PictureScreen::Begin(GraphicsMode mode, const PictureLayout& layout) {
   else
     output_ = std::make_unique<SixelOutput>();
   layout_ = layout;
-  shown_.assign(PictureWidth * PictureHeight, 0);
-  drawn_.assign(PictureWidth * PictureHeight, 0);
+  shown_.assign(Mode3PictureWidth * Mode3PictureHeight, 0);
+  drawn_.assign(Mode3PictureWidth * Mode3PictureHeight, 0);
   whole_ = true;
   known_ = false;
 }
@@ -33,16 +33,16 @@ void PictureScreen::Relay(const PictureLayout& layout, std::string& out) {
 void PictureScreen::Present(const render::ScreenSnapshot& screen, render::Phases phases,
                             std::string& out) {
   if (!output_) return;
-  bool rows[render::ScreenRows];
+  bool rows[Mode3Rows];
   if (known_)
     render::ChangedRows(last_, lastPhases_, screen, phases, rows);
   else
     std::fill(std::begin(rows), std::end(rows), true);
   const render::TextScreen text = screen.Text(phases);
-  int firstRow = render::ScreenRows, lastRow = -1;
-  for (int r = 0; r < render::ScreenRows; ++r) {
+  int firstRow = Mode3Rows, lastRow = -1;
+  for (int r = 0; r < Mode3Rows; ++r) {
     if (!rows[r]) continue;
-    render::RasterizeRows(text, r, 1, drawn_.data(), PictureWidth);
+    render::RasterizeRows(text, r, 1, drawn_.data(), Mode3PictureWidth);
     firstRow = std::min(firstRow, r);
     lastRow = r;
   }
@@ -63,9 +63,9 @@ void PictureScreen::Present(const render::ScreenSnapshot& screen, render::Phases
       CompareLines(shown_.data(), drawn_.data(), from, (lastRow + 1) * render::GlyphRows - from);
   if (changed.count == 0) return;
   output_->Update(drawn_.data(), changed.first, changed.count, out);
-  const size_t at = static_cast<size_t>(changed.first) * PictureWidth;
+  const size_t at = static_cast<size_t>(changed.first) * Mode3PictureWidth;
   std::memcpy(shown_.data() + at, drawn_.data() + at,
-              static_cast<size_t>(changed.count) * PictureWidth);
+              static_cast<size_t>(changed.count) * Mode3PictureWidth);
 }
 
 void PictureScreen::Remove(std::string& out) {

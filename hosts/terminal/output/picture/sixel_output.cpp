@@ -45,10 +45,10 @@ int SixelPercent(uint8_t value) {
 
 void EncodeSixel(const uint8_t* picture, int scale, int top, int bottom,
                  const render::Palette& palette, std::string& out) {
-  const int width = PictureWidth * scale;
+  const int width = Mode3PictureWidth * scale;
   bool seen[16];
-  ColoursUsed(picture + static_cast<ptrdiff_t>(top / scale) * PictureWidth, PictureWidth,
-              (bottom - 1) / scale - top / scale + 1, PictureWidth, seen);
+  ColoursUsed(picture + static_cast<ptrdiff_t>(top / scale) * Mode3PictureWidth, Mode3PictureWidth,
+              (bottom - 1) / scale - top / scale + 1, Mode3PictureWidth, seen);
   // Aspect 1:1, unset dots left as they are; then the size, then the registers.
   out += "\x1bP9;1q\"1;1;";
   AppendNumber(width, out);
@@ -66,25 +66,25 @@ void EncodeSixel(const uint8_t* picture, int scale, int top, int bottom,
     AppendNumber(SixelPercent(palette[c].b), out);
   }
   // Past the strip's last line a sixel row takes lines of no colour at all.
-  static const std::array<uint8_t, PictureWidth> None = [] {
-    std::array<uint8_t, PictureWidth> a;
+  static const std::array<uint8_t, Mode3PictureWidth> None = [] {
+    std::array<uint8_t, Mode3PictureWidth> a;
     a.fill(0xFF);
     return a;
   }();
-  std::array<uint8_t, PictureWidth> row;
+  std::array<uint8_t, Mode3PictureWidth> row;
   for (int band = top; band < bottom; band += 6) {
     // One sixel row: six screen lines, a bit each, for every colour and picture column.
     const uint8_t* lines[6];
     for (int k = 0; k < 6; ++k)
       lines[k] = band + k < bottom
-                     ? picture + static_cast<ptrdiff_t>((band + k) / scale) * PictureWidth
+                     ? picture + static_cast<ptrdiff_t>((band + k) / scale) * Mode3PictureWidth
                      : None.data();
     if (band != top) out += '-';
     bool first = true;
     for (int c = 0; c < 16; ++c) {
       if (!seen[c]) continue;
       unsigned any = 0;
-      for (int x = 0; x < PictureWidth; ++x) {
+      for (int x = 0; x < Mode3PictureWidth; ++x) {
         const uint8_t v = static_cast<uint8_t>((lines[0][x] == c) | (lines[1][x] == c) << 1 |
                                                (lines[2][x] == c) << 2 | (lines[3][x] == c) << 3 |
                                                (lines[4][x] == c) << 4 | (lines[5][x] == c) << 5);
@@ -92,7 +92,7 @@ void EncodeSixel(const uint8_t* picture, int scale, int top, int bottom,
         any |= v;
       }
       if (any == 0) continue;
-      int end = PictureWidth;
+      int end = Mode3PictureWidth;
       while (end > 0 && row[end - 1] == 0) --end;
       if (!first) out += '$';
       first = false;
@@ -117,7 +117,7 @@ void SixelOutput::Show(const PictureLayout& layout, const uint8_t* picture,
   // Sixel scrolling on: the image starts at the cursor.
   out += "\x1b[?80l";
   MoveTo(layout.row, layout.column, out);
-  EncodeSixel(picture, layout.scale, 0, PictureHeight * layout.scale, palette_, out);
+  EncodeSixel(picture, layout.scale, 0, Mode3PictureHeight * layout.scale, palette_, out);
   showing_ = true;
 }
 
