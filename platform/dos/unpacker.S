@@ -12,6 +12,17 @@
 //   3. the block is unpacked to 0100h, reading from the copy;
 //   4. a jump to 0100h, with DS, ES, SS and SP as DOS left them.
 //
+// The other registers are not kept, and nothing needs them. DOS documents only AL and AH at a
+// .COM's start (00h or FFh: whether the drive letters of the first and second FCB at 005Ch
+// and 006Ch are valid; the interrupt list, INT 21h AX=4B00h); MS-DOS 5 and later happen to
+// leave BX = 0000h, CX = 00FFh, DX = the PSP's segment, SI = 0100h, DI = SP = FFFEh and BP
+// = 091Ch (a leftover of DOS's own stack, varying with the version), and DOSBox sets the
+// same (AX = BX, CX = 00FFh, DX = PSP, SI = IP, DI = SP, BP = 091Ch). The image reads none
+// of them: start.S begins with the flags (IF is left as DOS set it, DF it clears itself),
+// takes its segments from DS, ES and SS and its stack from SP, and zeroes EBP before the
+// compiled code, which takes no arguments; the command tail and the FCBs are never read. So
+// AX, BX, CX, DX, SI, DI and BP are this code's to use.
+//
 // The packed form (tools/pack/lz_gamma.h tells it whole): LZ77 in one stream of bits and
 // bytes, literal runs and matches with Elias-gamma counts, a match's offset as a gamma-coded
 // high part and a byte, a match at the last offset again for one bit after a literal run.
