@@ -81,10 +81,10 @@ const Option* OptionParser::Find(std::string_view name) {
   if (starting.empty()) {
     error_ = "unknown option '--" + std::string(name) + "'";
   } else {
-    error_ = "option '--" + std::string(name) + "' is ambiguous: it begins";
+    error_ = "option '--" + std::string(name) + "' is ambiguous: it could be";
     for (size_t i = 0; i < starting.size(); ++i)
       error_ += (i == 0                     ? " '--"
-                 : i + 1 == starting.size() ? "' and '--"
+                 : i + 1 == starting.size() ? "' or '--"
                                             : "', '--") +
                 starting[i]->name;
     error_ += "'";
@@ -208,8 +208,8 @@ std::string OptionParser::Help() const {
   line({"help", 'h', "", "this text", nullptr});
   line({"version", 0, "", "the version", nullptr});
   text +=
-      "A long option may be shortened to any beginning that names only it; '--' ends the\n"
-      "options.\n";
+      "A long option may be shortened to a beginning no other option shares; '--' ends\n"
+      "the options.\n";
   return text + epilogue_;
 }
 

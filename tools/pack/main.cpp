@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
       "Writes OUT, a self-unpacking .COM: UNPACKER (the stub, its last six bytes its parameter\n"
       "words) followed by IMAGE (a .COM image loaded at 0100h) as one LZ4 block. MEMORY-TOP\n"
       "holds a little-endian word: the first offset of the segment the image's run never\n"
-      "touches.\n",
+      "touches. Messages go to standard error; nothing goes to standard output.\n",
       "Exit code 0, 1 when a file cannot be read or written or the pieces do not fit one\n"
       "segment, 2 for a bad command line.\n");
   parser.Add({"output", 'o', "OUT", "the packed .COM", [&output](std::string_view value) {
