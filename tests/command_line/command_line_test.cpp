@@ -235,6 +235,25 @@ TEST(CommandLine, EverySpellingGivesTheSamePicture) {
   }
 }
 
+// Standard input as the file read, its format told by its bytes: the same picture as from
+// the file, the same facts under another name.
+TEST(CommandLine, ADashReadsStandardInput) {
+  const std::string feed = "exec \"$0\" \"$@\" < " GLOWBUG_FONT;
+  const ChildResult fromFile = RunChild({GLOWBUG_RENDER_PATH, GLOWBUG_FONT, "-o", "-"});
+  const ChildResult fromInput =
+      RunChild({"/bin/sh", "-c", feed, GLOWBUG_RENDER_PATH, "-", "-o", "-"});
+  ASSERT_EQ(fromInput.exitCode, 0) << fromInput.err;
+  EXPECT_TRUE(fromInput.out == fromFile.out) << "a different picture";
+  const ChildResult info = RunChild({"/bin/sh", "-c", feed, GLOWBUG_ART_PATH, "info", "-"});
+  EXPECT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_EQ(info.out, "standard input: 256 glyphs of 16 rows\n");
+  // An XBIN's magic and nothing after it.
+  const ChildResult cut =
+      RunChild({"/bin/sh", "-c", "printf 'XBIN\\032' | exec \"$0\" info -", GLOWBUG_ART_PATH});
+  EXPECT_EQ(cut.exitCode, 1);
+  EXPECT_TRUE(StartsWith(cut.err, "glowbug-art: standard input: ")) << cut.err;
+}
+
 // A picture's bytes would only garble a terminal.
 TEST(CommandLine, ADashOutputRefusesATerminal) {
   int master = -1, slave = -1;

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "common/artfiles/art_file_error.h"
+#include "common/artfiles/art_kind.h"
+#include "common/artfiles/art_limits.h"
 #include "common/artfiles/bin_file.h"
+#include "common/artfiles/file_bytes.h"
 #include "common/artfiles/font_file.h"
 #include "common/artfiles/xbin.h"
 #include "common/command_line/option_parser.h"
@@ -86,24 +89,42 @@ int Font(const std::filesystem::path& path, const std::filesystem::path& fontPat
   image.font.assign(font.begin(), font.end());
   artfiles::WriteXBin(path, image);
   std::printf("%s: carries %s now\n", files::ShownName(path.string()).c_str(),
-              files::ShownName(fontPath.filename().string()).c_str());
+              files::ShownName(artfiles::NameOf(fontPath.filename())).c_str());
   return 0;
 }
 
 int Info(const std::filesystem::path& path) {
-  const std::string extension = path.extension().string();
-  if (extension == ".f16") {
-    artfiles::ReadF16(path);
-    std::printf("%s: 256 glyphs of 16 rows\n", files::ShownName(path.string()).c_str());
-  } else if (extension == ".bin") {
-    const artfiles::BinImage image = artfiles::ReadBin(path);
-    std::printf("%s: BIN, %u x %u cells\n", files::ShownName(path.string()).c_str(), image.width,
-                image.height);
+  const std::string name = files::ShownName(artfiles::NameOf(path));
+  // A file's name tells its format; standard input's bytes do.
+  std::vector<uint8_t> bytes;
+  artfiles::ArtKind kind = artfiles::ArtKind::XBin;
+  if (artfiles::IsStandardInput(path)) {
+    bytes = artfiles::ReadFileBytes(path, artfiles::MostArtFileBytes, "an art file");
+    kind = artfiles::KindOfBytes(bytes);
+  } else if (path.extension() == ".f16") {
+    kind = artfiles::ArtKind::F16;
+  } else if (path.extension() == ".bin") {
+    kind = artfiles::ArtKind::Bin;
+  }
+  const std::string file = artfiles::NameOf(path);
+  if (kind == artfiles::ArtKind::F16) {
+    if (artfiles::IsStandardInput(path)) {
+      artfiles::ParseF16(bytes, file);
+    } else {
+      artfiles::ReadF16(path);
+    }
+    std::printf("%s: 256 glyphs of 16 rows\n", name.c_str());
+  } else if (kind == artfiles::ArtKind::Bin) {
+    const artfiles::BinImage image =
+        artfiles::IsStandardInput(path) ? artfiles::ParseBin(bytes, file) : artfiles::ReadBin(path);
+    std::printf("%s: BIN, %u x %u cells\n", name.c_str(), image.width, image.height);
     PrintSauce(image.sauce);
   } else {
-    const artfiles::XBinImage image = artfiles::ReadXBin(path);
-    std::printf("%s: XBIN, %u x %u cells, font %s, palette %s, %s\n",
-                files::ShownName(path.string()).c_str(), image.width, image.height,
+    const artfiles::XBinImage image = artfiles::IsStandardInput(path)
+                                          ? artfiles::ParseXBin(bytes, file)
+                                          : artfiles::ReadXBin(path);
+    std::printf("%s: XBIN, %u x %u cells, font %s, palette %s, %s\n", name.c_str(), image.width,
+                image.height,
                 image.font.empty() ? "none"
                                    : (std::to_string(image.font.size() / image.fontHeight) +
                                       " glyphs of " + std::to_string(image.fontHeight))
@@ -129,7 +150,8 @@ int main(int argc, char** argv) {
       "  layout FILE.xb        lays the loaded part of the scroll text out anew from the drawn\n"
       "                        banner, in place\n"
       "  font FILE.xb F.f16    puts the 8x16 character set F.f16 into the drawing, in place\n"
-      "  info FILE             the header and the SAUCE record of an XBIN, BIN or .f16 file\n",
+      "  info FILE             the header and the SAUCE record of an XBIN, BIN or .f16 file\n"
+      "A FILE read may be - for standard input, its format told by its bytes.\n",
       "What was done, or the file's facts, go to standard output; errors to standard error.\n"
       "An .xb is rewritten under a temporary name in its folder and renamed when complete (a\n"
       "symbolic link's file is replaced, keeping its mode; a read-only file is refused). Art\n"

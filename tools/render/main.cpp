@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "common/artfiles/art_file_error.h"
+#include "common/artfiles/art_kind.h"
+#include "common/artfiles/art_limits.h"
+#include "common/artfiles/file_bytes.h"
 #include "common/command_line/command_line.h"
 #include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
@@ -31,7 +35,23 @@ bool EndsWith(const std::string& text, const char* suffix) {
 bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture, std::string& note,
               std::string& error) {
   const render_tool::FileDrawing how{options.cells, options.blinkOff};
-  if (EndsWith(options.input, ".f16")) {
+  if (artfiles::IsStandardInput(options.input)) {
+    // No name to tell the format: the bytes tell it.
+    const std::vector<uint8_t> bytes =
+        artfiles::ReadFileBytes(options.input, artfiles::MostArtFileBytes, "an art file");
+    const std::string name = artfiles::NameOf(options.input);
+    switch (artfiles::KindOfBytes(bytes)) {
+      case artfiles::ArtKind::XBin:
+        picture = render_tool::DrawXBin(artfiles::ParseXBin(bytes, name), name, how, note);
+        break;
+      case artfiles::ArtKind::F16:
+        picture = render_tool::DrawGlyphSheet(artfiles::ParseF16(bytes, name), options.cells);
+        break;
+      case artfiles::ArtKind::Bin:
+        picture = render_tool::DrawBin(artfiles::ParseBin(bytes, name), name, how, note);
+        break;
+    }
+  } else if (EndsWith(options.input, ".f16")) {
     picture = render_tool::DrawGlyphSheet(options.input, options.cells);
   } else if (EndsWith(options.input, ".xb")) {
     picture = render_tool::DrawXBinFile(options.input, how, note);

@@ -30,7 +30,8 @@ command_line::OptionParser OptionParser(Options& options) {
       "messages go to standard error.\n"
       "  FILE                  an XBIN (.xb) with its font, palette and blink mode; a BIN\n"
       "                        (.bin: 160 columns, or SAUCE's width) in the ordinary set; a\n"
-      "                        character set (.f16: its 256 glyphs as a 16 x 16 sheet)\n",
+      "                        character set (.f16: its 256 glyphs as a 16 x 16 sheet); -:\n"
+      "                        standard input, its format told by its bytes\n",
       "Art files of at most 1000 columns, 10000 lines and 1000000 cells (4 MiB), character\n"
       "sets of 4096 bytes, regular files only; pictures of at most 1073741824 dots.\n"
       "Exit codes: 0 written; 1 the input cannot be read or the picture written; 2 bad\n"
