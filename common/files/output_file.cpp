@@ -256,9 +256,14 @@ void OutputFile::WriteAt(uint64_t offset, const void* data, size_t size) {
 
 bool OutputFile::Commit() {
   if (toStandardOutput_) {
-    if (!Failed() && (std::fwrite(held_.data(), 1, held_.size(), stdout) != held_.size() ||
-                      std::fflush(stdout) != 0))
-      Fail(errno);
+    // Past the C library's buffer (flushed first, to keep the order), so that a failure is
+    // told once, here, and not again by the check of standard output at exit.
+    if (!Failed() && std::fflush(stdout) != 0) Fail(errno);
+    for (size_t done = 0; !Failed() && done < held_.size();) {
+      const ssize_t wrote = write(STDOUT_FILENO, held_.data() + done, held_.size() - done);
+      if (wrote < 0 && errno != EINTR) Fail(errno);
+      if (wrote > 0) done += static_cast<size_t>(wrote);
+    }
     held_.clear();
     return !Failed();
   }

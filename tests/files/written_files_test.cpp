@@ -305,6 +305,11 @@ TEST_F(WrittenFiles, AStandardOutputThatFailsEndsWithOneLineAndExitCode1) {
       {{Terminal, "--help"}, "glowbug: standard output: "},
       {{Terminal, "--version"}, "glowbug: standard output: "},
       {{Art, "info", Path("font.f16")}, "glowbug-art: standard output: "},
+      // A picture held for standard output fails as it goes out, and says so once.
+      {{Render, Path("font.f16"), "-o", "-"},
+       "glowbug-render: standard output: No space left on device\n"},
+      {{Record, "--still", "0", "-o", "-"},
+       "glowbug-record: standard output: No space left on device\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argv[0] + " " + c.argv[1]);
