@@ -1,22 +1,18 @@
 #include "hosts/record/record_options.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <string_view>
+
+#include "common/command_line/parse_number.h"
 
 namespace record {
 
 namespace {
 
+// A whole decimal number no larger than `max`.
 bool ParseNumber(std::string_view text, uint64_t max, uint64_t& value) {
-  if (text.empty() || text.size() > 19) return false;
-  for (const char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  const std::string copy(text);
-  errno = 0;
-  const unsigned long long parsed = std::strtoull(copy.c_str(), nullptr, 10);
-  if (errno != 0 || parsed > max) return false;
+  uint64_t parsed = 0;
+  if (!command_line::ParseNumber(text, parsed) || parsed > max) return false;
   value = parsed;
   return true;
 }
