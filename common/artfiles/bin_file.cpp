@@ -38,7 +38,7 @@ BinImage ParseBin(std::span<const uint8_t> bytes, const std::string& file) {
 
 BinImage ReadBin(const std::filesystem::path& path) {
   const std::vector<uint8_t> bytes = ReadFileBytes(path, MostArtFileBytes, "a BIN");
-  return ParseBin(bytes, path.string());
+  return ParseBin(bytes, NameOf(path));
 }
 
 std::vector<uint8_t> EncodeBin(const BinImage& image) {

@@ -32,8 +32,41 @@ class Descriptor {
 
 }  // namespace
 
+std::string NameOf(const std::filesystem::path& path) {
+  return IsStandardInput(path) ? "standard input" : path.string();
+}
+
+namespace {
+
+// Everything up to one byte past `most`: a pipe says its size only by ending.
+std::vector<uint8_t> ReadStandardInput(size_t most, const char* kind) {
+  std::vector<uint8_t> bytes(std::min<size_t>(most + 1, 65536));
+  size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) {
+      if (bytes.size() > most) break;
+      bytes.resize(std::min(most + 1, bytes.size() * 2));
+    }
+    const ssize_t got = read(STDIN_FILENO, bytes.data() + have, bytes.size() - have);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw ArtFileError("standard input", std::string("cannot read: ") + std::strerror(errno));
+    }
+    if (got == 0) break;
+    have += static_cast<size_t>(got);
+  }
+  if (have > most)
+    throw ArtFileError("standard input", std::string("more than ") + kind + " can be (" +
+                                             std::to_string(most) + " bytes at most)");
+  bytes.resize(have);
+  return bytes;
+}
+
+}  // namespace
+
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, size_t most,
                                    const char* kind) {
+  if (IsStandardInput(path)) return ReadStandardInput(most, kind);
   const std::string name = path.string();
   // O_NONBLOCK: opening a FIFO without a writer would wait for one.
   const Descriptor file(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));

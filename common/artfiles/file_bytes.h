@@ -5,11 +5,20 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace artfiles {
 
-// A regular file of at most `most` bytes. Throws ArtFileError naming the file when it cannot
+// "-" names standard input wherever an art file is read.
+inline bool IsStandardInput(const std::filesystem::path& path) {
+  return path == "-";
+}
+// The name an error gives the file: "standard input" for "-".
+std::string NameOf(const std::filesystem::path& path);
+
+// A regular file of at most `most` bytes, or standard input ("-") whatever it is, up to the
+// same bound. Throws ArtFileError naming the file when it cannot
 // be read, is a folder, a FIFO or a device (which could block or never end), or is larger;
 // `kind` names what the file should be in that message ("an XBIN", "a .f16 character set").
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, size_t most,

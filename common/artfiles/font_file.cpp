@@ -20,7 +20,7 @@ F16Font ParseF16(std::span<const uint8_t> bytes, const std::string& file) {
 
 F16Font ReadF16(const std::filesystem::path& path) {
   const std::vector<uint8_t> bytes = ReadFileBytes(path, F16Bytes, "a .f16 character set");
-  return ParseF16(bytes, path.string());
+  return ParseF16(bytes, NameOf(path));
 }
 
 void WriteF16(const std::filesystem::path& path, const F16Font& font) {

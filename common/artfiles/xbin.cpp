@@ -179,7 +179,7 @@ XBinImage ParseXBin(std::span<const uint8_t> bytes, const std::string& file) {
 
 XBinImage ReadXBin(const std::filesystem::path& path) {
   const std::vector<uint8_t> bytes = ReadFileBytes(path, MostArtFileBytes, "an XBIN");
-  return ParseXBin(bytes, path.string());
+  return ParseXBin(bytes, NameOf(path));
 }
 
 std::vector<uint8_t> EncodeXBin(const XBinImage& image) {

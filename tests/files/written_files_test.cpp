@@ -109,7 +109,7 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
   struct Case {
     const char* what;
     // glowbug-render font.f16 -o TARGET, glowbug-art font TARGET font.f16, glowbug-record
-    // TARGET, glowbug-pack stub.bin image.com top.bin TARGET
+    // -o TARGET, glowbug-pack stub.bin image.com top.bin -o TARGET
     Tool tool;
     std::string target;
     Before before;
@@ -223,16 +223,24 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
     const mode_t modeBefore = ModeOf(file);
     const std::vector<std::string> argv =
         c.tool == Tool::ArtTool      ? std::vector<std::string>{Art, "font", target, font}
-        : c.tool == Tool::RecordTool ? std::vector<std::string>{Record, target}
-        : pack                       ? std::vector<std::string>{Pack, stub, input, top, target}
-                                     : std::vector<std::string>{Render, font, "-o", target};
+        : c.tool == Tool::RecordTool ? std::vector<std::string>{Record, "-o", target}
+        : pack ? std::vector<std::string>{Pack, stub, input, top, "-o", target}
+               : std::vector<std::string>{Render, font, "-o", target};
     const ChildResult r = RunChild(argv, c.sizeLimit);
     EXPECT_EQ(r.exitCode, c.code) << r.err;
     if (c.message.empty()) {
       EXPECT_EQ(r.err, "");
     } else {
-      EXPECT_TRUE(OneLine(r.err)) << r.err;
-      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+      // A refusal of the command line is its line and the pointer to --help.
+      std::string reason = r.err;
+      if (c.code == 2) {
+        const std::string hint = "Try '" + argv[0].substr(argv[0].rfind('/') + 1) + " --help'.\n";
+        ASSERT_GE(reason.size(), hint.size()) << r.err;
+        EXPECT_EQ(reason.substr(reason.size() - hint.size()), hint) << r.err;
+        reason.resize(reason.size() - hint.size());
+      }
+      EXPECT_TRUE(OneLine(reason)) << r.err;
+      EXPECT_NE(reason.find(c.message), std::string::npos) << r.err;
     }
     EXPECT_TRUE(NoTemporaryFile(FolderNames(folder)));
     switch (c.after) {
@@ -275,8 +283,10 @@ TEST_F(WrittenFiles, AFullFileSystemKeepsTheOldFileAndTakesTheTemporaryOne) {
     std::vector<std::string> command;  // OUT stands for the target
   } const cases[] = {
       {"glowbug-render", "16k", {Render, "--scale", "16", Path("font.f16"), "-o", "OUT"}},
-      {"glowbug-record", "64k", {Record, "OUT"}},
-      {"glowbug-pack", "4k", {Pack, Path("stub.bin"), Path("image.com"), Path("top.bin"), "OUT"}},
+      {"glowbug-record", "64k", {Record, "-o", "OUT"}},
+      {"glowbug-pack",
+       "4k",
+       {Pack, Path("stub.bin"), Path("image.com"), Path("top.bin"), "-o", "OUT"}},
   };
   WriteFile(Path("stub.bin"), PackStub);
   WriteFile(Path("image.com"), PackImage());
@@ -323,7 +333,7 @@ TEST_F(WrittenFiles, ARecordingEndedByASignalLeavesNothing) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       const std::string out = folder + "/show.png";
-      execl(Record.c_str(), Record.c_str(), out.c_str(), static_cast<char*>(nullptr));
+      execl(Record.c_str(), Record.c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     alignas(inotify_event) char event[sizeof(inotify_event) + 256];
@@ -373,7 +383,7 @@ TEST_F(WrittenFiles, PackReadsBoundedRegularFilesOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ChildResult r = RunChild({"/usr/bin/timeout", "20", Pack, Path(c.stub), Path(c.image),
-                                    Path(c.top), Path("out.com")});
+                                    Path(c.top), "-o", Path("out.com")});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_TRUE(OneLine(r.err)) << r.err;
     EXPECT_EQ(r.err.rfind("glowbug-pack: " + c.message, 0), 0u) << r.err;
@@ -397,6 +407,11 @@ TEST_F(WrittenFiles, AStandardOutputThatFailsEndsWithOneLineAndExitCode1) {
       {{Terminal, "--help"}, "glowbug: standard output: "},
       {{Terminal, "--version"}, "glowbug: standard output: "},
       {{Art, "info", Path("font.f16")}, "glowbug-art: standard output: "},
+      // A picture held for standard output fails as it goes out, and says so once.
+      {{Render, Path("font.f16"), "-o", "-"},
+       "glowbug-render: standard output: No space left on device\n"},
+      {{Record, "--still", "0", "-o", "-"},
+       "glowbug-record: standard output: No space left on device\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argv[0] + " " + c.argv[1]);

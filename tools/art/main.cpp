@@ -9,39 +9,23 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/artfiles/art_file_error.h"
+#include "common/artfiles/art_kind.h"
+#include "common/artfiles/art_limits.h"
 #include "common/artfiles/bin_file.h"
+#include "common/artfiles/file_bytes.h"
 #include "common/artfiles/font_file.h"
 #include "common/artfiles/xbin.h"
-#include "common/command_line/command_line.h"
+#include "common/command_line/option_parser.h"
 #include "common/files/output_file.h"
 #include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
 #include "tools/art/scroll_layout.h"
 
 namespace {
-
-const char* const Usage =
-    "usage: glowbug-art layout ScrollTextBlock.xb\n"
-    "       glowbug-art font FILE.xb FONT.f16\n"
-    "       glowbug-art info FILE.xb|FILE.bin|FILE.f16\n"
-    "       glowbug-art --help | --version\n"
-    "The chores of keeping Glowbug's art files:\n"
-    "  layout FILE.xb        lays the loaded part of the scroll text out anew from the drawn\n"
-    "                        banner, in place\n"
-    "  font FILE.xb F.f16    puts the 8x16 character set F.f16 into the drawing, in place\n"
-    "  info FILE             the header and the SAUCE record of an XBIN, BIN or .f16 file\n"
-    "  --help                this text\n"
-    "  --version             the version\n"
-    "What was done, or the file's facts, go to standard output; errors to standard error.\n"
-    "An .xb is rewritten under a temporary name in its folder and renamed when complete (a\n"
-    "symbolic link's file is replaced, keeping its mode; a read-only file is refused). Art\n"
-    "files of at most 1000 columns, 10000 lines and 1000000 cells (4 MiB), character sets of\n"
-    "4096 bytes, regular files only.\n"
-    "Exit codes: 0 done; 1 a file cannot be read, is not what it says or cannot be written;\n"
-    "2 bad arguments.\n";
 
 // An argument the command cannot take: one line, exit code 2.
 struct Refusal {
@@ -105,24 +89,42 @@ int Font(const std::filesystem::path& path, const std::filesystem::path& fontPat
   image.font.assign(font.begin(), font.end());
   artfiles::WriteXBin(path, image);
   std::printf("%s: carries %s now\n", files::ShownName(path.string()).c_str(),
-              files::ShownName(fontPath.filename().string()).c_str());
+              files::ShownName(artfiles::NameOf(fontPath.filename())).c_str());
   return 0;
 }
 
 int Info(const std::filesystem::path& path) {
-  const std::string extension = path.extension().string();
-  if (extension == ".f16") {
-    artfiles::ReadF16(path);
-    std::printf("%s: 256 glyphs of 16 rows\n", files::ShownName(path.string()).c_str());
-  } else if (extension == ".bin") {
-    const artfiles::BinImage image = artfiles::ReadBin(path);
-    std::printf("%s: BIN, %u x %u cells\n", files::ShownName(path.string()).c_str(), image.width,
-                image.height);
+  const std::string name = files::ShownName(artfiles::NameOf(path));
+  // A file's name tells its format; standard input's bytes do.
+  std::vector<uint8_t> bytes;
+  artfiles::ArtKind kind = artfiles::ArtKind::XBin;
+  if (artfiles::IsStandardInput(path)) {
+    bytes = artfiles::ReadFileBytes(path, artfiles::MostArtFileBytes, "an art file");
+    kind = artfiles::KindOfBytes(bytes);
+  } else if (path.extension() == ".f16") {
+    kind = artfiles::ArtKind::F16;
+  } else if (path.extension() == ".bin") {
+    kind = artfiles::ArtKind::Bin;
+  }
+  const std::string file = artfiles::NameOf(path);
+  if (kind == artfiles::ArtKind::F16) {
+    if (artfiles::IsStandardInput(path)) {
+      artfiles::ParseF16(bytes, file);
+    } else {
+      artfiles::ReadF16(path);
+    }
+    std::printf("%s: 256 glyphs of 16 rows\n", name.c_str());
+  } else if (kind == artfiles::ArtKind::Bin) {
+    const artfiles::BinImage image =
+        artfiles::IsStandardInput(path) ? artfiles::ParseBin(bytes, file) : artfiles::ReadBin(path);
+    std::printf("%s: BIN, %u x %u cells\n", name.c_str(), image.width, image.height);
     PrintSauce(image.sauce);
   } else {
-    const artfiles::XBinImage image = artfiles::ReadXBin(path);
-    std::printf("%s: XBIN, %u x %u cells, font %s, palette %s, %s\n",
-                files::ShownName(path.string()).c_str(), image.width, image.height,
+    const artfiles::XBinImage image = artfiles::IsStandardInput(path)
+                                          ? artfiles::ParseXBin(bytes, file)
+                                          : artfiles::ReadXBin(path);
+    std::printf("%s: XBIN, %u x %u cells, font %s, palette %s, %s\n", name.c_str(), image.width,
+                image.height,
                 image.font.empty() ? "none"
                                    : (std::to_string(image.font.size() / image.fontHeight) +
                                       " glyphs of " + std::to_string(image.fontHeight))
@@ -137,20 +139,38 @@ int Info(const std::filesystem::path& path) {
 
 int main(int argc, char** argv) {
   files::CheckStandardOutputAtExit("glowbug-art");
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") return command_line::PrintHelp(Usage);
-    if (arg == "--version") return command_line::PrintVersion("glowbug-art");
-    if (arg.size() > 1 && arg[0] == '-')
-      return command_line::Refuse("glowbug-art", "unknown option '" + arg + "'", Usage);
-  }
+  std::vector<std::string> args;
+  command_line::OptionParser parser(
+      "glowbug-art",
+      "usage: glowbug-art layout ScrollTextBlock.xb\n"
+      "       glowbug-art font FILE.xb FONT.f16\n"
+      "       glowbug-art info FILE.xb|FILE.bin|FILE.f16\n"
+      "       glowbug-art --help | --version\n"
+      "The chores of keeping Glowbug's art files:\n"
+      "  layout FILE.xb        lays the loaded part of the scroll text out anew from the drawn\n"
+      "                        banner, in place\n"
+      "  font FILE.xb F.f16    puts the 8x16 character set F.f16 into the drawing, in place\n"
+      "  info FILE             the header and the SAUCE record of an XBIN, BIN or .f16 file\n"
+      "A FILE read may be - for standard input, its format told by its bytes.\n",
+      "What was done, or the file's facts, go to standard output; errors to standard error.\n"
+      "An .xb is rewritten under a temporary name in its folder and renamed when complete (a\n"
+      "symbolic link's file is replaced, keeping its mode; a read-only file is refused). Art\n"
+      "files of at most 1000 columns, 10000 lines and 1000000 cells (4 MiB), character sets of\n"
+      "4096 bytes, regular files only.\n"
+      "Exit codes: 0 done; 1 a file cannot be read, is not what it says or cannot be written;\n"
+      "2 bad arguments.\n");
+  parser.Operands([&args](std::string_view arg) {
+    args.emplace_back(arg);
+    return std::string();
+  });
+  const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
+  if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
   try {
     if (args.size() == 2 && args[0] == "layout") return Layout(args[1]);
     if (args.size() == 3 && args[0] == "font") return Font(args[1], args[2]);
     if (args.size() == 2 && args[0] == "info") return Info(args[1]);
   } catch (const Refusal& refusal) {
-    std::fprintf(stderr, "glowbug-art: %s\n", refusal.message.c_str());
-    return 2;
+    return parser.Refuse(refusal.message);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "glowbug-art: %s\n", error.what());
     return 1;
@@ -161,5 +181,5 @@ int main(int argc, char** argv) {
     if (args[0] == "layout" || args[0] == "info") reason = args[0] + " takes one file";
     if (args[0] == "font") reason = "font takes a drawing and a character set";
   }
-  return command_line::Refuse("glowbug-art", reason, Usage);
+  return parser.Refuse(reason);
 }

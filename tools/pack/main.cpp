@@ -1,28 +1,21 @@
-// glowbug-pack UNPACKER IMAGE MEMORY-TOP OUT: GLOWBUG.COM made of the unpacker stub and the
+// glowbug-pack UNPACKER IMAGE MEMORY-TOP -o OUT: GLOWBUG.COM made of the unpacker stub and the
 // program image packed behind it. MEMORY-TOP is a file holding, as a little-endian word, the
 // first offset of the segment that the image's run never touches (glowbug.ld's
 // .memory_top section).
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/artfiles/art_file_error.h"
 #include "common/artfiles/file_bytes.h"
 #include "common/command_line/command_line.h"
+#include "common/command_line/option_parser.h"
 #include "common/files/output_file.h"
 #include "common/files/shown_name.h"
 #include "tools/pack/packed_com.h"
 
 namespace {
-
-const char* const Usage =
-    "usage: glowbug-pack UNPACKER IMAGE MEMORY-TOP OUT\n"
-    "Writes OUT, a self-unpacking .COM: UNPACKER (the stub, its last six bytes its parameter\n"
-    "words) followed by IMAGE (a .COM image loaded at 0100h), packed. MEMORY-TOP\n"
-    "holds a little-endian word: the first offset of the segment the image's run never\n"
-    "touches. OUT is written whole or not at all. Exit code 0, 1 when a file cannot be read\n"
-    "or written or the pieces do not fit one segment, 2 for a bad command line (OUT naming\n"
-    "one of the inputs too).\n";
 
 // The largest inputs there can be: the stub as PackCom takes it, a .COM image loaded at
 // 0100h of its one segment, one word.
@@ -38,30 +31,48 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
-    return command_line::PrintHelp(Usage);
-  if (argc == 2 && std::string(argv[1]) == "--version")
-    return command_line::PrintVersion("glowbug-pack");
-  if (argc != 5) return command_line::Refuse("glowbug-pack", "takes four files", Usage);
-  const std::string out = argv[4];
-  for (int input = 1; input <= 3; ++input) {
-    if (files::SameFile(argv[input], out)) {
-      std::fprintf(stderr,
-                   "glowbug-pack: OUT '%s' is the input '%s': it would be replaced (see --help)\n",
-                   files::ShownName(out).c_str(), files::ShownName(argv[input]).c_str());
+  std::vector<std::string> inputs;
+  std::string output;
+  command_line::OptionParser parser(
+      "glowbug-pack",
+      "usage: glowbug-pack UNPACKER IMAGE MEMORY-TOP -o OUT\n"
+      "Writes OUT, a self-unpacking .COM: UNPACKER (the stub, its last six bytes its parameter\n"
+      "words) followed by IMAGE (a .COM image loaded at 0100h), packed. MEMORY-TOP\n"
+      "holds a little-endian word: the first offset of the segment the image's run never\n"
+      "touches. OUT is written whole or not at all. Messages go to standard error; nothing\n"
+      "goes to standard output.\n",
+      "Exit code 0, 1 when a file cannot be read or written or the pieces do not fit one\n"
+      "segment, 2 for a bad command line (OUT naming one of the inputs too).\n");
+  parser.Add({"output", 'o', "OUT", "the packed .COM", [&output](std::string_view value) {
+                output = value;
+                return std::string();
+              }});
+  parser.Operands([&inputs](std::string_view file) {
+    inputs.emplace_back(file);
+    return std::string();
+  });
+  const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
+  if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
+  if (inputs.size() != 3)
+    return parser.Refuse("takes three files, the unpacker, the image and the memory top");
+  if (output.empty()) return parser.Refuse("no -o OUT");
+  for (const std::string& input : inputs) {
+    if (files::SameFile(input, output)) {
+      std::fprintf(stderr, "glowbug-pack: OUT '%s' is the input '%s': it would be replaced\n",
+                   files::ShownName(output).c_str(), files::ShownName(input).c_str());
       return command_line::BadUsage;
     }
   }
   std::vector<uint8_t> unpacker, image, top;
   try {
-    unpacker = artfiles::ReadFileBytes(argv[1], MostUnpackerBytes, "the unpacker stub");
-    image = artfiles::ReadFileBytes(argv[2], MostImageBytes, "a .COM image");
-    top = artfiles::ReadFileBytes(argv[3], MemoryTopBytes, "the memory-top word");
+    unpacker = artfiles::ReadFileBytes(inputs[0], MostUnpackerBytes, "the unpacker stub");
+    image = artfiles::ReadFileBytes(inputs[1], MostImageBytes, "a .COM image");
+    top = artfiles::ReadFileBytes(inputs[2], MemoryTopBytes, "the memory-top word");
   } catch (const artfiles::ArtFileError& fault) {
     return Fail(fault.what());
   }
   if (top.size() != MemoryTopBytes)
-    return Fail(files::ShownName(argv[3]) + ": does not hold one word");
+    return Fail(files::ShownName(inputs[2]) + ": does not hold one word");
   const uint32_t memoryTop = top[0] | top[1] << 8;
   std::vector<uint8_t> com;
   pack::Layout layout;
@@ -69,7 +80,7 @@ int main(int argc, char** argv) {
   if (!pack::PackCom(unpacker, image, memoryTop == 0 ? 0x10000 : memoryTop, com, layout, error))
     return Fail(error);
   files::OutputFile file;
-  if (file.Open(out)) {
+  if (file.Open(output)) {
     file.Write(com.data(), com.size());
     if (file.Commit()) return 0;
   }

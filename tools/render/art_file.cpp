@@ -3,6 +3,7 @@
 #include "assets/assets.h"
 #include "common/artfiles/art_file_error.h"
 #include "common/artfiles/bin_file.h"
+#include "common/artfiles/file_bytes.h"
 #include "common/artfiles/plural.h"
 #include "common/artfiles/xbin.h"
 #include "common/files/shown_name.h"
@@ -39,7 +40,15 @@ render::TextScreen ScreenFor(const std::vector<uint8_t>& cells, int columns, int
 }  // namespace
 
 Picture DrawXBinFile(const std::string& path, const FileDrawing& how, std::string& note) {
-  const artfiles::XBinImage image = artfiles::ReadXBin(path);
+  return DrawXBin(artfiles::ReadXBin(path), artfiles::NameOf(path), how, note);
+}
+
+Picture DrawBinFile(const std::string& path, const FileDrawing& how, std::string& note) {
+  return DrawBin(artfiles::ReadBin(path), artfiles::NameOf(path), how, note);
+}
+
+Picture DrawXBin(const artfiles::XBinImage& image, const std::string& path, const FileDrawing& how,
+                 std::string& note) {
   if (image.width == 0 || image.height == 0) {
     throw artfiles::ArtFileError(path, "the picture is empty (" + std::to_string(image.width) +
                                            " x " + std::to_string(image.height) + ")");
@@ -67,8 +76,8 @@ Picture DrawXBinFile(const std::string& path, const FileDrawing& how, std::strin
   return picture;
 }
 
-Picture DrawBinFile(const std::string& path, const FileDrawing& how, std::string& note) {
-  const artfiles::BinImage image = artfiles::ReadBin(path);
+Picture DrawBin(const artfiles::BinImage& image, const std::string& path, const FileDrawing& how,
+                std::string& note) {
   if (image.height == 0) throw artfiles::ArtFileError(path, "the picture is empty (no cells)");
   if (!image.sauce) {
     note = files::ShownName(path) + " has no SAUCE record: taken as " +

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/artfiles/bin_file.h"
+#include "common/artfiles/xbin.h"
 #include "tools/render/picture.h"
 
 namespace render_tool {
@@ -17,5 +19,11 @@ struct FileDrawing {
 // `note` tells what the picture takes from elsewhere (a font or palette the file lacks).
 Picture DrawXBinFile(const std::string& path, const FileDrawing& how, std::string& note);
 Picture DrawBinFile(const std::string& path, const FileDrawing& how, std::string& note);
+
+// The same for a drawing already read, `name` the file it came from in messages.
+Picture DrawXBin(const artfiles::XBinImage& image, const std::string& name, const FileDrawing& how,
+                 std::string& note);
+Picture DrawBin(const artfiles::BinImage& image, const std::string& name, const FileDrawing& how,
+                std::string& note);
 
 }  // namespace render_tool

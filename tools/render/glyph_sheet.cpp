@@ -7,7 +7,10 @@
 namespace render_tool {
 
 Picture DrawGlyphSheet(const std::string& path, int cells) {
-  const artfiles::F16Font font = artfiles::ReadF16(path);
+  return DrawGlyphSheet(artfiles::ReadF16(path), cells);
+}
+
+Picture DrawGlyphSheet(const artfiles::F16Font& font, int cells) {
   // White on a checkerboard of black and blue, so that each glyph's own cell shows, and its
   // ninth dot with 9-dot cells.
   std::vector<uint8_t> screen(16 * 16 * 2);

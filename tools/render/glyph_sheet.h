@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/artfiles/font_file.h"
 #include "tools/render/picture.h"
 
 namespace render_tool {
@@ -10,5 +11,6 @@ namespace render_tool {
 // The .f16 file at `path`; throws artfiles::ArtFileError naming it when it is not one
 // FontImage (4096 bytes).
 Picture DrawGlyphSheet(const std::string& path, int cells);
+Picture DrawGlyphSheet(const artfiles::F16Font& font, int cells);
 
 }  // namespace render_tool

@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "common/artfiles/art_file_error.h"
+#include "common/artfiles/art_kind.h"
+#include "common/artfiles/art_limits.h"
+#include "common/artfiles/file_bytes.h"
 #include "common/command_line/command_line.h"
 #include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
@@ -31,7 +35,23 @@ bool EndsWith(const std::string& text, const char* suffix) {
 bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture, std::string& note,
               std::string& error) {
   const render_tool::FileDrawing how{options.cells, options.blinkOff};
-  if (EndsWith(options.input, ".f16")) {
+  if (artfiles::IsStandardInput(options.input)) {
+    // No name to tell the format: the bytes tell it.
+    const std::vector<uint8_t> bytes =
+        artfiles::ReadFileBytes(options.input, artfiles::MostArtFileBytes, "an art file");
+    const std::string name = artfiles::NameOf(options.input);
+    switch (artfiles::KindOfBytes(bytes)) {
+      case artfiles::ArtKind::XBin:
+        picture = render_tool::DrawXBin(artfiles::ParseXBin(bytes, name), name, how, note);
+        break;
+      case artfiles::ArtKind::F16:
+        picture = render_tool::DrawGlyphSheet(artfiles::ParseF16(bytes, name), options.cells);
+        break;
+      case artfiles::ArtKind::Bin:
+        picture = render_tool::DrawBin(artfiles::ParseBin(bytes, name), name, how, note);
+        break;
+    }
+  } else if (EndsWith(options.input, ".f16")) {
     picture = render_tool::DrawGlyphSheet(options.input, options.cells);
   } else if (EndsWith(options.input, ".xb")) {
     picture = render_tool::DrawXBinFile(options.input, how, note);
@@ -50,15 +70,14 @@ bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture
 int main(int argc, char** argv) {
   files::CheckStandardOutputAtExit("glowbug-render");
   render_tool::Options options;
-  std::string error;
-  if (!render_tool::ParseOptions(argc, argv, options, error))
-    return command_line::Refuse("glowbug-render", error, render_tool::Usage);
-  if (options.help) return command_line::PrintHelp(render_tool::Usage);
-  if (options.version) return command_line::PrintVersion("glowbug-render");
-  if (!render_tool::CheckOutputName(options, error)) {
-    std::fprintf(stderr, "glowbug-render: %s (see --help)\n", error.c_str());
-    return command_line::BadUsage;
-  }
+  command_line::OptionParser parser = render_tool::OptionParser(options);
+  const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
+  if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
+  std::string error = render_tool::CheckOptions(options);
+  if (error.empty()) render_tool::CheckOutputName(options, error);
+  if (!error.empty()) return parser.Refuse(error);
+  // options.show names the show's own parts for --screen; the screen drawn is still the
+  // built-in show's.
   render_tool::Picture picture;
   std::string note;
   bool drawn = false;
