@@ -81,7 +81,7 @@ const std::vector<Executable> Executables = {
      "--out",
      {"-o", Out, "--", "-a", "-b", "-c"},
      1,
-     "cannot read -a"},
+     "-a: cannot open"},
 #endif
 };
 

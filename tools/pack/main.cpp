@@ -57,11 +57,9 @@ int main(int argc, char** argv) {
     return parser.Refuse("takes three files, the unpacker, the image and the memory top");
   if (output.empty()) return parser.Refuse("no -o OUT");
   for (const std::string& input : inputs) {
-    if (files::SameFile(input, output)) {
-      std::fprintf(stderr, "glowbug-pack: OUT '%s' is the input '%s': it would be replaced\n",
-                   files::ShownName(output).c_str(), files::ShownName(input).c_str());
-      return command_line::BadUsage;
-    }
+    if (files::SameFile(input, output))
+      return parser.Refuse("OUT '" + files::ShownName(output) + "' is the input '" +
+                           files::ShownName(input) + "': it would be replaced");
   }
   std::vector<uint8_t> unpacker, image, top;
   try {
