@@ -58,7 +58,8 @@ class Canvas {
         Down(1);
         return;
       case '\t':
-        x_ = std::min(static_cast<int>(width_) - 1, (x_ / 8 + 1) * 8);
+        // Eight columns on, as ansilove reads it (not to the next tab stop).
+        x_ = std::min(static_cast<int>(width_), x_ + 8);
         return;
       default:
         Put(byte);
@@ -78,7 +79,9 @@ class Canvas {
         Down(arg(0, 1));
         break;
       case 'C':
-        x_ = std::min(static_cast<int>(width_) - 1, x_ + arg(0, 1));
+        // Past the last column the cursor waits there, and the next character starts the next
+        // row, as ansilove reads it.
+        x_ = std::min(static_cast<int>(width_), x_ + arg(0, 1));
         break;
       case 'D':
         x_ = std::max(0, std::min(x_, static_cast<int>(width_) - 1) - arg(0, 1));
@@ -169,13 +172,16 @@ class Canvas {
   }
 
   void Put(uint8_t character) {
-    // The cursor rests past the last column until the next character takes it down a row.
-    if (x_ >= width_) {
-      x_ = 0;
-      Down(1);
-    }
+    if (x_ >= width_) Wrap();
     Set(x_, y_, character, Attribute());
-    ++x_;
+    // The last column's character takes the cursor down at once, as the PC's console does:
+    // a full row followed by CR LF leaves an empty row.
+    if (++x_ >= width_) Wrap();
+  }
+
+  void Wrap() {
+    x_ = 0;
+    Down(1);
   }
 
   void EraseLine(int mode) {
