@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "common/artfiles/ansi_file.h"
 #include "common/artfiles/art_file_error.h"
 #include "common/artfiles/bin_file.h"
 #include "common/artfiles/font_file.h"
+#include "common/artfiles/psf_file.h"
 #include "common/artfiles/xbin.h"
 #include "tests/support/child_process.h"
 #include "tools/art/scroll_layout.h"
@@ -35,6 +37,10 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 void Read(const HostileArt& art) {
   if (EndsWith(art.name, ".bin"))
     artfiles::ParseBin(art.bytes, art.name);
+  else if (EndsWith(art.name, ".ans"))
+    artfiles::ParseAnsi(art.bytes, art.name);
+  else if (EndsWith(art.name, ".psf"))
+    artfiles::ParsePsf(art.bytes, art.name);
   else if (EndsWith(art.name, ".f16"))
     artfiles::ParseF16(art.bytes, art.name);
   else
@@ -147,6 +153,15 @@ TEST_F(HostileArtTools, NameTheFileAndTheReasonOnOneLineAndChangeNothing) {
       {{art, "info", Path("ten_thousand_and_one_lines.bin")},
        1,
        Path("ten_thousand_and_one_lines.bin") + ": 10001 lines of 2 cells is more than this reads"},
+      {{art, "info", Path("ten_thousand_and_one_lines.ans")},
+       1,
+       Path("ten_thousand_and_one_lines.ans") + ": it draws on line 10001 of 80 columns"},
+      {{render, Path("ten_thousand_and_one_lines.ans"), "-o", out},
+       1,
+       Path("ten_thousand_and_one_lines.ans") + ": it draws on line 10001 of 80 columns"},
+      {{art, "info", Path("cut_glyphs.psf")},
+       1,
+       Path("cut_glyphs.psf") + ": the PSF glyphs are cut short"},
       {{art, "info", Path("long.f16")},
        1,
        Path("long.f16") +
