@@ -114,7 +114,10 @@ std::vector<Case> Cases() {
       {"sgr-bold-after-colour", Text("\x1b[31mred \x1b[1mbright red \x1b[34mbright blue"), {}},
       {"sgr-blink-off", Text("\x1b[5;41;37mblink\x1b[0m \x1b[5;1;46;30mmore"), Sauce(80)},
       {"sgr-blink-ice", Text("\x1b[5;41;37mbright bg\x1b[0m \x1b[5;1;46;30mmore"), Sauce(80, true)},
-      {"sgr-inverse", Text("\x1b[33;44mplain\x1b[7minverse\x1b[0;7mdefault inverse"), {}},
+      {"sgr-inverse",
+       Text("\x1b[33;44mplain\x1b[7minverse\x1b[0;7mdefault inverse\x1b[0;1;31;44;7mbright"
+            "\x1b[0;5;31;44;7mblink"),
+       {}},
       {"cursor-moves",
        Text("start\x1b[2Bdown\x1b[Aup\x1b[5Cright\x1b[3Dleft\x1b[9Aclamped\x1b[99Cedge"),
        {}},
