@@ -2,6 +2,7 @@
 // it lacks of the PC's ANSI.SYS; tests/render/ansilove_ans_test.cpp compares the rest dot
 // for dot), the character sets in each of their files, and the one line each bad file gets.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
