@@ -106,6 +106,9 @@ class HostileArtTools : public testing::Test {
     for (const HostileArt& art : art_test::HostileArtFiles())
       testing_support::WriteFile(Path(art.name), std::string(art.bytes.begin(), art.bytes.end()));
     testing_support::WriteFile(Path("font.f16"), std::string(4096, '\x18'));
+    // The same glyphs as a PSF1 font: 36h 04h, mode 0, 16 rows a glyph.
+    testing_support::WriteFile(Path("font.psf"),
+                               std::string("\x36\x04\x00\x10", 4) + std::string(4096, '\x18'));
     ASSERT_EQ(symlink("/dev/zero", Path("zero.f16").c_str()), 0);
     ASSERT_EQ(mkfifo(Path("fifo.f16").c_str(), 0600), 0);
     ASSERT_EQ(mkdir(Path("folder.xb").c_str(), 0700), 0);
@@ -181,6 +184,7 @@ TEST_F(HostileArtTools, NameTheFileAndTheReasonOnOneLineAndChangeNothing) {
        2,
        "--screen wants milliseconds from 0 to 600000, not '4294967295'"},
       {{art, "font", Path("short_date.xb"), Path("font.f16")}, 0, ""},
+      {{art, "font", Path("short_date.xb"), Path("font.psf")}, 0, ""},
   };
   const bool root = geteuid() == 0;
   for (const Case& c : cases) {
