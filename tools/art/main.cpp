@@ -1,7 +1,7 @@
 // glowbug-art: the chores of keeping the art files.
 //   glowbug-art layout ScrollTextBlock.xb   lays the loaded part out from the drawn banner
-//   glowbug-art font FILE.xb FONT.f16       puts a character set into a drawing
-//   glowbug-art info FILE                   header and SAUCE of an .xb, .bin or .f16
+//   glowbug-art font FILE.xb FONT           puts a character set into a drawing
+//   glowbug-art info FILE                   header and SAUCE of an .xb, .bin, .ans or a font
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "common/artfiles/art_file_error.h"
-#include "common/artfiles/art_kind.h"
+#include "common/artfiles/art_input.h"
 #include "common/artfiles/art_limits.h"
 #include "common/artfiles/bin_file.h"
+#include "common/artfiles/character_set.h"
+#include "common/artfiles/drawing_file.h"
 #include "common/artfiles/file_bytes.h"
 #include "common/artfiles/font_file.h"
 #include "common/artfiles/xbin.h"
@@ -84,7 +86,7 @@ int Font(const std::filesystem::path& path, const std::filesystem::path& fontPat
     throw Refusal{"'" + files::ShownName(path.string()) +
                   "' is the character set itself: the drawing would replace it"};
   artfiles::XBinImage image = artfiles::ReadXBin(path);
-  const artfiles::F16Font font = artfiles::ReadF16(fontPath);
+  const artfiles::F16Font font = artfiles::ReadCharacterSet(fontPath);
   image.fontHeight = 16;
   image.font.assign(font.begin(), font.end());
   artfiles::WriteXBin(path, image);
@@ -95,34 +97,27 @@ int Font(const std::filesystem::path& path, const std::filesystem::path& fontPat
 
 int Info(const std::filesystem::path& path) {
   const std::string name = files::ShownName(artfiles::NameOf(path));
-  // A file's name tells its format; standard input's bytes do.
-  std::vector<uint8_t> bytes;
-  artfiles::ArtKind kind = artfiles::ArtKind::XBin;
-  if (artfiles::IsStandardInput(path)) {
-    bytes = artfiles::ReadFileBytes(path, artfiles::MostArtFileBytes, "an art file");
-    kind = artfiles::KindOfBytes(bytes);
-  } else if (path.extension() == ".f16") {
-    kind = artfiles::ArtKind::F16;
-  } else if (path.extension() == ".bin") {
-    kind = artfiles::ArtKind::Bin;
+  // A file's name tells its format; standard input's bytes do. A name of no known kind is
+  // read as an XBIN, whose reader says what it lacks.
+  artfiles::ArtInput input = artfiles::ReadArtInput(path);
+  if (input.kind == artfiles::ArtKind::Unknown) {
+    input.kind = artfiles::ArtKind::XBin;
+    input.bytes = artfiles::ReadFileBytes(path, artfiles::MostArtFileBytes, "an XBIN");
   }
-  const std::string file = artfiles::NameOf(path);
-  if (kind == artfiles::ArtKind::F16) {
-    if (artfiles::IsStandardInput(path)) {
-      artfiles::ParseF16(bytes, file);
-    } else {
-      artfiles::ReadF16(path);
-    }
+  if (artfiles::IsCharacterSet(input.kind)) {
+    artfiles::ParseCharacterSet(input);
     std::printf("%s: 256 glyphs of 16 rows\n", name.c_str());
-  } else if (kind == artfiles::ArtKind::Bin) {
-    const artfiles::BinImage image =
-        artfiles::IsStandardInput(path) ? artfiles::ParseBin(bytes, file) : artfiles::ReadBin(path);
+  } else if (input.kind == artfiles::ArtKind::Ansi) {
+    const artfiles::Drawing drawing = artfiles::ParseDrawing(input);
+    std::printf("%s: ANSI, %u x %u cells, %s\n", name.c_str(), drawing.width, drawing.height,
+                drawing.iceColours ? "iCE colours" : "blink");
+    PrintSauce(drawing.sauce);
+  } else if (input.kind == artfiles::ArtKind::Bin) {
+    const artfiles::BinImage image = artfiles::ParseBin(input.bytes, input.file);
     std::printf("%s: BIN, %u x %u cells\n", name.c_str(), image.width, image.height);
     PrintSauce(image.sauce);
   } else {
-    const artfiles::XBinImage image = artfiles::IsStandardInput(path)
-                                          ? artfiles::ParseXBin(bytes, file)
-                                          : artfiles::ReadXBin(path);
+    const artfiles::XBinImage image = artfiles::ParseXBin(input.bytes, input.file);
     std::printf("%s: XBIN, %u x %u cells, font %s, palette %s, %s\n", name.c_str(), image.width,
                 image.height,
                 image.font.empty() ? "none"
@@ -143,20 +138,22 @@ int main(int argc, char** argv) {
   command_line::OptionParser parser(
       "glowbug-art",
       "usage: glowbug-art layout ScrollTextBlock.xb\n"
-      "       glowbug-art font FILE.xb FONT.f16\n"
-      "       glowbug-art info FILE.xb|FILE.bin|FILE.f16\n"
+      "       glowbug-art font FILE.xb FONT\n"
+      "       glowbug-art info FILE.xb|FILE.bin|FILE.ans|FONT\n"
       "       glowbug-art --help | --version\n"
       "The chores of keeping Glowbug's art files:\n"
       "  layout FILE.xb        lays the loaded part of the scroll text out anew from the drawn\n"
       "                        banner, in place\n"
-      "  font FILE.xb F.f16    puts the 8x16 character set F.f16 into the drawing, in place\n"
-      "  info FILE             the header and the SAUCE record of an XBIN, BIN or .f16 file\n"
+      "  font FILE.xb FONT     puts the 8x16 character set FONT (.f16, .psf, .psf.gz: the\n"
+      "                        first 256 glyphs) into the drawing, in place\n"
+      "  info FILE             the size and SAUCE record of an XBIN, BIN or ANSI (.ans)\n"
+      "                        drawing, or a character set's glyphs (.f16, .psf, .psf.gz)\n"
       "A FILE read may be - for standard input, its format told by its bytes.\n",
       "What was done, or the file's facts, go to standard output; errors to standard error.\n"
       "An .xb is rewritten under a temporary name in its folder and renamed when complete (a\n"
       "symbolic link's file is replaced, keeping its mode; a read-only file is refused). Art\n"
       "files of at most 1000 columns, 10000 lines and 1000000 cells (4 MiB), character sets of\n"
-      "4096 bytes, regular files only.\n"
+      "8x16 glyphs (a .f16 of 4096 bytes, a PSF of 1 MiB unpacked), regular files only.\n"
       "Exit codes: 0 done; 1 a file cannot be read, is not what it says or cannot be written;\n"
       "2 bad arguments.\n");
   parser.Operands([&args](std::string_view arg) {

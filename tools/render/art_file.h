@@ -1,11 +1,12 @@
-// Art files as the VGA would show them: XBIN with its own font, palette and blink mode, BIN
-// with the ordinary character set and the default palette, read by the formats library.
+// Art files as the VGA would show them, read through artfiles::ReadDrawing: an XBIN with its
+// own font, palette and blink mode; a BIN or an ANSI drawing with the ordinary character set
+// and the default palette; iCE colours (SAUCE's flag, XBIN's non-blink) as bright
+// backgrounds.
 #pragma once
 
 #include <string>
 
-#include "common/artfiles/bin_file.h"
-#include "common/artfiles/xbin.h"
+#include "common/artfiles/art_input.h"
 #include "tools/render/picture.h"
 
 namespace render_tool {
@@ -15,15 +16,9 @@ struct FileDrawing {
   bool blinkOff = false;  // blinking cells in their off phase
 };
 
-// Draws an .xb or .bin file; throws artfiles::ArtFileError naming the file when it cannot.
-// `note` tells what the picture takes from elsewhere (a font or palette the file lacks).
-Picture DrawXBinFile(const std::string& path, const FileDrawing& how, std::string& note);
-Picture DrawBinFile(const std::string& path, const FileDrawing& how, std::string& note);
-
-// The same for a drawing already read, `name` the file it came from in messages.
-Picture DrawXBin(const artfiles::XBinImage& image, const std::string& name, const FileDrawing& how,
-                 std::string& note);
-Picture DrawBin(const artfiles::BinImage& image, const std::string& name, const FileDrawing& how,
-                std::string& note);
+// Draws an .xb, .bin or .ans file (or standard input holding one); throws artfiles::ArtFileError
+// naming the file when it cannot. `note` tells what the picture takes from elsewhere (a font the
+// file lacks, a width no SAUCE record gave).
+Picture DrawArtFile(const artfiles::ArtInput& input, const FileDrawing& how, std::string& note);
 
 }  // namespace render_tool

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "common/artfiles/font_file.h"
+#include "common/artfiles/character_set.h"
 
 namespace render_tool {
 
 Picture DrawGlyphSheet(const std::string& path, int cells) {
-  return DrawGlyphSheet(artfiles::ReadF16(path), cells);
+  return DrawGlyphSheet(artfiles::ReadCharacterSet(path), cells);
 }
 
 Picture DrawGlyphSheet(const artfiles::F16Font& font, int cells) {

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "common/artfiles/art_file_error.h"
-#include "common/artfiles/art_kind.h"
-#include "common/artfiles/art_limits.h"
-#include "common/artfiles/file_bytes.h"
+#include "common/artfiles/art_input.h"
+#include "common/artfiles/character_set.h"
 #include "common/command_line/command_line.h"
 #include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
@@ -21,46 +20,19 @@
 
 namespace {
 
-bool EndsWith(const std::string& text, const char* suffix) {
-  const std::string tail(suffix);
-  if (text.size() < tail.size()) return false;
-  for (size_t i = 0; i < tail.size(); ++i) {
-    const char c = text[text.size() - tail.size() + i];
-    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != tail[i]) return false;
-  }
-  return true;
-}
-
 // Throws artfiles::ArtFileError for a file that cannot be read or is not what it says.
 bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture, std::string& note,
               std::string& error) {
-  const render_tool::FileDrawing how{options.cells, options.blinkOff};
-  if (artfiles::IsStandardInput(options.input)) {
-    // No name to tell the format: the bytes tell it.
-    const std::vector<uint8_t> bytes =
-        artfiles::ReadFileBytes(options.input, artfiles::MostArtFileBytes, "an art file");
-    const std::string name = artfiles::NameOf(options.input);
-    switch (artfiles::KindOfBytes(bytes)) {
-      case artfiles::ArtKind::XBin:
-        picture = render_tool::DrawXBin(artfiles::ParseXBin(bytes, name), name, how, note);
-        break;
-      case artfiles::ArtKind::F16:
-        picture = render_tool::DrawGlyphSheet(artfiles::ParseF16(bytes, name), options.cells);
-        break;
-      case artfiles::ArtKind::Bin:
-        picture = render_tool::DrawBin(artfiles::ParseBin(bytes, name), name, how, note);
-        break;
-    }
-  } else if (EndsWith(options.input, ".f16")) {
-    picture = render_tool::DrawGlyphSheet(options.input, options.cells);
-  } else if (EndsWith(options.input, ".xb")) {
-    picture = render_tool::DrawXBinFile(options.input, how, note);
-  } else if (EndsWith(options.input, ".bin")) {
-    picture = render_tool::DrawBinFile(options.input, how, note);
-  } else {
-    error =
-        files::ShownName(options.input) + ": not a kind of file this tool reads (.xb, .bin, .f16)";
+  const artfiles::ArtInput input = artfiles::ReadArtInput(options.input);
+  if (input.kind == artfiles::ArtKind::Unknown) {
+    error = files::ShownName(options.input) +
+            ": not a kind of file this tool reads (.xb, .bin, .ans, .f16, .psf, .psf.gz)";
     return false;
+  }
+  if (artfiles::IsCharacterSet(input.kind)) {
+    picture = render_tool::DrawGlyphSheet(artfiles::ParseCharacterSet(input), options.cells);
+  } else {
+    picture = render_tool::DrawArtFile(input, {options.cells, options.blinkOff}, note);
   }
   return true;
 }

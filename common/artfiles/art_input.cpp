@@ -1,0 +1,91 @@
+#include "common/artfiles/art_input.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/artfiles/art_file_error.h"
+#include "common/artfiles/art_limits.h"
+#include "common/artfiles/file_bytes.h"
+#include "common/artfiles/font_file.h"
+
+namespace artfiles {
+namespace {
+
+bool EndsWith(const std::string& text, const char* end) {
+  const size_t size = std::strlen(end);
+  return text.size() >= size && text.compare(text.size() - size, size, end) == 0;
+}
+
+bool StartsWith(const std::vector<uint8_t>& bytes, std::initializer_list<uint8_t> head) {
+  return bytes.size() >= head.size() && std::equal(head.begin(), head.end(), bytes.begin());
+}
+
+}  // namespace
+
+ArtKind KindOfName(const std::filesystem::path& path) {
+  std::string name = path.filename().string();
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  });
+  if (EndsWith(name, ".xb")) return ArtKind::XBin;
+  if (EndsWith(name, ".bin")) return ArtKind::Bin;
+  if (EndsWith(name, ".ans")) return ArtKind::Ansi;
+  if (EndsWith(name, ".f16")) return ArtKind::F16;
+  if (EndsWith(name, ".psf.gz")) return ArtKind::PsfGz;
+  if (EndsWith(name, ".psf") || EndsWith(name, ".psfu")) return ArtKind::Psf;
+  return ArtKind::Unknown;
+}
+
+ArtKind KindOfBytes(const std::vector<uint8_t>& bytes) {
+  if (StartsWith(bytes, {'X', 'B', 'I', 'N', 0x1A})) return ArtKind::XBin;
+  if (StartsWith(bytes, {0x36, 0x04}) || StartsWith(bytes, {0x72, 0xB5, 0x4A, 0x86}))
+    return ArtKind::Psf;
+  if (StartsWith(bytes, {0x1F, 0x8B})) return ArtKind::PsfGz;
+  if (bytes.size() == F16Bytes) return ArtKind::F16;
+  if (StartsWith(bytes, {0x1B, '['})) return ArtKind::Ansi;
+  return ArtKind::Bin;
+}
+
+bool IsCharacterSet(ArtKind kind) {
+  return kind == ArtKind::F16 || kind == ArtKind::Psf || kind == ArtKind::PsfGz;
+}
+
+ArtInput ReadArtInput(const std::filesystem::path& path) {
+  ArtInput input;
+  input.file = NameOf(path);
+  if (IsStandardInput(path)) {
+    input.bytes = ReadFileBytes(path, MostArtFileBytes, "an art file");
+    input.kind = KindOfBytes(input.bytes);
+    input.standardInput = true;
+    if (IsCharacterSet(input.kind) && input.bytes.size() > MostFontFileBytes)
+      throw ArtFileError(input.file, "a character set of more than " +
+                                         std::to_string(MostFontFileBytes) + " bytes");
+    return input;
+  }
+  input.kind = KindOfName(path);
+  switch (input.kind) {
+    case ArtKind::Unknown:
+      break;
+    case ArtKind::F16:
+      input.bytes = ReadFileBytes(path, F16Bytes, "a .f16 character set");
+      break;
+    case ArtKind::Psf:
+      input.bytes = ReadFileBytes(path, MostFontFileBytes, "a PSF font");
+      break;
+    case ArtKind::PsfGz:
+      input.bytes = ReadFileBytes(path, MostFontFileBytes, "a .psf.gz font");
+      break;
+    case ArtKind::XBin:
+      input.bytes = ReadFileBytes(path, MostArtFileBytes, "an XBIN");
+      break;
+    case ArtKind::Bin:
+      input.bytes = ReadFileBytes(path, MostArtFileBytes, "a BIN");
+      break;
+    case ArtKind::Ansi:
+      input.bytes = ReadFileBytes(path, MostArtFileBytes, "an ANSI drawing");
+      break;
+  }
+  return input;
+}
+
+}  // namespace artfiles

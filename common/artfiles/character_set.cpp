@@ -1,0 +1,58 @@
+#include "common/artfiles/character_set.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/artfiles/art_file_error.h"
+#include "common/artfiles/art_limits.h"
+#include "common/artfiles/gzip_bytes.h"
+#include "common/artfiles/plural.h"
+#include "common/artfiles/psf_file.h"
+#include "common/artfiles/xbin.h"
+
+namespace artfiles {
+namespace {
+
+F16Font FontOfXBin(const ArtInput& input) {
+  const std::string& file = input.file;
+  const XBinImage image = ParseXBin(input.bytes, file);
+  if (image.font.empty()) throw ArtFileError(file, "this XBIN carries no font of its own");
+  if (image.fontHeight != 16)
+    throw ArtFileError(file, "its font is " + Count(image.fontHeight, "line", "lines") +
+                                 " high; mode 3 draws glyphs of 16 lines");
+  F16Font font{};
+  // A 512-character XBIN's first set is the one its cells with attribute bit 3 clear use.
+  std::copy_n(image.font.begin(), F16Bytes, font.begin());
+  return font;
+}
+
+}  // namespace
+
+F16Font ParseCharacterSet(const ArtInput& input) {
+  switch (input.kind) {
+    case ArtKind::F16:
+      return ParseF16(input.bytes, input.file);
+    case ArtKind::XBin:
+      return FontOfXBin(input);
+    case ArtKind::PsfGz:
+      return ParsePsf(Gunzip(input.bytes, MostFontFileBytes, input.file), input.file);
+    case ArtKind::Psf:
+      return ParsePsf(input.bytes, input.file);
+    case ArtKind::Bin:
+    case ArtKind::Ansi:
+      if (input.standardInput)
+        throw ArtFileError(input.file, "a drawing, not a character set (.f16, .psf, .xb)");
+      break;
+    case ArtKind::Unknown:
+      break;
+  }
+  throw ArtFileError(input.file,
+                     "a character set is read from .f16, .psf, .psf.gz or .xb; this name "
+                     "ends in none of them");
+}
+
+F16Font ReadCharacterSet(const std::filesystem::path& path) {
+  return ParseCharacterSet(ReadArtInput(path));
+}
+
+}  // namespace artfiles
