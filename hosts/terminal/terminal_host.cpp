@@ -104,10 +104,26 @@ void TerminalHost::ChooseOutput() {
     picture_.Invalidate();
   }
   if (!bytes.empty()) tty_.Write(bytes);
+  ArmEmergency();
+}
+
+std::string TerminalHost::BelowTheShow() const {
+  if (rows_ > FrameEncoder::Rows) return "\x1b[26H";
+  return "\x1b[" + std::to_string(rows_) + "H\r\n";
+}
+
+void TerminalHost::ArmEmergency() {
+  // A fault takes the picture away as every other way out does, and leaves the prompt below.
+  std::string bytes;
+  picture_.Erase(bytes);
+  bytes += ResetBytes();
+  if (picture_.active()) bytes += BelowTheShow();
+  SetEmergencyRestore(tty_.fd(), tty_.foundModes(), bytes.data(), bytes.size());
 }
 
 std::string TerminalHost::GraphicsReport() const {
   std::string s = DescribeGraphics(graphicsAsked_, graphicsFacts_, graphicsChoice_);
+  if (!lateNote_.empty()) s += lateNote_;
   if (console_ != nullptr && console_->programWidth() > 0)
     s += "linux console: the show's font " + std::to_string(console_->programWidth()) +
          " dots wide\n";
@@ -153,18 +169,33 @@ void TerminalHost::Start() {
     const size_t n = tty_.Read(buffer, sizeof buffer);
     decoder_.Feed(buffer, n, earlyKeys_);
   }
+  // The show starts now whatever came; answers still on their way are taken when they come.
+  answersDue_ = !AnswersComplete(decoder_.replies());
+  TakeStartAnswers();
+}
+
+void TerminalHost::TakeStartAnswers() {
   const TerminalReplies& r = decoder_.replies();
   TakeAnswers(r, graphicsFacts_);
   ChooseOutput();
   EncoderTraits traits = encoder_.traits();
   traits.sync = r.syncMode == 1 || r.syncMode == 2;
   encoder_.SetTraits(traits);
-  if (r.kittyFlags >= 0) {
+  if (r.kittyFlags >= 0 && !kitty_) {
     kitty_ = true;
     tty_.Write("\x1b[>" + std::to_string(KittyFlags) + "u");
   }
-  const std::string reset = ResetBytes();
-  SetEmergencyRestore(tty_.fd(), tty_.foundModes(), reset.data(), reset.size());
+  ArmEmergency();
+}
+
+void TerminalHost::TakeLateAnswers() {
+  if (!answersDue_ || !AnswersComplete(decoder_.replies())) return;
+  answersDue_ = false;
+  const GraphicsMode before = graphicsChoice_.output;
+  TakeStartAnswers();
+  lateNote_ = "the answers came after the start-up wait; " + std::string(GraphicsModeName(before)) +
+              " until then, " + std::string(GraphicsModeName(graphicsChoice_.output)) +
+              " from then on\n";
 }
 
 void TerminalHost::HandOverEarlyKeys(pc::Machine& machine) {
@@ -228,7 +259,54 @@ void TerminalHost::PresentLast(const pc::Machine& machine) {
   if (probe_ != nullptr) probe_->State(machine, "end");
 }
 
+bool TerminalHost::TooSmall() const {
+  // A picture the terminal scales fits any size; cells need the PC's 80x25.
+  return !picture_.active() && (columns_ < FrameEncoder::Columns || rows_ < FrameEncoder::Rows);
+}
+
+void TerminalHost::HoldWhileTooSmall(pc::Machine& machine) {
+  if (!TooSmall()) return;
+  // A show cut off would hide the banner, and nobody would know a key is awaited: the
+  // show waits instead, as in a stop, and the machine's timeline moves on after it.
+  PendingSignals held;
+  int noticeColumns = 0, noticeRows = 0;
+  uint8_t buffer[1024];
+  while (TooSmall()) {
+    if (noticeColumns != columns_ || noticeRows != rows_) {
+      noticeColumns = columns_;
+      noticeRows = rows_;
+      std::string notice = "glowbug needs " + std::to_string(FrameEncoder::Columns) + "x" +
+                           std::to_string(FrameEncoder::Rows) + " cells; this terminal has " +
+                           std::to_string(columns_) + "x" + std::to_string(rows_);
+      if (notice.size() > static_cast<size_t>(columns_))
+        notice.resize(static_cast<size_t>(columns_));
+      tty_.Write("\x1b[0m\x1b[?25l\x1b[2J\x1b[H" + notice);
+    }
+    if (tty_.WaitInput(1000000)) {
+      // Keys typed meanwhile are kept for the show; a late answer may bring a picture.
+      const size_t n = tty_.Read(buffer, sizeof buffer);
+      decoder_.Feed(buffer, n, keys_);
+      TakeLateAnswers();
+      if (decoder_.Holding()) escapeDeadline_ = machine.Now() + AnswerTimeoutUs;
+    }
+    const PendingSignals s = TakeSignals();
+    if (s.terminate != 0) throw ExitRequest{s.terminate};
+    held.interrupts += s.interrupts;
+    if (s.stop) Suspend();
+    if (s.resized || s.resumed || s.stop) {
+      RefreshSize();
+      ChooseOutput();
+    }
+  }
+  deferred_.interrupts += held.interrupts;
+  // The notice is on the screen: everything is drawn again.
+  encoder_.Invalidate();
+  picture_.Invalidate();
+  Deliver(machine, machine.Now());
+}
+
 void TerminalHost::Frame(pc::Machine& machine, uint32_t) {
+  HoldWhileTooSmall(machine);
   Present(machine);
   if (probe_ != nullptr) probe_->HoldIfAsked(machine);
 }
@@ -245,6 +323,7 @@ bool TerminalHost::TakeInput(pc::Machine& machine) {
   const size_t n = tty_.Read(buffer, sizeof buffer);
   if (n == 0) return false;
   decoder_.Feed(buffer, n, keys_);
+  TakeLateAnswers();
   const uint64_t now = machine.Now();
   escapeDeadline_ = now + (decoder_.HoldingAnswer() ? AnswerTimeoutUs : EscapeTimeoutUs);
   const bool any = !keys_.empty();
@@ -295,7 +374,10 @@ void TerminalHost::HandleSignals(pc::Machine& machine) {
     ChooseOutput();
     redraw = true;
   }
-  if (redraw) Present(machine);
+  if (redraw) {
+    HoldWhileTooSmall(machine);
+    Present(machine);
+  }
   // Ctrl-Break, as the PC's keyboard sends it.
   for (int i = 0; i < s.interrupts; ++i)
     pc::QueueCtrlBreak(machine, pc::When{machine.Now() / 1000});
@@ -345,14 +427,11 @@ void TerminalHost::Finish(bool atEnd) {
   // Whatever way out this is, no picture stays behind.
   picture_.End(bytes);
   bytes += ResetBytes();
+  // Below the picture, where the prompt does not run into it; the size may have changed
+  // with no signal taken since.
   if (!atEnd) {
-    // Below the picture, where the prompt does not run into it; the size may have changed
-    // with no signal taken since.
     RefreshSize();
-    if (rows_ > FrameEncoder::Rows)
-      bytes += "\x1b[26H";
-    else
-      bytes += "\x1b[" + std::to_string(rows_) + "H\r\n";
+    bytes += BelowTheShow();
   }
   tty_.Write(bytes, false);
   // Wait until the terminal has it all, then drop what was typed and not read.

@@ -62,7 +62,18 @@ class TerminalHost final : public pc::Host {
   std::string GraphicsReport() const;
 
  private:
+  // The answers as far as they came: the output chosen from them, synchronized output, the
+  // kitty keyboard protocol.
+  void TakeStartAnswers();
+  // Answers that complete after the start-up wait: the output is chosen again from them,
+  // and the next frame is drawn in it.
+  void TakeLateAnswers();
   void HandleSignals(pc::Machine& machine);
+  // Cells in a terminal smaller than 80x25 (a picture the terminal scales fits any).
+  bool TooSmall() const;
+  // While the terminal is too small: a one-line notice with the size needed and the size it
+  // has, and no frames; signals are served, keys kept for the show.
+  void HoldWhileTooSmall(pc::Machine& machine);
   bool TakeInput(pc::Machine& machine);
   void Deliver(pc::Machine& machine, uint64_t nowUs);
   // The console's font follows plane 2: the program's set, or the console's own for the
@@ -77,6 +88,10 @@ class TerminalHost final : public pc::Host {
   // when it no longer fits.
   void ChooseOutput();
   std::string ResetBytes() const;
+  // The cursor's place after an end that is not the program's: the row below the show.
+  std::string BelowTheShow() const;
+  // What a fatal fault's handler writes, made again whenever the output changes.
+  void ArmEmergency();
 
   Tty& tty_;
   TerminfoFacts facts_;
@@ -95,6 +110,10 @@ class TerminalHost final : public pc::Host {
   std::string notice_;
   FrameProbe* probe_ = nullptr;
   bool kitty_ = false;
+  // The start-up wait ended before the answers did.
+  bool answersDue_ = false;
+  // For --verbose: what the late answers changed.
+  std::string lateNote_;
   bool finished_ = false;
   uint64_t escapeDeadline_ = 0;
   // Signals that came while the questions were out, taken when the show runs.

@@ -24,6 +24,9 @@ class PictureOutput {
   virtual void Update(const uint8_t* picture, int first, int count, std::string& out) = 0;
   // Nothing of the picture stays on the screen or in the terminal's memory.
   virtual void Remove(std::string& out) = 0;
+  // The bytes that take the picture at `layout` away, without changing what this output
+  // knows: prepared in advance for a fatal fault's handler, which may not build them.
+  virtual void Erase(const PictureLayout& layout, std::string& out) const = 0;
   virtual bool Showing() const = 0;
 };
 

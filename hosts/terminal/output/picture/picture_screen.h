@@ -29,6 +29,10 @@ class PictureScreen {
   void Present(const render::ScreenSnapshot& screen, render::Phases phases, std::string& out);
   // The picture off the screen and out of the terminal; the output stays chosen.
   void Remove(std::string& out);
+  // The bytes that would take the picture away now, for a fatal fault's handler.
+  void Erase(std::string& out) const {
+    if (output_) output_->Erase(layout_, out);
+  }
   // Removed, and no output any more: text from now on.
   void End(std::string& out);
 

@@ -11,6 +11,9 @@
 // - [x] sixel scrolling on (DECSDM reset) so an image starts at the cursor, and layouts that
 //       keep the bottom row free, so drawing never scrolls the screen
 // - [x] removal: the picture's cells erased
+// - [x] the cursor parked at the picture's top-left cell after each image, not left below
+//       it: a terminal that shrinks keeps the rows above its cursor, and pushes them into
+//       its scrollback when the cursor is near the bottom
 // - [ ] terminals with fewer than 16 registers: the colours would be shared wrongly
 #pragma once
 
@@ -37,9 +40,12 @@ class SixelOutput final : public PictureOutput {
             std::string& out) override;
   void Update(const uint8_t* picture, int first, int count, std::string& out) override;
   void Remove(std::string& out) override;
+  void Erase(const PictureLayout& layout, std::string& out) const override;
   bool Showing() const override { return showing_; }
 
  private:
+  void Park(std::string& out) const;
+
   PictureLayout layout_;
   render::Palette palette_{};
   bool showing_ = false;
