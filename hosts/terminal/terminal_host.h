@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "hosts/terminal/output/console/linux_console.h"
 #include "hosts/terminal/output/frame_encoder.h"
 #include "hosts/terminal/output/picture/graphics_detect.h"
-#include "hosts/terminal/output/picture/picture_screen.h"
+#include "hosts/terminal/output/screen_output.h"
 #include "hosts/terminal/output/terminfo_facts.h"
 #include "hosts/terminal/tty/tty.h"
 #include "hosts/terminal/tty/tty_signals.h"
@@ -56,8 +57,6 @@ class TerminalHost final : public pc::Host {
   // otherwise the cursor goes below the picture.
   void Finish(bool atEnd);
 
-  const EncoderTraits& traits() const { return encoder_.traits(); }
-  const GraphicsChoice& graphicsChoice() const { return graphicsChoice_; }
   // What was asked, found and chosen, in a few lines.
   std::string GraphicsReport() const;
 
@@ -76,17 +75,15 @@ class TerminalHost final : public pc::Host {
   void HoldWhileTooSmall(pc::Machine& machine);
   bool TakeInput(pc::Machine& machine);
   void Deliver(pc::Machine& machine, uint64_t nowUs);
-  // The console's font follows plane 2: the program's set, or the console's own for the
-  // ordinary one.
-  void FollowCharacterSet(const pc::Machine& machine);
-  void DrawDirect(bool direct);
   void Suspend();
   void Resume();
-  // The terminal's size as it is now, for the encoder (which then draws everything again).
+  // The terminal's size as it is now, for the output (which then draws everything again).
   void RefreshSize();
-  // The output for the terminal's size as it is now: the picture laid out again, or text
-  // when it no longer fits.
+  // The output for the terminal as it is now, chosen from what it answered and its size:
+  // the one there is, drawn again, or a new one (a picture laid out again, text when it no
+  // longer fits, a picture when late answers bring one).
   void ChooseOutput();
+  std::unique_ptr<ScreenOutput> MakeOutput() const;
   std::string ResetBytes() const;
   // The cursor's place after an end that is not the program's: the row below the show.
   std::string BelowTheShow() const;
@@ -95,19 +92,17 @@ class TerminalHost final : public pc::Host {
 
   Tty& tty_;
   TerminfoFacts facts_;
-  FrameEncoder encoder_;
+  // How text cells are drawn, for whichever output draws them.
+  EncoderTraits traits_;
+  bool traitsChanged_ = false;
   InputDecoder decoder_;
   GraphicsMode graphicsAsked_;
   GraphicsFacts graphicsFacts_;
   GraphicsChoice graphicsChoice_;
-  PictureScreen picture_;
+  std::unique_ptr<ScreenOutput> output_;
   KeyTiming timing_;
   int columns_ = 80, rows_ = 25;
   LinuxConsole* console_;
-  // The glyphs the console holds while it shows the program's font.
-  std::vector<uint8_t> programGlyphs_;
-  // Why the console was given up during the run, said once the terminal is restored.
-  std::string notice_;
   FrameProbe* probe_ = nullptr;
   bool kitty_ = false;
   // The start-up wait ended before the answers did.

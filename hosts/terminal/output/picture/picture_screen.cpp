@@ -68,6 +68,14 @@ void PictureScreen::Present(const render::ScreenSnapshot& screen, render::Phases
               static_cast<size_t>(changed.count) * PictureWidth);
 }
 
+void PictureScreen::Present(const pc::Machine& machine, std::string& out) {
+  Present(render::ScreenSnapshot::Of(machine), render::PhasesAt(machine.Now()), out);
+}
+
+uint64_t PictureScreen::NextChange(const pc::Machine& machine, uint64_t now) const {
+  return render::NextBlinkChange(render::ScreenSnapshot::Of(machine), now);
+}
+
 void PictureScreen::Remove(std::string& out) {
   if (output_) output_->Remove(out);
   whole_ = true;
