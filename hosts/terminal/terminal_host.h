@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "hosts/terminal/frame_probe.h"
 #include "hosts/terminal/input/input_decoder.h"
 #include "hosts/terminal/input/key_timing.h"
 #include "hosts/terminal/output/console/linux_console.h"
@@ -16,6 +15,7 @@
 #include "hosts/terminal/output/picture/graphics_detect.h"
 #include "hosts/terminal/output/screen_output.h"
 #include "hosts/terminal/output/terminfo_facts.h"
+#include "hosts/terminal/test_hooks/frame_probe.h"
 #include "hosts/terminal/tty/tty.h"
 #include "hosts/terminal/tty/tty_signals.h"
 #include "platform/pc/machine.h"
