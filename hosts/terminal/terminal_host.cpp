@@ -191,9 +191,13 @@ void TerminalHost::TakeLateAnswers() {
   answersDue_ = false;
   const GraphicsMode before = graphicsChoice_.output;
   TakeStartAnswers();
-  lateNote_ = "the answers came after the start-up wait; " + std::string(GraphicsModeName(before)) +
-              " until then, " + std::string(GraphicsModeName(graphicsChoice_.output)) +
-              " from then on\n";
+  const std::string after(GraphicsModeName(graphicsChoice_.output));
+  lateNote_ = "the answers came after the start-up wait; ";
+  if (graphicsChoice_.output == before)
+    lateNote_ += after + " all along\n";
+  else
+    lateNote_ +=
+        std::string(GraphicsModeName(before)) + " until then, " + after + " from then on\n";
 }
 
 void TerminalHost::HandOverEarlyKeys(pc::Machine& machine) {

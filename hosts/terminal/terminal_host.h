@@ -37,7 +37,8 @@ class TerminalHost final : public pc::Host {
 
   // Raw mode, and the questions to the terminal (synchronized output, the kitty keyboard
   // protocol, pictures), answered before the show starts; keys typed meanwhile are kept.
-  // Then the output is chosen: a picture where the terminal draws one, else text.
+  // Then the output is chosen: a picture where the terminal draws one, else text; answers
+  // still on their way after the wait choose again when they come.
   void Start();
   // Keys that came before the machine ran, given to it at its time 0.
   void HandOverEarlyKeys(pc::Machine& machine);

@@ -16,7 +16,6 @@ namespace terminal {
 class PictureOutput {
  public:
   virtual ~PictureOutput() = default;
-  virtual const char* Name() const = 0;
   // The whole picture at `layout`, replacing whatever this output showed before.
   virtual void Show(const PictureLayout& layout, const uint8_t* picture,
                     const render::Palette& palette, std::string& out) = 0;

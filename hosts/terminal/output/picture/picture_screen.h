@@ -22,13 +22,8 @@ class PictureScreen final : public ScreenOutput {
 
   // Kitty or sixel at `layout`; the next Present sends the whole picture.
   void Begin(GraphicsMode mode, const PictureLayout& layout);
-  // The same output at another place; the whole picture is sent again.
-  void Relay(const PictureLayout& layout, std::string& out);
   // The terminal's screen is unknown (after a stop): the whole picture goes again.
   void Invalidate() override { whole_ = true; }
-  bool active() const { return output_ != nullptr; }
-  const PictureLayout& layout() const { return layout_; }
-  GraphicsMode mode() const { return mode_; }
 
   void Present(const render::ScreenSnapshot& screen, render::Phases phases, std::string& out);
   void Present(const pc::Machine& machine, std::string& out) override;
@@ -43,12 +38,9 @@ class PictureScreen final : public ScreenOutput {
   void Erase(std::string& out) const override {
     if (output_) output_->Erase(layout_, out);
   }
-  // Removed, and no output any more: text from now on.
-  void End(std::string& out);
 
  private:
   std::unique_ptr<PictureOutput> output_;
-  GraphicsMode mode_ = GraphicsMode::Text;
   PictureLayout layout_;
   // What the terminal shows, and the screen drawn now.
   std::vector<uint8_t> shown_, drawn_;

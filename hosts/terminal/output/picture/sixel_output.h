@@ -35,7 +35,6 @@ void EncodeSixel(const uint8_t* picture, int scale, int top, int bottom,
 
 class SixelOutput final : public PictureOutput {
  public:
-  const char* Name() const override { return "sixel"; }
   void Show(const PictureLayout& layout, const uint8_t* picture, const render::Palette& palette,
             std::string& out) override;
   void Update(const uint8_t* picture, int first, int count, std::string& out) override;
