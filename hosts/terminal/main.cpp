@@ -6,9 +6,9 @@
 
 #include "common/command_line/command_line.h"
 #include "common/files/standard_output.h"
-#include "hosts/terminal/frame_probe.h"
 #include "hosts/terminal/terminal_options.h"
 #include "hosts/terminal/terminal_session.h"
+#include "hosts/terminal/test_hooks/frame_probe.h"
 #include "platform/pc/machine.h"
 
 namespace {

@@ -2,12 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
-#include "assets/assets.h"
+#include "hosts/terminal/output/console/console_screen.h"
+#include "hosts/terminal/output/picture/picture_screen.h"
+#include "hosts/terminal/output/text_screen.h"
 #include "hosts/terminal/tty/tty_signals.h"
 #include "platform/pc/key_gestures.h"
-#include "render/screen_snapshot.h"
+#include "platform/vga_mode3.h"
 
 namespace terminal {
 
@@ -38,42 +39,25 @@ EncoderTraits TraitsOf(const TerminfoFacts& facts, bool linuxColours) {
   return t;
 }
 
-// The console's own font serves where the program shows its ordinary set, and before it
-// has loaded any (plane 2 is blank at power-on).
-bool OrdinarySet(const pc::Vga& vga) {
-  bool blank = true, text = true;
-  for (int g = 0; g < 256 && (blank || text); ++g) {
-    const uint8_t* glyph = vga.Glyph(g);
-    if (text && std::memcmp(glyph, TextFont + 16 * g, 16) != 0) text = false;
-    for (int row = 0; row < 16 && blank; ++row) blank = glyph[row] == 0;
-  }
-  return blank || text;
-}
-
-bool SameGlyphs(const pc::Vga& vga, const std::vector<uint8_t>& glyphs) {
-  if (glyphs.size() != 4096) return false;
-  for (int g = 0; g < 256; ++g)
-    if (std::memcmp(vga.Glyph(g), &glyphs[static_cast<size_t>(16 * g)], 16) != 0) return false;
-  return true;
-}
-
 }  // namespace
 
 TerminalHost::TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics,
                            LinuxConsole* console, bool linuxColours)
     : tty_(tty),
       facts_(facts),
-      encoder_(TraitsOf(facts, linuxColours)),
+      traits_(TraitsOf(facts, linuxColours)),
       graphicsAsked_(graphics),
       console_(console) {
   graphicsFacts_.multiplexer = MultiplexerFromEnvironment();
   graphicsFacts_.noColour = facts.noColour;
   RefreshSize();
+  // Text until the answers choose: a console's cells, or the plain ones.
+  output_ = MakeOutput();
 }
 
 void TerminalHost::RefreshSize() {
   tty_.Size(columns_, rows_);
-  encoder_.SetTerminalSize(columns_, rows_);
+  if (output_) output_->SetTerminalSize(columns_, rows_);
   GraphicsFacts& f = graphicsFacts_;
   f.columns = columns_;
   f.rows = rows_;
@@ -86,39 +70,68 @@ void TerminalHost::RefreshSize() {
   }
 }
 
+namespace {
+
+bool IsPicture(GraphicsMode mode) {
+  return mode == GraphicsMode::Kitty || mode == GraphicsMode::Sixel;
+}
+
+}  // namespace
+
+std::unique_ptr<ScreenOutput> TerminalHost::MakeOutput() const {
+  const GraphicsChoice& c = graphicsChoice_;
+  if (IsPicture(c.output)) return std::make_unique<PictureScreen>(c.output, c.layout);
+  // A console opened at start takes the program's font, whatever the text choice says.
+  if (console_ != nullptr) return std::make_unique<ConsoleScreen>(traits_, *console_, tty_);
+  return std::make_unique<TextScreen>(traits_, columns_, rows_);
+}
+
 void TerminalHost::ChooseOutput() {
+  const GraphicsChoice before = graphicsChoice_;
   graphicsChoice_ = ChooseGraphics(graphicsAsked_, graphicsFacts_);
+  const GraphicsChoice& now = graphicsChoice_;
+  // The same output where nothing it depends on changed: a console keeps the font it loaded,
+  // a picture stays in the terminal's memory; it is all drawn again.
+  const bool same = !traitsChanged_ && now.output == before.output &&
+                    (!IsPicture(now.output) || now.layout == before.layout);
   std::string bytes;
-  if (graphicsChoice_.output == GraphicsMode::Text) {
-    if (picture_.active()) {
-      // It no longer fits: the text output takes over, drawn in full.
-      picture_.End(bytes);
-      encoder_.Invalidate();
-    }
-  } else if (!picture_.active() || picture_.mode() != graphicsChoice_.output) {
-    picture_.End(bytes);
-    picture_.Begin(graphicsChoice_.output, graphicsChoice_.layout);
-  } else if (!(picture_.layout() == graphicsChoice_.layout)) {
-    picture_.Relay(graphicsChoice_.layout, bytes);
+  if (same) {
+    output_->Invalidate();
   } else {
-    picture_.Invalidate();
+    output_->Remove(bytes);
+    output_ = MakeOutput();
+    traitsChanged_ = false;
   }
   if (!bytes.empty()) tty_.Write(bytes);
+  ArmEmergency();
+}
+
+std::string TerminalHost::BelowTheShow() const {
+  if (rows_ > Mode3Rows) return "\x1b[26H";
+  return "\x1b[" + std::to_string(rows_) + "H\r\n";
+}
+
+void TerminalHost::ArmEmergency() {
+  // A fault takes the picture away as every other way out does, and leaves the prompt below.
+  std::string bytes;
+  output_->Erase(bytes);
+  bytes += ResetBytes();
+  bytes += BelowTheShow();
+  SetEmergencyRestore(tty_.fd(), tty_.foundModes(), bytes.data(), bytes.size());
 }
 
 std::string TerminalHost::GraphicsReport() const {
   std::string s = DescribeGraphics(graphicsAsked_, graphicsFacts_, graphicsChoice_);
-  if (console_ != nullptr && console_->programWidth() > 0)
-    s += "linux console: the show's font " + std::to_string(console_->programWidth()) +
-         " dots wide\n";
+  s += lateNote_;
+  output_->Describe(s);
   return s;
 }
 
 std::string TerminalHost::ResetBytes() const {
   std::string bytes;
-  if (encoder_.traits().sync) bytes += "\x1b[?2026l";
+  if (traits_.sync) bytes += "\x1b[?2026l";
   if (kitty_) bytes += "\x1b[<u";
-  if (!encoder_.traits().utf8) bytes += encoder_.traits().lineDrawing.exit;
+  if (!traits_.utf8) bytes += traits_.lineDrawing.exit;
   bytes += "\x1b[0m\x1b[?25h";
   return bytes;
 }
@@ -153,18 +166,39 @@ void TerminalHost::Start() {
     const size_t n = tty_.Read(buffer, sizeof buffer);
     decoder_.Feed(buffer, n, earlyKeys_);
   }
+  // The show starts now whatever came; answers still on their way are taken when they come.
+  answersDue_ = !AnswersComplete(decoder_.replies());
+  TakeStartAnswers();
+}
+
+void TerminalHost::TakeStartAnswers() {
   const TerminalReplies& r = decoder_.replies();
   TakeAnswers(r, graphicsFacts_);
+  const bool sync = r.syncMode == 1 || r.syncMode == 2;
+  if (sync != traits_.sync) {
+    traits_.sync = sync;
+    traitsChanged_ = true;
+  }
   ChooseOutput();
-  EncoderTraits traits = encoder_.traits();
-  traits.sync = r.syncMode == 1 || r.syncMode == 2;
-  encoder_.SetTraits(traits);
-  if (r.kittyFlags >= 0) {
+  if (r.kittyFlags >= 0 && !kitty_) {
     kitty_ = true;
     tty_.Write("\x1b[>" + std::to_string(KittyFlags) + "u");
   }
-  const std::string reset = ResetBytes();
-  SetEmergencyRestore(tty_.fd(), tty_.foundModes(), reset.data(), reset.size());
+  ArmEmergency();
+}
+
+void TerminalHost::TakeLateAnswers() {
+  if (!answersDue_ || !AnswersComplete(decoder_.replies())) return;
+  answersDue_ = false;
+  const GraphicsMode before = graphicsChoice_.output;
+  TakeStartAnswers();
+  const std::string after(GraphicsModeName(graphicsChoice_.output));
+  lateNote_ = "the answers came after the start-up wait; ";
+  if (graphicsChoice_.output == before)
+    lateNote_ += after + " all along\n";
+  else
+    lateNote_ +=
+        std::string(GraphicsModeName(before)) + " until then, " + after + " from then on\n";
 }
 
 void TerminalHost::HandOverEarlyKeys(pc::Machine& machine) {
@@ -172,63 +206,71 @@ void TerminalHost::HandOverEarlyKeys(pc::Machine& machine) {
   Deliver(machine, machine.Now());
 }
 
-void TerminalHost::DrawDirect(bool direct) {
-  EncoderTraits traits = encoder_.traits();
-  traits.directToFont = direct;
-  encoder_.SetTraits(traits);
-  // A font of another width changes the console's columns.
-  RefreshSize();
-}
-
-void TerminalHost::FollowCharacterSet(const pc::Machine& machine) {
-  if (console_ == nullptr) return;
-  const pc::Vga& vga = machine.vga();
-  if (OrdinarySet(vga)) {
-    if (console_->programFontLoaded()) {
-      console_->RestoreOwn();
-      DrawDirect(false);
-    }
-    return;
-  }
-  if (console_->programFontLoaded() && SameGlyphs(vga, programGlyphs_)) return;
-  programGlyphs_.resize(4096);
-  for (int g = 0; g < 256; ++g)
-    std::memcpy(&programGlyphs_[static_cast<size_t>(16 * g)], vga.Glyph(g), 16);
-  std::string why;
-  if (!console_->LoadProgramFont(programGlyphs_.data(), 16, why)) {
-    notice_ = "glowbug: " + why + "; the show went on in the console's own characters\n";
-    console_ = nullptr;
-    DrawDirect(false);
-    return;
-  }
-  DrawDirect(true);
-}
-
 void TerminalHost::Present(const pc::Machine& machine) {
-  FollowCharacterSet(machine);
   out_.clear();
-  if (picture_.active()) {
-    picture_.Present(render::ScreenSnapshot::Of(machine), render::PhasesAt(machine.Now()), out_);
-  } else {
-    const pc::CursorState c = machine.Cursor();
-    encoder_.Encode(machine.TextPage(), ScreenCursor{c.row, c.column, !c.hidden}, out_);
-  }
+  output_->Present(machine, out_);
   if (!out_.empty()) tty_.Write(out_);
   if (probe_ != nullptr) probe_->Frame(machine, out_.size());
 }
 
 void TerminalHost::PresentLast(const pc::Machine& machine) {
-  if (picture_.active()) {
+  if (IsPicture(graphicsChoice_.output)) {
     std::string bytes;
-    picture_.End(bytes);
+    output_->Remove(bytes);
     tty_.Write(bytes);
-    encoder_.Invalidate();
+    output_ = std::make_unique<TextScreen>(traits_, columns_, rows_);
   }
   Present(machine);
   if (probe_ != nullptr) probe_->State(machine, "end");
 }
 
+bool TerminalHost::TooSmall() const {
+  // A picture the terminal scales fits any size; cells need the PC's 80x25.
+  return output_->NeedsWholeGrid() && (columns_ < Mode3Columns || rows_ < Mode3Rows);
+}
+
+void TerminalHost::HoldWhileTooSmall(pc::Machine& machine) {
+  if (!TooSmall()) return;
+  // A show cut off would hide the banner, and nobody would know a key is awaited: the
+  // show waits instead, as in a stop, and the machine's timeline moves on after it.
+  PendingSignals held;
+  int noticeColumns = 0, noticeRows = 0;
+  uint8_t buffer[1024];
+  while (TooSmall()) {
+    if (noticeColumns != columns_ || noticeRows != rows_) {
+      noticeColumns = columns_;
+      noticeRows = rows_;
+      std::string notice = "glowbug needs " + std::to_string(Mode3Columns) + "x" +
+                           std::to_string(Mode3Rows) + " cells; this terminal has " +
+                           std::to_string(columns_) + "x" + std::to_string(rows_);
+      if (notice.size() > static_cast<size_t>(columns_))
+        notice.resize(static_cast<size_t>(columns_));
+      tty_.Write("\x1b[0m\x1b[?25l\x1b[2J\x1b[H" + notice);
+    }
+    if (tty_.WaitInput(1000000)) {
+      // Keys typed meanwhile are kept for the show; a late answer may bring a picture.
+      const size_t n = tty_.Read(buffer, sizeof buffer);
+      decoder_.Feed(buffer, n, keys_);
+      TakeLateAnswers();
+      if (decoder_.Holding()) escapeDeadline_ = machine.Now() + AnswerTimeoutUs;
+    }
+    const PendingSignals s = TakeSignals();
+    if (s.terminate != 0) throw ExitRequest{s.terminate};
+    held.interrupts += s.interrupts;
+    if (s.stop) Suspend();
+    if (s.resized || s.resumed || s.stop) {
+      RefreshSize();
+      ChooseOutput();
+    }
+  }
+  deferred_.interrupts += held.interrupts;
+  // The notice is on the screen: everything is drawn again.
+  output_->Invalidate();
+  Deliver(machine, machine.Now());
+}
+
 void TerminalHost::Frame(pc::Machine& machine, uint32_t) {
+  HoldWhileTooSmall(machine);
   Present(machine);
   if (probe_ != nullptr) probe_->HoldIfAsked(machine);
 }
@@ -245,6 +287,7 @@ bool TerminalHost::TakeInput(pc::Machine& machine) {
   const size_t n = tty_.Read(buffer, sizeof buffer);
   if (n == 0) return false;
   decoder_.Feed(buffer, n, keys_);
+  TakeLateAnswers();
   const uint64_t now = machine.Now();
   escapeDeadline_ = now + (decoder_.HoldingAnswer() ? AnswerTimeoutUs : EscapeTimeoutUs);
   const bool any = !keys_.empty();
@@ -254,12 +297,11 @@ bool TerminalHost::TakeInput(pc::Machine& machine) {
 
 void TerminalHost::Suspend() {
   // Nothing of the picture under the shell meanwhile.
-  std::string bytes;
-  picture_.Remove(bytes);
-  tty_.Write(bytes + ResetBytes(), false);
   // Whatever runs meanwhile gets the console's own characters; the next frame loads the
   // program's again.
-  if (console_ != nullptr) console_->RestoreOwn();
+  std::string bytes;
+  output_->Remove(bytes);
+  tty_.Write(bytes + ResetBytes(), false);
   tty_.RestoreModes();
   StopAsTstpWould();
   Resume();
@@ -295,7 +337,10 @@ void TerminalHost::HandleSignals(pc::Machine& machine) {
     ChooseOutput();
     redraw = true;
   }
-  if (redraw) Present(machine);
+  if (redraw) {
+    HoldWhileTooSmall(machine);
+    Present(machine);
+  }
   // Ctrl-Break, as the PC's keyboard sends it.
   for (int i = 0; i < s.interrupts; ++i)
     pc::QueueCtrlBreak(machine, pc::When{machine.Now() / 1000});
@@ -314,9 +359,7 @@ void TerminalHost::WaitUntil(pc::Machine& machine, uint64_t us) {
     if (now >= us) return;
     uint64_t until = us;
     // The picture shows the blink turns the VGA makes while the program waits.
-    const uint64_t blinkTurn =
-        picture_.active() ? render::NextBlinkChange(render::ScreenSnapshot::Of(machine), now)
-                          : UINT64_MAX;
+    const uint64_t blinkTurn = output_->NextChange(machine, now);
     until = std::min(until, blinkTurn);
     if (decoder_.Holding()) until = std::min(until, escapeDeadline_);
     until = std::min(until, timing_.NextDue());
@@ -342,25 +385,22 @@ void TerminalHost::Finish(bool atEnd) {
   std::string bytes;
   // A frame cut off in the middle of a sequence: CAN ends it.
   if (tty_.cutShort()) bytes += '\x18';
-  // Whatever way out this is, no picture stays behind.
-  picture_.End(bytes);
+  // Whatever way out this is, no picture stays behind, and a console has its own font.
+  output_->Remove(bytes);
   bytes += ResetBytes();
+  // Below the picture, where the prompt does not run into it; the size may have changed
+  // with no signal taken since.
   if (!atEnd) {
-    // Below the picture, where the prompt does not run into it; the size may have changed
-    // with no signal taken since.
     RefreshSize();
-    if (rows_ > Mode3Rows)
-      bytes += "\x1b[26H";
-    else
-      bytes += "\x1b[" + std::to_string(rows_) + "H\r\n";
+    bytes += BelowTheShow();
   }
   tty_.Write(bytes, false);
   // Wait until the terminal has it all, then drop what was typed and not read.
   if (!tty_.cutShort()) tcdrain(tty_.fd());
-  if (console_ != nullptr) console_->RestoreOwn();
   tty_.DiscardInput();
   tty_.RestoreModes();
-  if (!notice_.empty()) std::fputs(notice_.c_str(), stderr);
+  const std::string notice = output_->Notice();
+  if (!notice.empty()) std::fputs(notice.c_str(), stderr);
 }
 
 }  // namespace terminal

@@ -4,17 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "hosts/terminal/frame_probe.h"
 #include "hosts/terminal/input/input_decoder.h"
 #include "hosts/terminal/input/key_timing.h"
 #include "hosts/terminal/output/console/linux_console.h"
 #include "hosts/terminal/output/frame_encoder.h"
 #include "hosts/terminal/output/picture/graphics_detect.h"
-#include "hosts/terminal/output/picture/picture_screen.h"
+#include "hosts/terminal/output/screen_output.h"
 #include "hosts/terminal/output/terminfo_facts.h"
+#include "hosts/terminal/test_hooks/frame_probe.h"
 #include "hosts/terminal/tty/tty.h"
 #include "hosts/terminal/tty/tty_signals.h"
 #include "platform/pc/machine.h"
@@ -36,7 +37,8 @@ class TerminalHost final : public pc::Host {
 
   // Raw mode, and the questions to the terminal (synchronized output, the kitty keyboard
   // protocol, pictures), answered before the show starts; keys typed meanwhile are kept.
-  // Then the output is chosen: a picture where the terminal draws one, else text.
+  // Then the output is chosen: a picture where the terminal draws one, else text; answers
+  // still on their way after the wait choose again when they come.
   void Start();
   // Keys that came before the machine ran, given to it at its time 0.
   void HandOverEarlyKeys(pc::Machine& machine);
@@ -56,45 +58,58 @@ class TerminalHost final : public pc::Host {
   // otherwise the cursor goes below the picture.
   void Finish(bool atEnd);
 
-  const EncoderTraits& traits() const { return encoder_.traits(); }
-  const GraphicsChoice& graphicsChoice() const { return graphicsChoice_; }
   // What was asked, found and chosen, in a few lines.
   std::string GraphicsReport() const;
 
  private:
+  // The answers as far as they came: the output chosen from them, synchronized output, the
+  // kitty keyboard protocol.
+  void TakeStartAnswers();
+  // Answers that complete after the start-up wait: the output is chosen again from them,
+  // and the next frame is drawn in it.
+  void TakeLateAnswers();
   void HandleSignals(pc::Machine& machine);
+  // Cells in a terminal smaller than 80x25 (a picture the terminal scales fits any).
+  bool TooSmall() const;
+  // While the terminal is too small: a one-line notice with the size needed and the size it
+  // has, and no frames; signals are served, keys kept for the show.
+  void HoldWhileTooSmall(pc::Machine& machine);
   bool TakeInput(pc::Machine& machine);
   void Deliver(pc::Machine& machine, uint64_t nowUs);
-  // The console's font follows plane 2: the program's set, or the console's own for the
-  // ordinary one.
-  void FollowCharacterSet(const pc::Machine& machine);
-  void DrawDirect(bool direct);
   void Suspend();
   void Resume();
-  // The terminal's size as it is now, for the encoder (which then draws everything again).
+  // The terminal's size as it is now, for the output (which then draws everything again).
   void RefreshSize();
-  // The output for the terminal's size as it is now: the picture laid out again, or text
-  // when it no longer fits.
+  // The output for the terminal as it is now, chosen from what it answered and its size:
+  // the one there is, drawn again, or a new one (a picture laid out again, text when it no
+  // longer fits, a picture when late answers bring one).
   void ChooseOutput();
+  std::unique_ptr<ScreenOutput> MakeOutput() const;
   std::string ResetBytes() const;
+  // The cursor's place after an end that is not the program's: the row below the show.
+  std::string BelowTheShow() const;
+  // What a fatal fault's handler writes, made again whenever the output changes.
+  void ArmEmergency();
 
   Tty& tty_;
   TerminfoFacts facts_;
-  FrameEncoder encoder_;
+  // How text cells are drawn, for whichever output draws them.
+  EncoderTraits traits_;
+  bool traitsChanged_ = false;
   InputDecoder decoder_;
   GraphicsMode graphicsAsked_;
   GraphicsFacts graphicsFacts_;
   GraphicsChoice graphicsChoice_;
-  PictureScreen picture_;
+  std::unique_ptr<ScreenOutput> output_;
   KeyTiming timing_;
   int columns_ = 80, rows_ = 25;
   LinuxConsole* console_;
-  // The glyphs the console holds while it shows the program's font.
-  std::vector<uint8_t> programGlyphs_;
-  // Why the console was given up during the run, said once the terminal is restored.
-  std::string notice_;
   FrameProbe* probe_ = nullptr;
   bool kitty_ = false;
+  // The start-up wait ended before the answers did.
+  bool answersDue_ = false;
+  // For --verbose: what the late answers changed.
+  std::string lateNote_;
   bool finished_ = false;
   uint64_t escapeDeadline_ = 0;
   // Signals that came while the questions were out, taken when the show runs.

@@ -5,8 +5,8 @@
 // nothing else.
 #pragma once
 
-#include "hosts/terminal/frame_probe.h"
 #include "hosts/terminal/terminal_host.h"
+#include "hosts/terminal/test_hooks/frame_probe.h"
 
 namespace terminal {
 

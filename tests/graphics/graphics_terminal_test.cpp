@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -115,8 +116,9 @@ class TerminalRun {
       : folder_(window_test::MakeScratchFolder("glowbug-graphics")) {
     // glowbug opens the terminal itself (/dev/tty), so it runs in the background of the shell
     // as well as in its foreground, and its process id is known.
-    const std::string script = std::string(GLOWBUG_PATH) + " " + glowbugArgs + " --verbose 2>" +
-                               folder_ + "/report & echo $! > " + folder_ +
+    // A fault on purpose leaves no core file.
+    const std::string script = "ulimit -c 0; " + std::string(GLOWBUG_PATH) + " " + glowbugArgs +
+                               " --verbose 2>" + folder_ + "/report & echo $! > " + folder_ +
                                "/pid; wait $!; echo $? > " + folder_ + "/code" +
                                (prompt ? "; printf '$ '; sleep 120" : "");
     terminal.insert(terminal.end(), {"sh", "-c", script});
@@ -340,24 +342,32 @@ TEST_P(GraphicsTerminal, PictureIsTheRasterizersAndLeavesNothingAtTheEnd) {
   EXPECT_TRUE(NoPictureBelowCredits(end, t.cellHeight, stray)) << stray << " dots left";
 }
 
-TEST_P(GraphicsTerminal, TerminatingSignalRemovesThePicture) {
+TEST_P(GraphicsTerminal, TerminatingSignalsAndFaultsRemoveThePicture) {
   const Terminal& t = GetParam();
-  TerminalRun run(t.argv, "", true);
-  ASSERT_TRUE(run.Started());
-  std::this_thread::sleep_for(3000ms);
-  kill(run.glowbug(), SIGTERM);
-  ASSERT_EQ(run.WaitEnd(10s), std::optional<int>(128 + SIGTERM));
-  std::this_thread::sleep_for(1000ms);
-  EXPECT_EQ(ParseReport(run.Report()).value_or(Placement{}).output, t.output) << run.Report();
-  Screenshot end;
-  ASSERT_TRUE(run.Capture(end));
-  int stray = 0;
-  // The cursor went below the picture's rows 26: the prompt is there, nothing else.
-  const uint32_t background = end.rgb[static_cast<size_t>(end.height - 3) * end.width + 3];
-  for (int y = 2; y < 25 * t.cellHeight; ++y)
-    for (int x = 0; x < end.width; ++x)
-      stray += end.rgb[static_cast<size_t>(y) * end.width + x] != background;
-  EXPECT_EQ(stray, 0) << "dots of the picture left after SIGTERM";
+  // A signal the host takes between frames, and faults, whose handler writes bytes made
+  // ready beforehand.
+  for (const int signal : {SIGTERM, SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(strsignal(signal));
+    TerminalRun run(t.argv, "", true);
+    ASSERT_TRUE(run.Started());
+    std::this_thread::sleep_for(3000ms);
+    kill(run.glowbug(), signal);
+    ASSERT_EQ(run.WaitEnd(10s), std::optional<int>(128 + signal));
+    std::this_thread::sleep_for(1000ms);
+    // The report comes on the orderly ways out only.
+    if (signal == SIGTERM) {
+      EXPECT_EQ(ParseReport(run.Report()).value_or(Placement{}).output, t.output) << run.Report();
+    }
+    Screenshot end;
+    ASSERT_TRUE(run.Capture(end));
+    int stray = 0;
+    // The cursor went below the picture's rows 26: the prompt is there, nothing else.
+    const uint32_t background = end.rgb[static_cast<size_t>(end.height - 3) * end.width + 3];
+    for (int y = 2; y < 25 * t.cellHeight; ++y)
+      for (int x = 0; x < end.width; ++x)
+        stray += end.rgb[static_cast<size_t>(y) * end.width + x] != background;
+    EXPECT_EQ(stray, 0) << "dots of the picture left";
+  }
 }
 
 TEST_P(GraphicsTerminal, ResizeRelaysOrFallsBackToText) {

@@ -351,15 +351,16 @@ class EndToEnd(unittest.TestCase):
         self.assertIn("GLOWBUG", self.pane.rows()[0])
         self.assert_left_as_found()
 
-    def test_resize_shows_what_fits_and_redraws(self):
+    def test_too_small_a_window_holds_the_show_with_a_notice_and_redraws(self):
         self.start_band()
         before = self.pane.rows()
-        self.pane.tmux("resize-window", "-x", "60", "-y", "20")
-        self.pane.wait_for(lambda: len(self.pane.rows()) == 20, "the smaller window")
-        time.sleep(0.3)
-        small = self.pane.rows()
-        # No wrapping, no scrolling: the logo's rows cut at 60 columns, in their places.
-        self.assertEqual([r[:60].rstrip() for r in before[:20]], [r.rstrip() for r in small])
+        for columns, rows in (("60", "20"), ("80", "24"), ("79", "25")):
+            self.pane.tmux("resize-window", "-x", columns, "-y", rows)
+            notice = "glowbug needs 80x25 cells; this terminal has {0}x{1}".format(columns, rows)
+            # One line saying what is needed and what there is, nothing of the show cut off.
+            self.pane.wait_for(lambda: len(self.pane.rows()) == int(rows) and
+                               self.pane.rows()[0].rstrip() == notice[:int(columns)] and
+                               not any(r.strip() for r in self.pane.rows()[1:]), "the notice")
         self.pane.tmux("resize-window", "-x", "80", "-y", "25")
         self.pane.wait_for(lambda: len(self.pane.rows()) == 25, "the full window")
         time.sleep(0.3)

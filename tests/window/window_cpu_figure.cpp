@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "hosts/window/frame_dump.h"
+#include "hosts/window/test_hooks/frame_dump.h"
 #include "tests/window/window_process.h"
 #include "tests/window/x_window.h"
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/window/frame_dump.h"
+#include "hosts/window/test_hooks/frame_dump.h"
 #include "render/palette.h"
 #include "render/picture_scale.h"
 #include "render/rasterizer.h"

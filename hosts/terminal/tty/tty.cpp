@@ -63,14 +63,12 @@ void Tty::EnterRaw() {
   while (tcsetattr(fd_, TCSANOW, &raw) != 0) {
     if (errno != EINTR) throw TerminalGone{};
   }
-  raw_ = true;
 }
 
 void Tty::RestoreModes() {
   if (!haveFound_) return;
   while (tcsetattr(fd_, TCSANOW, &found_) != 0 && errno == EINTR) {
   }
-  raw_ = false;
 }
 
 void Tty::DiscardInput() {

@@ -40,7 +40,6 @@ class Tty {
   void RestoreModes();
   // Typed-ahead input the program has not read is thrown away.
   void DiscardInput();
-  bool raw() const { return raw_; }
   const termios* foundModes() const { return haveFound_ ? &found_ : nullptr; }
 
   // Writes everything, waiting on the terminal (never spinning) while it takes nothing.
@@ -67,7 +66,6 @@ class Tty {
   int wakeFd_ = -1;
   termios found_{};
   bool haveFound_ = false;
-  bool raw_ = false;
   bool cutShort_ = false;
 
  public:

@@ -26,7 +26,8 @@ int WakeRead = -1, WakeWrite = -1;
 int EmergencyFd = -1;
 termios EmergencyModes;
 bool HaveEmergencyModes = false;
-char EmergencyBytes[128];
+// Room for a sixel picture's erase, a few bytes for each of its rows.
+char EmergencyBytes[8192];
 size_t EmergencyLength = 0;
 void (*EmergencyHook)() = nullptr;
 
@@ -175,7 +176,9 @@ void SetEmergencyHook(void (*hook)()) {
 }
 
 void EmergencyRestore() {
-  if (EmergencyFd < 0) return;
+  // Once: std::terminate restores and then aborts, and the abort comes here again.
+  static std::atomic<bool> restored{false};
+  if (EmergencyFd < 0 || restored.exchange(true)) return;
   const int fd = EmergencyFd;
   // A terminal that takes nothing for a moment (EAGAIN) is waited for, a little: a cursor
   // left hidden is the usual casualty of giving up at once.

@@ -43,7 +43,6 @@ class LinuxConsole {
   // Reads the mode, the font and the colour map of the terminal `fd` and keeps them; a
   // font written back unchanged proves the console takes fonts. `why`: one line for a user.
   Found Open(int fd, std::string& why);
-  bool open() const { return fd_ >= 0; }
 
   // Loads 256 glyphs of 16 rows (glyph n at glyphs + n * stride) and the VGA's colours.
   // False, with the reason in `why`, when the console refuses; it then holds its own font.

@@ -31,11 +31,11 @@ class KittyOutput final : public PictureOutput {
  public:
   static constexpr uint32_t ImageId = 0x474C;  // "GL"
 
-  const char* Name() const override { return "kitty"; }
   void Show(const PictureLayout& layout, const uint8_t* picture, const render::Palette& palette,
             std::string& out) override;
   void Update(const uint8_t* picture, int first, int count, std::string& out) override;
   void Remove(std::string& out) override;
+  void Erase(const PictureLayout& layout, std::string& out) const override;
   bool Showing() const override { return showing_; }
 
  private:

@@ -16,7 +16,6 @@ namespace terminal {
 class PictureOutput {
  public:
   virtual ~PictureOutput() = default;
-  virtual const char* Name() const = 0;
   // The whole picture at `layout`, replacing whatever this output showed before.
   virtual void Show(const PictureLayout& layout, const uint8_t* picture,
                     const render::Palette& palette, std::string& out) = 0;
@@ -24,6 +23,9 @@ class PictureOutput {
   virtual void Update(const uint8_t* picture, int first, int count, std::string& out) = 0;
   // Nothing of the picture stays on the screen or in the terminal's memory.
   virtual void Remove(std::string& out) = 0;
+  // The bytes that take the picture at `layout` away, without changing what this output
+  // knows: prepared in advance for a fatal fault's handler, which may not build them.
+  virtual void Erase(const PictureLayout& layout, std::string& out) const = 0;
   virtual bool Showing() const = 0;
 };
 

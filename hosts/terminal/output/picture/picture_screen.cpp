@@ -12,7 +12,6 @@
 namespace terminal {
 
 void PictureScreen::Begin(GraphicsMode mode, const PictureLayout& layout) {
-  mode_ = mode;
   if (mode == GraphicsMode::Kitty)
     output_ = std::make_unique<KittyOutput>();
   else
@@ -22,12 +21,6 @@ void PictureScreen::Begin(GraphicsMode mode, const PictureLayout& layout) {
   drawn_.assign(Mode3PictureWidth * Mode3PictureHeight, 0);
   whole_ = true;
   known_ = false;
-}
-
-void PictureScreen::Relay(const PictureLayout& layout, std::string& out) {
-  Remove(out);
-  layout_ = layout;
-  whole_ = true;
 }
 
 void PictureScreen::Present(const render::ScreenSnapshot& screen, render::Phases phases,
@@ -68,15 +61,17 @@ void PictureScreen::Present(const render::ScreenSnapshot& screen, render::Phases
               static_cast<size_t>(changed.count) * Mode3PictureWidth);
 }
 
+void PictureScreen::Present(const pc::Machine& machine, std::string& out) {
+  Present(render::ScreenSnapshot::Of(machine), render::PhasesAt(machine.Now()), out);
+}
+
+uint64_t PictureScreen::NextChange(const pc::Machine& machine, uint64_t now) const {
+  return render::NextBlinkChange(render::ScreenSnapshot::Of(machine), now);
+}
+
 void PictureScreen::Remove(std::string& out) {
   if (output_) output_->Remove(out);
   whole_ = true;
-}
-
-void PictureScreen::End(std::string& out) {
-  Remove(out);
-  output_.reset();
-  mode_ = GraphicsMode::Text;
 }
 
 }  // namespace terminal

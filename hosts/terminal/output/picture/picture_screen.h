@@ -9,32 +9,38 @@
 
 #include "hosts/terminal/output/picture/graphics_detect.h"
 #include "hosts/terminal/output/picture/picture_output.h"
+#include "hosts/terminal/output/screen_output.h"
 #include "render/rasterizer.h"
 #include "render/screen_snapshot.h"
 
 namespace terminal {
 
-class PictureScreen {
+class PictureScreen final : public ScreenOutput {
  public:
+  PictureScreen() = default;
+  PictureScreen(GraphicsMode mode, const PictureLayout& layout) { Begin(mode, layout); }
+
   // Kitty or sixel at `layout`; the next Present sends the whole picture.
   void Begin(GraphicsMode mode, const PictureLayout& layout);
-  // The same output at another place; the whole picture is sent again.
-  void Relay(const PictureLayout& layout, std::string& out);
   // The terminal's screen is unknown (after a stop): the whole picture goes again.
-  void Invalidate() { whole_ = true; }
-  bool active() const { return output_ != nullptr; }
-  const PictureLayout& layout() const { return layout_; }
-  GraphicsMode mode() const { return mode_; }
+  void Invalidate() override { whole_ = true; }
 
   void Present(const render::ScreenSnapshot& screen, render::Phases phases, std::string& out);
+  void Present(const pc::Machine& machine, std::string& out) override;
+  // The host lays the picture out again for a new size.
+  void SetTerminalSize(int, int) override {}
+  bool NeedsWholeGrid() const override { return false; }
+  // The blink turns the VGA makes while the program waits.
+  uint64_t NextChange(const pc::Machine& machine, uint64_t now) const override;
   // The picture off the screen and out of the terminal; the output stays chosen.
-  void Remove(std::string& out);
-  // Removed, and no output any more: text from now on.
-  void End(std::string& out);
+  void Remove(std::string& out) override;
+  // The bytes that would take the picture away now, for a fatal fault's handler.
+  void Erase(std::string& out) const override {
+    if (output_) output_->Erase(layout_, out);
+  }
 
  private:
   std::unique_ptr<PictureOutput> output_;
-  GraphicsMode mode_ = GraphicsMode::Text;
   PictureLayout layout_;
   // What the terminal shows, and the screen drawn now.
   std::vector<uint8_t> shown_, drawn_;

@@ -118,7 +118,12 @@ void SixelOutput::Show(const PictureLayout& layout, const uint8_t* picture,
   out += "\x1b[?80l";
   MoveTo(layout.row, layout.column, out);
   EncodeSixel(picture, layout.scale, 0, Mode3PictureHeight * layout.scale, palette_, out);
+  Park(out);
   showing_ = true;
+}
+
+void SixelOutput::Park(std::string& out) const {
+  MoveTo(layout_.row, layout_.column, out);
 }
 
 void SixelOutput::Update(const uint8_t* picture, int first, int count, std::string& out) {
@@ -127,16 +132,21 @@ void SixelOutput::Update(const uint8_t* picture, int first, int count, std::stri
   MoveTo(layout_.row + cellRow, layout_.column, out);
   EncodeSixel(picture, layout_.scale, cellRow * layout_.cellHeight, (first + count) * layout_.scale,
               palette_, out);
+  Park(out);
 }
 
 void SixelOutput::Remove(std::string& out) {
   if (!showing_) return;
-  out += "\x1b[0m";
-  for (int r = 0; r < layout_.rows; ++r) {
-    MoveTo(layout_.row + r, layout_.column, out);
-    out += "\x1b[" + std::to_string(layout_.columns) + "X";
-  }
+  Erase(layout_, out);
   showing_ = false;
+}
+
+void SixelOutput::Erase(const PictureLayout& layout, std::string& out) const {
+  out += "\x1b[0m";
+  for (int r = 0; r < layout.rows; ++r) {
+    MoveTo(layout.row + r, layout.column, out);
+    out += "\x1b[" + std::to_string(layout.columns) + "X";
+  }
 }
 
 }  // namespace terminal

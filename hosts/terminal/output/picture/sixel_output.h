@@ -11,6 +11,9 @@
 // - [x] sixel scrolling on (DECSDM reset) so an image starts at the cursor, and layouts that
 //       keep the bottom row free, so drawing never scrolls the screen
 // - [x] removal: the picture's cells erased
+// - [x] the cursor parked at the picture's top-left cell after each image, not left below
+//       it: a terminal that shrinks keeps the rows above its cursor, and pushes them into
+//       its scrollback when the cursor is near the bottom
 // - [ ] terminals with fewer than 16 registers: the colours would be shared wrongly
 #pragma once
 
@@ -32,14 +35,16 @@ void EncodeSixel(const uint8_t* picture, int scale, int top, int bottom,
 
 class SixelOutput final : public PictureOutput {
  public:
-  const char* Name() const override { return "sixel"; }
   void Show(const PictureLayout& layout, const uint8_t* picture, const render::Palette& palette,
             std::string& out) override;
   void Update(const uint8_t* picture, int first, int count, std::string& out) override;
   void Remove(std::string& out) override;
+  void Erase(const PictureLayout& layout, std::string& out) const override;
   bool Showing() const override { return showing_; }
 
  private:
+  void Park(std::string& out) const;
+
   PictureLayout layout_;
   render::Palette palette_{};
   bool showing_ = false;

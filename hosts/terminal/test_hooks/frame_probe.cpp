@@ -1,4 +1,4 @@
-#include "hosts/terminal/frame_probe.h"
+#include "hosts/terminal/test_hooks/frame_probe.h"
 
 #include <fcntl.h>
 #include <signal.h>

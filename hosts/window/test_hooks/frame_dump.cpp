@@ -1,4 +1,4 @@
-#include "hosts/window/frame_dump.h"
+#include "hosts/window/test_hooks/frame_dump.h"
 
 #include <cstdio>
 #include <type_traits>

@@ -1,0 +1,24 @@
+// The show as text cells: the machine's page through the frame encoder, in the colours,
+// character set and modes the terminal has.
+#pragma once
+
+#include "hosts/terminal/output/frame_encoder.h"
+#include "hosts/terminal/output/screen_output.h"
+
+namespace terminal {
+
+class TextScreen : public ScreenOutput {
+ public:
+  TextScreen(const EncoderTraits& traits, int columns, int rows);
+
+  void Present(const pc::Machine& machine, std::string& out) override;
+  void Invalidate() override { encoder_.Invalidate(); }
+  void SetTerminalSize(int columns, int rows) override;
+  void Remove(std::string&) override { encoder_.Invalidate(); }
+  bool NeedsWholeGrid() const override { return true; }
+
+ protected:
+  FrameEncoder encoder_;
+};
+
+}  // namespace terminal
