@@ -36,14 +36,7 @@ set(GLOWBUG_DOS_CXX_FLAGS
 if(GLOWBUG_WERROR)
   list(APPEND GLOWBUG_DOS_CXX_FLAGS -Werror)
 endif()
-# The interrupt entries' slots are counted in platform.h; interrupt_entry.S lays them out.
-file(STRINGS ${GLOWBUG_DOS_DIR}/../platform.h GLOWBUG_SLOTS_LINE
-     REGEX "constexpr uint8_t InterruptEntrySlots = [0-9]+;")
-string(REGEX MATCH "= ([0-9]+)" GLOWBUG_SLOTS_MATCH "${GLOWBUG_SLOTS_LINE}")
-if(NOT CMAKE_MATCH_1)
-  message(FATAL_ERROR "platform/platform.h states no InterruptEntrySlots")
-endif()
-set(GLOWBUG_DOS_ASM_FLAGS -m16 -march=i386 -DINTERRUPT_ENTRY_SLOTS=${CMAKE_MATCH_1})
+set(GLOWBUG_DOS_ASM_FLAGS -m16 -march=i386)
 
 # The platform of the real PC, under every .COM of the project.
 set(GLOWBUG_DOS_PLATFORM_SOURCES
@@ -116,8 +109,7 @@ function(glowbug_dos_com target com)
 endfunction()
 
 # GLOWBUG.COM, packed: the unpacker (unpacker.S) in front of the program image as an LZ4
-# block. The image itself, GLOWUNP.COM, is built from the sources of glowbug_program as they
-# stand once the whole tree is read (other folders add theirs with target_sources) and the
+# block. The image itself, GLOWUNP.COM, is built from the sources of glowbug_program and the
 # real PC's platform; it runs as it is too, and the tests that patch bytes work on it.
 function(glowbug_dos_program)
   get_target_property(program_sources glowbug_program SOURCES)
@@ -146,5 +138,5 @@ function(glowbug_dos_program)
 endfunction()
 
 if(GLOWBUG_DOS)
-  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL glowbug_dos_program)
+  glowbug_dos_program()
 endif()
