@@ -43,7 +43,6 @@ inline uint16_t MakeWord(uint8_t high, uint8_t low) {
 }
 
 constexpr uint16_t CarryFlag = 0x0001;
-constexpr uint16_t InterruptFlag = 0x0200;
 
 // Fixed places of the PC.
 constexpr uint16_t BiosDataSegment = 0x0040;    // the BIOS data area, 0040:0000-00FF

@@ -49,17 +49,13 @@ set(GLOWBUG_DOS_PLATFORM_SOURCES
     ${GLOWBUG_DOS_DIR}/machine.cpp
     ${GLOWBUG_DOS_DIR}/freestanding.cpp)
 
-# glowbug_dos_com(<target> <FILE.COM> SOURCES <sources...> [INCLUDES <dirs...>]
-#                 [DEPENDS <targets...>])
+# glowbug_dos_com(<target> <FILE.COM> SOURCES <sources...> [DEPENDS <targets...>])
 # Compiles the sources (C++ or .S) for real mode and links them, with start.S first, into
 # <FILE.COM> in the top of the build tree; <target> builds it.
 function(glowbug_dos_com target com)
-  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "SOURCES;INCLUDES;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "SOURCES;DEPENDS")
   set(objdir ${CMAKE_CURRENT_BINARY_DIR}/${target}.dir)
   set(includes -I${PROJECT_SOURCE_DIR})
-  foreach(dir IN LISTS ARG_INCLUDES)
-    list(APPEND includes -I${dir})
-  endforeach()
   set(objects)
   foreach(src IN LISTS ARG_SOURCES)
     if(NOT src MATCHES "\\.(cpp|cc|cxx|S)$")
@@ -115,7 +111,6 @@ function(glowbug_dos_program)
   get_target_property(program_sources glowbug_program SOURCES)
   glowbug_dos_com(glowbug_image GLOWUNP.COM
                   SOURCES ${GLOWBUG_DOS_PLATFORM_SOURCES} ${program_sources}
-                  INCLUDES ${PROJECT_BINARY_DIR}
                   DEPENDS glowbug_program)
   glowbug_dos_com(glowbug_unpacker UNPACKER.BIN SOURCES ${GLOWBUG_DOS_DIR}/unpacker.S)
   get_target_property(image glowbug_image GLOWBUG_COM_FILE)

@@ -23,7 +23,6 @@ class VirtualClockHost : public Host {
       : limitUs_(limitUs), atWait_(std::move(atWait)) {}
 
   void SetLimit(uint64_t limitUs) { limitUs_ = limitUs; }
-  uint64_t limit() const { return limitUs_; }
 
   // Runs the program from `entry` on `machine` (this host in place): its exit code, or
   // nothing when the limit or Stop() came first. A fault of the machine passes through.
