@@ -11,6 +11,8 @@
 
 #include <stdint.h>
 
+#include "platform/interrupt_entry_slots.h"
+
 // A real-mode address. The linear address is Segment * 16 + Offset; offsets wrap inside
 // their segment, they never carry into it.
 struct FarPtr {
@@ -41,7 +43,6 @@ inline uint16_t MakeWord(uint8_t high, uint8_t low) {
 }
 
 constexpr uint16_t CarryFlag = 0x0001;
-constexpr uint16_t InterruptFlag = 0x0200;
 
 // Fixed places of the PC.
 constexpr uint16_t BiosDataSegment = 0x0040;    // the BIOS data area, 0040:0000-00FF
@@ -77,11 +78,11 @@ FarPtr FarAddressOf(const void* object, uint16_t size);
 
 // The far address of an interrupt entry that saves every register, makes the program's data
 // addressable, runs `routine` and returns with IRET: what goes into an interrupt vector. The
-// same routine keeps its entry. There are InterruptEntrySlots entries: the program hooks
-// three interrupts (the console's Ctrl-Break, Ctrl-C, the guard's Ctrl-Break), and a routine
-// past the last slot is a fault of the program (on DOS it takes over the last slot, the
-// software PC stops on it).
-constexpr uint8_t InterruptEntrySlots = 4;
+// same routine keeps its entry. There are InterruptEntrySlots entries (counted in
+// interrupt_entry_slots.h, which the DOS platform's assembly reads too), and a routine past the
+// last slot is a fault of the program (on DOS it takes over the last slot, the software PC
+// stops on it).
+constexpr uint8_t InterruptEntrySlots = INTERRUPT_ENTRY_SLOTS;
 FarPtr InterruptEntry(void (*routine)());
 
 // Blocks for `milliseconds`, exact to 0.1 ms. The BIOS's own wait (INT 15h AH=86h) counts
@@ -106,5 +107,6 @@ void NoteConsole(uint8_t operation, const char* text, uint16_t length, uint8_t v
 [[noreturn]] void ExitToDos(uint8_t code);
 
 // The process entry of every platform calls this, once, with the machine as DOS hands it
-// over; the runtime defines it (platform/runtime/process.cpp).
+// over (on the software PC the host hands it to Machine::Run); the runtime defines it
+// (platform/runtime/process.cpp).
 [[noreturn]] void RunProcess();

@@ -48,7 +48,7 @@ int RunOnce(int busyThreads) {
   machine.SetHost(&host);
   bool whole = false;
   try {
-    machine.Run();
+    machine.Run(RunProcess);
   } catch (const CycleDone&) {
     whole = true;
   }

@@ -57,7 +57,7 @@ bool CaptureRun(std::optional<uint64_t> keyAtMs, Recording& recording, std::stri
   pc::Machine machine(pc::Config{});
   Capture capture(keyAtMs, recording);
   try {
-    const std::optional<int> exit = capture.host().Run(machine);
+    const std::optional<int> exit = capture.host().Run(machine, RunProcess);
     if (!exit) {
       error = "the program did not end within 600 s of virtual time after the key";
       return false;

@@ -22,7 +22,7 @@ int RunShow(terminal::TerminalHost& host) {
   pc::Machine machine(config);
   machine.SetHost(&host);
   host.HandOverEarlyKeys(machine);
-  const int code = machine.Run();
+  const int code = machine.Run(RunProcess);
   // The credits come after the last wait: shown here as text, the cursor where the program
   // left it.
   host.PresentLast(machine);

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
 
   int code = 0;
   try {
-    const std::optional<int> exit = host.Run(machine);
+    const std::optional<int> exit = host.Run(machine, RunProcess);
     if (exit) {
       code = *exit;
     } else {

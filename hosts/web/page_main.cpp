@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   bool stopped = false;
   std::string fault;
   try {
-    code = machine.Run();
+    code = machine.Run(RunProcess);
   } catch (const web::WebHost::StopReached&) {
     stopped = true;
   } catch (const std::exception& e) {

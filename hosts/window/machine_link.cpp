@@ -20,7 +20,8 @@ MachineLink::~MachineLink() {
   machine_.SetHost(nullptr);
 }
 
-void MachineLink::Start() {
+void MachineLink::Start(pc::ProcessEntry entry) {
+  entry_ = entry;
   {
     std::lock_guard lock(mutex_);
     Publish(machine_);
@@ -34,7 +35,7 @@ void MachineLink::Start() {
 void MachineLink::RunProgram() {
   Outcome outcome;
   try {
-    outcome.exitCode = machine_.Run();
+    outcome.exitCode = machine_.Run(entry_);
   } catch (const StopRequested&) {
     outcome.exitCode = 130;
   } catch (const std::exception& fault) {

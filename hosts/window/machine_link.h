@@ -27,7 +27,8 @@ class MachineLink final : public pc::Host {
   MachineLink& operator=(const MachineLink&) = delete;
 
   // --- the window thread ---
-  void Start();
+  // Runs the program from `entry` on the machine's thread.
+  void Start(pc::ProcessEntry entry);
   // Bytes from the keyboard, arriving now.
   void SendKeyBytes(const uint8_t* bytes, int count);
   // Ends the program where it stands and waits for its thread.
@@ -54,6 +55,7 @@ class MachineLink final : public pc::Host {
   void Publish(const pc::Machine& machine);  // with mutex_ held
 
   pc::Machine& machine_;
+  pc::ProcessEntry entry_ = nullptr;
   std::function<void()> changed_;
   std::thread thread_;
   std::mutex mutex_;

@@ -125,7 +125,7 @@ void WindowLoop::Opening() {
 
 int WindowLoop::Run() {
   Opening();
-  link_.Start();
+  link_.Start(RunProcess);
   for (;;) {
     link_.TakeScreen(screen_, sequence_);
     if (running_) {

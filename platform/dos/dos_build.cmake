@@ -36,14 +36,7 @@ set(GLOWBUG_DOS_CXX_FLAGS
 if(GLOWBUG_WERROR)
   list(APPEND GLOWBUG_DOS_CXX_FLAGS -Werror)
 endif()
-# The interrupt entries' slots are counted in platform.h; interrupt_entry.S lays them out.
-file(STRINGS ${GLOWBUG_DOS_DIR}/../platform.h GLOWBUG_SLOTS_LINE
-     REGEX "constexpr uint8_t InterruptEntrySlots = [0-9]+;")
-string(REGEX MATCH "= ([0-9]+)" GLOWBUG_SLOTS_MATCH "${GLOWBUG_SLOTS_LINE}")
-if(NOT CMAKE_MATCH_1)
-  message(FATAL_ERROR "platform/platform.h states no InterruptEntrySlots")
-endif()
-set(GLOWBUG_DOS_ASM_FLAGS -m16 -march=i386 -DINTERRUPT_ENTRY_SLOTS=${CMAKE_MATCH_1})
+set(GLOWBUG_DOS_ASM_FLAGS -m16 -march=i386)
 
 # The platform of the real PC, under every .COM of the project.
 set(GLOWBUG_DOS_PLATFORM_SOURCES
@@ -56,17 +49,13 @@ set(GLOWBUG_DOS_PLATFORM_SOURCES
     ${GLOWBUG_DOS_DIR}/machine.cpp
     ${GLOWBUG_DOS_DIR}/freestanding.cpp)
 
-# glowbug_dos_com(<target> <FILE.COM> SOURCES <sources...> [INCLUDES <dirs...>]
-#                 [DEPENDS <targets...>])
+# glowbug_dos_com(<target> <FILE.COM> SOURCES <sources...> [DEPENDS <targets...>])
 # Compiles the sources (C++ or .S) for real mode and links them, with start.S first, into
 # <FILE.COM> in the top of the build tree; <target> builds it.
 function(glowbug_dos_com target com)
-  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "SOURCES;INCLUDES;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "SOURCES;DEPENDS")
   set(objdir ${CMAKE_CURRENT_BINARY_DIR}/${target}.dir)
   set(includes -I${PROJECT_SOURCE_DIR})
-  foreach(dir IN LISTS ARG_INCLUDES)
-    list(APPEND includes -I${dir})
-  endforeach()
   set(objects)
   foreach(src IN LISTS ARG_SOURCES)
     if(NOT src MATCHES "\\.(cpp|cc|cxx|S)$")
@@ -116,14 +105,13 @@ function(glowbug_dos_com target com)
 endfunction()
 
 # GLOWBUG.COM, packed: the unpacker (unpacker.S) in front of the program image packed by
-# glowbug-pack (tools/pack/lz_gamma.h). The image itself, GLOWUNP.COM, is built from the sources of glowbug_program as they
-# stand once the whole tree is read (other folders add theirs with target_sources) and the
+# glowbug-pack (tools/pack/lz_gamma.h). The image itself, GLOWUNP.COM, is built from the
+# sources of glowbug_program and the
 # real PC's platform; it runs as it is too, and the tests that patch bytes work on it.
 function(glowbug_dos_program)
   get_target_property(program_sources glowbug_program SOURCES)
   glowbug_dos_com(glowbug_image GLOWUNP.COM
                   SOURCES ${GLOWBUG_DOS_PLATFORM_SOURCES} ${program_sources}
-                  INCLUDES ${PROJECT_BINARY_DIR}
                   DEPENDS glowbug_program)
   glowbug_dos_com(glowbug_unpacker UNPACKER.BIN SOURCES ${GLOWBUG_DOS_DIR}/unpacker.S)
   get_target_property(image glowbug_image GLOWBUG_COM_FILE)
@@ -146,5 +134,5 @@ function(glowbug_dos_program)
 endfunction()
 
 if(GLOWBUG_DOS)
-  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL glowbug_dos_program)
+  glowbug_dos_program()
 endif()

@@ -9,8 +9,9 @@
 // upper half of ESP zero: on a foreign stack the entry moves to a stack of its own. On the
 // program's own stack (SS = CS: the program itself, or a nested entry) it stays where it is.
 
+#include "platform/interrupt_entry_slots.h"
+
         .code16
-        // InterruptEntrySlots of platform.h, passed in by the build.
         .set    SlotCount, INTERRUPT_ENTRY_SLOTS
 
         .section .text.InterruptEntries, "ax"

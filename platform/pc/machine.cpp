@@ -62,17 +62,19 @@ Machine& Machine::Current() {
   return *CurrentMachine;
 }
 
-int Machine::Run() {
+int Machine::Run(ProcessEntry entry) {
   if (ProgramHasRun)
     throw std::logic_error("the program's module state is fresh only once per process");
   ProgramHasRun = true;
   Attach();
   LoadProgram(*this);
   try {
-    RunProcess();
+    entry();
   } catch (const ProcessEnded& ended) {
     return ended.code;
   }
+  // A process on DOS ends only through INT 21h AH=4Ch; one that returns has run off its code.
+  throw std::logic_error("the program returned from its process entry without ending");
 }
 
 void Machine::DeliverDue() {
@@ -207,13 +209,10 @@ FarPtr Machine::RoutineEntry(void (*routine)()) {
 }
 
 void Machine::WriteStandardOutput(const uint8_t* data, uint16_t length) {
-  stdout_.append(reinterpret_cast<const char*>(data), length);
   if (tap_ != nullptr) tap_->StandardOutput(*this, data, length);
 }
 
 void Machine::Terminate(uint8_t code) {
-  exited_ = true;
-  exitCode_ = code;
   if (tap_ != nullptr) tap_->Exit(*this, code);
   throw ProcessEnded{code};
 }

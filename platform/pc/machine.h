@@ -14,13 +14,13 @@
 // program waits, which is the program's frame boundary. Input is delivered in time order at
 // the program's service calls: at an interrupt request, a port read, and within every wait.
 //
-// The program is plain code of this process calling the platform primitives; its module
+// The program is plain code of this process calling the platform primitives, handed to the
+// machine as its process entry (the intro's is RunProcess of platform/runtime); its module
 // state starts fresh only with the process, so a process runs the program once.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/pc/clock.h"
@@ -94,6 +94,10 @@ struct ProcessEnded {
   uint8_t code;
 };
 
+// A program's process entry: called once with the machine as DOS hands it over, it ends
+// only through the way out to DOS.
+using ProcessEntry = void (*)();
+
 class Machine {
  public:
   explicit Machine(const Config& config);
@@ -119,12 +123,9 @@ class Machine {
   // The same, delivered at the program's `call`-th service call (counted from 1), whatever
   // the time: input pinned to a step of the program rather than to a moment.
   void QueueKeyByteAtCall(uint64_t call, uint8_t byte) { keyboard_.QueueAtCall(call, byte); }
-  // The service calls (interrupt requests and port reads) the program has made so far.
-  uint64_t ServiceCalls() const { return serviceCalls_; }
-
   // Runs the program from its process entry to its end and returns its exit code. The
   // machine is the current one of this process from here on.
-  int Run();
+  int Run(ProcessEntry entry);
   // Makes this the machine the platform primitives act on, without running the program.
   void Attach();
   static Machine& Current();
@@ -135,9 +136,6 @@ class Machine {
   // Keystrokes waiting in the BIOS type-ahead buffer.
   int KeysPending() const;
   bool InterruptsEnabled() const { return interruptsEnabled_; }
-  bool Exited() const { return exited_; }
-  uint8_t ExitCode() const { return exitCode_; }
-  const std::string& StandardOutputBytes() const { return stdout_; }
 
  private:
   friend class MachineServices;
@@ -172,9 +170,6 @@ class Machine {
   uint64_t serviceCalls_ = 0;
   std::array<void (*)(), InterruptEntrySlots> routines_{};
   int routineCount_ = 0;
-  std::string stdout_;
-  bool exited_ = false;
-  uint8_t exitCode_ = 0;
   uint64_t timeline_ = 0;  // where the latest wait ends on the program's timeline
 };
 

@@ -2,10 +2,10 @@
 
 namespace pc {
 
-std::optional<int> VirtualClockHost::Run(Machine& machine) {
+std::optional<int> VirtualClockHost::Run(Machine& machine, ProcessEntry entry) {
   machine.SetHost(this);
   try {
-    return machine.Run();
+    return machine.Run(entry);
   } catch (const LimitReached&) {
     return std::nullopt;
   }

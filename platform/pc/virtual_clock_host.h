@@ -23,11 +23,10 @@ class VirtualClockHost : public Host {
       : limitUs_(limitUs), atWait_(std::move(atWait)) {}
 
   void SetLimit(uint64_t limitUs) { limitUs_ = limitUs; }
-  uint64_t limit() const { return limitUs_; }
 
-  // Runs the program on `machine` (this host in place): its exit code, or nothing when the
-  // limit or Stop() came first. A fault of the machine passes through.
-  std::optional<int> Run(Machine& machine);
+  // Runs the program from `entry` on `machine` (this host in place): its exit code, or
+  // nothing when the limit or Stop() came first. A fault of the machine passes through.
+  std::optional<int> Run(Machine& machine, ProcessEntry entry);
   // From the callback: the run stops here, at this wait.
   [[noreturn]] static void Stop() { throw LimitReached{}; }
 

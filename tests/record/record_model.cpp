@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     host.keyMs = *keyAtMs;
   }
   machine.SetHost(&host);
-  machine.Run();
+  machine.Run(RunProcess);
   const uint64_t exitMs = machine.Now() / 1000;
   const size_t waits = host.shots.size();
   host.Take(machine);

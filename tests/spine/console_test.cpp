@@ -168,7 +168,7 @@ TEST_P(StartUpWindow, IsTheScreenTheBiosReports) {
     // The first wait is the band's first frame, long after start-up.
     pc::VirtualClockHost host(pc::VirtualClockHost::NoLimit,
                               [](pc::Machine&, uint32_t) { pc::VirtualClockHost::Stop(); });
-    const std::optional<int> code = host.Run(machine);
+    const std::optional<int> code = host.Run(machine, RunProcess);
     const bool ok = !code && WindowLeft == 0 && WindowTop == 0 && WindowRight == c.right &&
                     WindowBottom == c.bottom;
     if (!ok)

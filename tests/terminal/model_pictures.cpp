@@ -19,7 +19,7 @@ bool ForEachModelPicture(uint64_t keyAtMs, uint64_t limitMs, const PictureAtWait
     atWait(m.Now(), waitUs, picture.data());
   });
   pc::QueueKeyPress(machine, pc::When{keyAtMs}, 0x39);
-  return host.Run(machine).has_value();
+  return host.Run(machine, RunProcess).has_value();
 }
 
 }  // namespace terminal_fixtures

@@ -29,7 +29,7 @@ def prepare():
     os.makedirs(STATIC, exist_ok=True)
     if not os.path.exists(os.path.join(STATIC, "build.ninja")):
         vm.run(["cmake", "-S", vm.SOURCE, "-B", STATIC, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-                "-DGLOWBUG_STATIC=ON", "-DGLOWBUG_BENCH=OFF"], stdout=subprocess.DEVNULL)
+                "-DGLOWBUG_STATIC=ON", "-DGLOWBUG_TESTS=ON"], stdout=subprocess.DEVNULL)
     vm.run(["cmake", "--build", STATIC, "--target", "glowbug", "vt-probe"],
            stdout=subprocess.DEVNULL)
     kernel = vm.kernel(CACHE)

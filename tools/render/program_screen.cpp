@@ -31,7 +31,7 @@ bool DrawProgramScreen(const Options& options, Picture& picture, std::string& no
     if (m.Now() >= atUs) pc::VirtualClockHost::Stop();
   });
   try {
-    if (const std::optional<int> code = host.Run(machine))
+    if (const std::optional<int> code = host.Run(machine, RunProcess))
       note = "the program ended at " + std::to_string(machine.Now() / 1000) + " ms (exit code " +
              std::to_string(*code) + ") without a wait at or after " +
              std::to_string(options.screenMs) + " ms; this is its last screen";
