@@ -358,6 +358,25 @@ TEST_F(WindowRun, KeysHeldAsTheWindowOpensEndNothingUntilAnotherGoesDown) {
   }
 }
 
+// A key that goes down and comes up within one frame, as xdotool, a remote desktop or a
+// script sends it, still ends the band: the window holds the release two frames.
+TEST_F(WindowRun, AQuickTapEndsTheBand) {
+  for (const char* key : {"space", "Return"}) {
+    SCOPED_TRACE(key);
+    Child child = StartWindow();
+    ASSERT_TRUE(child.Started()) << child.error();
+    FrameDump dump;
+    if (!InTheShow(dump)) GTEST_SKIP() << "the program ends at once: it has no show yet";
+    ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", std::to_string(dump.windowId)}), 0);
+    ASSERT_EQ(RunTool({"xdotool", "key", "--delay", "0", key}), 0);
+    EXPECT_TRUE(AwaitDump(
+        dump, [](const FrameDump& d) { return !d.running; }, 20s))
+        << "a tap did not end the show";
+    Keys(dump.windowId, "space");
+    EXPECT_EQ(child.Wait(5s), std::optional<int>(0)) << ReadText(stderrPath_);
+  }
+}
+
 struct NoDisplayCase {
   const char* name;
   EnvironmentChanges environment;
