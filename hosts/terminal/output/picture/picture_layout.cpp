@@ -1,6 +1,7 @@
 #include "hosts/terminal/output/picture/picture_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace terminal {
 
@@ -9,14 +10,18 @@ namespace {
 // The shape a VGA monitor gives 720x400: 4:3.
 constexpr int ShownHeight = PictureWidth * 3 / 4;  // 540
 
-bool Known(const CellGrid& g) {
-  return g.columns > 0 && g.rows > 0 && g.cellWidth > 0 && g.cellHeight > 0;
-}
-
 }  // namespace
 
+bool WithinAScreen(const CellGrid& g) {
+  // In 64 bits: TIOCGWINSZ's columns times an answer's cell width can pass 2^31.
+  return g.columns > 0 && g.rows > 0 && g.cellWidth > 0 && g.cellHeight > 0 &&
+         g.cellWidth <= MostCellPixels && g.cellHeight <= MostCellPixels &&
+         int64_t{g.columns} * g.cellWidth <= MostScreenPixels &&
+         int64_t{g.rows} * g.cellHeight <= MostScreenPixels;
+}
+
 bool KittyLayout(const CellGrid& grid, PictureLayout& layout) {
-  if (!Known(grid)) return false;
+  if (!WithinAScreen(grid)) return false;
   const int areaWidth = grid.columns * grid.cellWidth;
   const int areaHeight = grid.rows * grid.cellHeight;
   const int steps = std::min(areaWidth / PictureWidth, areaHeight / ShownHeight);
@@ -41,7 +46,7 @@ bool KittyLayout(const CellGrid& grid, PictureLayout& layout) {
 }
 
 bool SixelLayout(const CellGrid& grid, PictureLayout& layout) {
-  if (!Known(grid)) return false;
+  if (!WithinAScreen(grid)) return false;
   const int areaWidth = grid.columns * grid.cellWidth;
   const int usableHeight = (grid.rows - 1) * grid.cellHeight;
   const int scale = std::min(areaWidth / PictureWidth, usableHeight / PictureHeight);
