@@ -168,6 +168,9 @@ void TerminalHost::Start() {
 }
 
 void TerminalHost::HandOverEarlyKeys(pc::Machine& machine) {
+  // An answer cut off by the end of the start-up wait gets an answer's wait from the
+  // machine's start, as one cut off later would: its rest is not to be typed as keys.
+  escapeDeadline_ = machine.Now() + (decoder_.HoldingAnswer() ? AnswerTimeoutUs : EscapeTimeoutUs);
   keys_.swap(earlyKeys_);
   Deliver(machine, machine.Now());
 }

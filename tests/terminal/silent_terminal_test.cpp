@@ -1,5 +1,6 @@
 // A terminal that answers none of the questions asked at start: glowbug asks once, waits its
-// bounded time and draws text cells; no picture goes out.
+// bounded time and draws text cells; no picture goes out. And a terminal whose answer comes
+// in parts across that wait: no part of it is ever a key.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -9,6 +10,8 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,68 @@ TEST(SilentTerminal, TextWithinTheBoundedWait) {
   EXPECT_LT(firstFrameS, 2.0);
   EXPECT_EQ(out.find("a=T"), std::string::npos) << "a kitty picture went out";
   EXPECT_EQ(out.find("\x1bP9;1q"), std::string::npos) << "a sixel picture went out";
+}
+
+// An answer whose first bytes come within the start-up wait and the rest after it, as a busy
+// machine or a slow link delivers it: the band runs on, since no part of it was a key.
+TEST(SilentTerminal, AnAnswerAcrossTheStartUpWaitIsNoKey) {
+  struct Case {
+    const char* name;
+    std::string first, rest;  // at once, and 0.7 s after the start
+  };
+  const Case cases[] = {
+      {"device attributes", "\x1b[?6", "2;4c"},
+      {"a kitty graphics answer", "\x1b_Gi=31;EINVAL:not a", "ny image\x1b\\\x1b[?62;c"},
+      {"a cell size", "\x1b[6;1", "7;8t\x1b[?62;c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int master = -1;
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    const Clock::time_point start = Clock::now();
+    const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      unsetenv("TMUX");
+      unsetenv("STY");
+      execl(GLOWBUG_PATH, GLOWBUG_PATH, "--graphics=text", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    bool firstSent = false, restSent = false;
+    bool ended = false;
+    char buffer[65536];
+    // A key ends the band at once and the show within a few seconds; the band alone runs on.
+    while (Clock::now() - start < std::chrono::seconds(6)) {
+      const double s = std::chrono::duration<double>(Clock::now() - start).count();
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 20) > 0 && read(master, buffer, sizeof buffer) <= 0) {
+        ended = true;
+        break;
+      }
+      if (!firstSent && s > 0.05) {
+        ASSERT_EQ(write(master, c.first.data(), c.first.size()),
+                  static_cast<ssize_t>(c.first.size()));
+        firstSent = true;
+      }
+      if (!restSent && s > 0.7) {
+        ASSERT_EQ(write(master, c.rest.data(), c.rest.size()), static_cast<ssize_t>(c.rest.size()));
+        restSent = true;
+      }
+      int status = 0;
+      if (waitpid(child, &status, WNOHANG) == child) {
+        ended = true;
+        break;
+      }
+    }
+    EXPECT_FALSE(ended) << "a part of the answer was taken as a key: the show ended";
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(master);
+  }
 }
 
 }  // namespace
