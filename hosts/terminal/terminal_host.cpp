@@ -140,18 +140,20 @@ void TerminalHost::Start() {
   while (!AnswersComplete(decoder_.replies())) {
     const uint64_t now = SteadyUs();
     if (now >= until) break;
-    if (!tty_.WaitInput(until - now)) {
-      // The others wait for the show: a stop, a new size, a Ctrl-Break.
-      const PendingSignals s = TakeSignals();
-      if (s.terminate != 0) throw ExitRequest{s.terminate};
-      deferred_.stop |= s.stop;
-      deferred_.resumed |= s.resumed;
-      deferred_.resized |= s.resized;
-      deferred_.interrupts += s.interrupts;
-      continue;
-    }
+    // Before every read, as input that never pauses (a paste) would keep them waiting; the
+    // others wait for the show: a stop, a new size, a Ctrl-Break.
+    const PendingSignals s = TakeSignals();
+    if (s.terminate != 0) throw ExitRequest{s.terminate};
+    deferred_.stop |= s.stop;
+    deferred_.resumed |= s.resumed;
+    deferred_.resized |= s.resized;
+    deferred_.interrupts += s.interrupts;
+    if (!tty_.WaitInput(until - now)) continue;
     const size_t n = tty_.Read(buffer, sizeof buffer);
     decoder_.Feed(buffer, n, earlyKeys_);
+    // The keys typed before the machine starts all reach it at its time 0, where the BIOS
+    // keeps 15 of them and drops the rest; a paste of a megabyte would only cost time.
+    if (earlyKeys_.size() > MostEarlyKeys) earlyKeys_.resize(MostEarlyKeys);
   }
   const TerminalReplies& r = decoder_.replies();
   TakeAnswers(r, graphicsFacts_);

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,6 +126,63 @@ TEST(SilentTerminal, AnAnswerAcrossTheStartUpWaitIsNoKey) {
     waitpid(child, &status, 0);
     close(master);
   }
+}
+
+// A megabyte pasted while the start-up questions wait for their answers costs no more than
+// the same bytes later (a few tenths of a second of CPU even in a sanitizer's build, where it
+// once took 14 s), and a SIGTERM meanwhile is served at once.
+TEST(SilentTerminal, APasteDuringTheStartUpQuestionsIsCheapAndSignalsAreServed) {
+  int master = -1;
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("TMUX");
+    unsetenv("STY");
+    execl(GLOWBUG_PATH, GLOWBUG_PATH, "--graphics=text", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string paste;
+  for (int line = 0; line < 1000; ++line) paste += std::string(1000, 'a') + "\r";
+  const Clock::time_point start = Clock::now();
+  size_t written = 0;
+  char buffer[65536];
+  // Until the paste is in and the machine has had the keys typed before it started.
+  while (Clock::now() - start < std::chrono::seconds(20) &&
+         (written < paste.size() || Clock::now() - start < std::chrono::milliseconds(1500))) {
+    pollfd p[2] = {{master, POLLIN, 0}, {master, POLLOUT, 0}};
+    poll(p, written < paste.size() ? 2 : 1, 20);
+    if ((p[0].revents & POLLIN) != 0 && read(master, buffer, sizeof buffer) <= 0) break;
+    if (written < paste.size() && (p[1].revents & POLLOUT) != 0) {
+      const ssize_t n =
+          write(master, paste.data() + written, std::min<size_t>(4096, paste.size() - written));
+      if (n > 0) written += static_cast<size_t>(n);
+    }
+  }
+  EXPECT_EQ(written, paste.size()) << "the paste was not taken in";
+  const Clock::time_point sent = Clock::now();
+  kill(child, SIGTERM);
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0 && Clock::now() - sent < std::chrono::seconds(30)) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 10) > 0 && read(master, buffer, sizeof buffer) <= 0) {
+      waitpid(child, &status, 0);
+      break;
+    }
+  }
+  const double servedS = std::chrono::duration<double>(Clock::now() - sent).count();
+  close(master);
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const double cpuS = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  // What a person would notice: a second to end after SIGTERM, seconds of CPU for a paste.
+  EXPECT_LT(servedS, 1.0);
+  EXPECT_LT(cpuS, 4.0) << "the CPU of every child so far, this one's mostly";
 }
 
 }  // namespace
