@@ -362,7 +362,10 @@ void TerminalHost::Finish(bool atEnd) {
   tty_.Write(bytes, false);
   // Wait until the terminal has it all, then drop what was typed and not read.
   if (!tty_.cutShort()) tcdrain(tty_.fd());
-  if (console_ != nullptr) console_->RestoreOwn();
+  if (console_ != nullptr && !console_->RestoreOwn()) {
+    notice_ += "glowbug: " + console_->RestoreFailure() + "\n";
+    consoleKeptFont_ = true;
+  }
   tty_.DiscardInput();
   tty_.RestoreModes();
   if (!notice_.empty()) std::fputs(notice_.c_str(), stderr);

@@ -58,6 +58,8 @@ class TerminalHost final : public pc::Host {
   // colours back. `atEnd`: the program finished, and the cursor stays where it put it;
   // otherwise the cursor goes below the picture.
   void Finish(bool atEnd);
+  // The console refused its own font back at Finish, and standard error says so.
+  bool ConsoleKeptTheShowsFont() const { return consoleKeptFont_; }
 
   const EncoderTraits& traits() const { return encoder_.traits(); }
   const GraphicsChoice& graphicsChoice() const { return graphicsChoice_; }
@@ -96,6 +98,7 @@ class TerminalHost final : public pc::Host {
   std::vector<uint8_t> programGlyphs_;
   // Why the console was given up during the run, said once the terminal is restored.
   std::string notice_;
+  bool consoleKeptFont_ = false;
   FrameProbe* probe_ = nullptr;
   bool kitty_ = false;
   bool finished_ = false;
