@@ -292,11 +292,19 @@ class Visibility(BrowserCase):
         stalled_at = self.page.evaluate(
             "(() => { const t = performance.now(); while (performance.now() - t < 500); "
             "return t; })()")
-        time.sleep(1.0)
+        # A second of frames after the stall, however long a loaded machine takes to show it.
+        self.page.wait_for("glowbugStatus.frames.filter(f => f[0] > %f).length > 36"
+                           % (stalled_at + 500))
         after = [f for f in band_frames(self.page) if f[0] > stalled_at + 500]
-        self.assertGreater(len(after), 20)
-        for (t0, _), (t1, _) in zip(after, after[1:]):
-            self.assertGreater(t1 - t0, FRAME_MS / 2, "frames in a burst at %.0f ms" % t1)
+        # What a person would see of a catch-up: the half second's 18 frames in a rush. On
+        # pace, five frames span 112 ms; a timer late on a busy machine moves one frame, not
+        # four, so five within 56 ms is a burst and nothing else is.
+        for i in range(len(after) - 4):
+            self.assertGreater(after[i + 4][0] - after[i][0], 2 * FRAME_MS,
+                               "five frames in a burst at %.0f ms" % after[i][0])
+        # And the show's clock kept to the page's: no more frames than the time allows.
+        span_ms = after[-1][0] - after[0][0]
+        self.assertLessEqual(len(after) - 1, span_ms / FRAME_MS + 2)
 
     def own_target(self, other):
         infos = self.page.call("Target.getTargets")["targetInfos"]
