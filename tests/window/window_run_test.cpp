@@ -65,6 +65,9 @@ class WindowRun : public testing::Test {
 
   // With `renderDriver` unset the host chooses how to draw, as it does for a user.
   Child StartWindow(const std::optional<std::string>& renderDriver = std::nullopt) {
+    // The dump of a window started before would pass for this one's until its first present:
+    // on a busy machine a test would close a window that is gone (BadWindow from xdotool).
+    std::remove(dumpPath_.c_str());
     return Child(GLOWBUG_WINDOW_PATH,
                  {{window::FrameDumpVariable, dumpPath_}, {"SDL_RENDER_DRIVER", renderDriver}},
                  stderrPath_);
