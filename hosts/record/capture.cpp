@@ -33,7 +33,7 @@ class Capture {
 
   void AtWait(pc::Machine& machine, uint32_t microseconds) {
     const uint64_t now = machine.Now();
-    if (!keyAtUs_ && microseconds == BandFrameUs) SetKeyAt(now + BandCycleUs);
+    if (!keyAtUs_ && microseconds == BandFrameUs) SetKeyAt(now + BandCycleUs(machine));
     if (keyAtUs_ && !keyQueued_ && now + microseconds >= *keyAtUs_) {
       // Inside this wait, or at its start when the moment has already gone by.
       const uint64_t at = std::max(*keyAtUs_, now);

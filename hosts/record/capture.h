@@ -18,9 +18,11 @@
 
 namespace record {
 
-// The band's frame delay, and its cycle.
+// The band's frame delay, and its cycle for the band rows the machine's show has.
 constexpr uint64_t BandFrameUs = FrameDelayMs * 1000;
-constexpr uint64_t BandCycleUs = BandCycleFrames * BandFrameUs;
+inline uint64_t BandCycleUs(const pc::Machine& machine) {
+  return static_cast<uint64_t>(BandCycleFrames(machine.data().scrollRows)) * BandFrameUs;
+}
 // How long the program may go on after the key before the run counts as hung.
 constexpr uint64_t RunAfterKeyUs = 600ull * 1000 * 1000;
 // The key the recorder presses: the space bar (make code 39h), held 100 ms.

@@ -24,6 +24,7 @@ if(GLOWBUG_DOS)
   find_program(GLOWBUG_DOS_CXX NAMES clang++-14 clang++ REQUIRED)
   find_program(GLOWBUG_DOS_LD NAMES ld.lld-14 ld.lld REQUIRED)
   find_program(GLOWBUG_DOS_OBJCOPY NAMES llvm-objcopy-14 llvm-objcopy REQUIRED)
+  find_program(GLOWBUG_DOS_NM NAMES llvm-nm-14 llvm-nm REQUIRED)
 endif()
 
 set(GLOWBUG_DOS_CXX_FLAGS
@@ -139,9 +140,19 @@ function(glowbug_dos_program)
     BYPRODUCTS ${top} ${top}.elf
     COMMENT "Packing GLOWBUG.COM"
     VERBATIM)
-  add_custom_target(glowbug_com ALL DEPENDS ${out})
+  # Where the show's data lies in the image, for glowbug-make.
+  set(places ${PROJECT_BINARY_DIR}/GLOWUNP.places)
+  add_custom_command(
+    OUTPUT ${places}
+    COMMAND ${CMAKE_COMMAND} -DNM=${GLOWBUG_DOS_NM} -DELF=${elf} -DTOP=${top} -DOUT=${places}
+            -P ${GLOWBUG_DOS_DIR}/data_places.cmake
+    DEPENDS ${image} ${out} ${GLOWBUG_DOS_DIR}/data_places.cmake
+    COMMENT "Finding the data places of GLOWUNP.COM"
+    VERBATIM)
+  add_custom_target(glowbug_com ALL DEPENDS ${out} ${places})
   add_dependencies(glowbug_com glowbug_image glowbug_unpacker)
   set_target_properties(glowbug_com PROPERTIES GLOWBUG_COM_FILE ${out} GLOWBUG_IMAGE_FILE ${image}
+                        GLOWBUG_PLACES_FILE ${places} GLOWBUG_MEMORY_TOP_FILE ${top}
                         GLOWBUG_ELF_FILE ${elf} GLOWBUG_UNPACKER_FILE ${unpacker})
 endfunction()
 

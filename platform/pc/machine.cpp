@@ -37,12 +37,28 @@ void Host::WaitUntil(Machine& machine, uint64_t us) {
 }
 
 Machine::Machine(const Config& config)
-    : config_(config), clock_(config.clock), keyboard_(config.port60) {
+    : config_(config),
+      data_(config.data != nullptr ? *config.data : BuiltInProgramData()),
+      clock_(config.clock),
+      keyboard_(config.port60) {
+  LoadProgramData();
   PowerOn();
 }
 
 Machine::~Machine() {
   if (CurrentMachine == this) CurrentMachine = nullptr;
+}
+
+void Machine::LoadProgramData() {
+  // Before anything can map the objects themselves: from the first far address on, the
+  // program sees the loaded bytes.
+  memory_.Load(LogoBlock, data_.logo.data(), LogoBytes);
+  memory_.Load(ScrollTextBlock, data_.scrollText.data(), ScrollTextBytes);
+  memory_.Load(TitleFont, data_.titleFont.data(), FontBytes);
+  memory_.Load(&ScrollRows, reinterpret_cast<uint8_t*>(&data_.scrollRows), sizeof ScrollRows);
+  memory_.Load(CreditLines, reinterpret_cast<uint8_t*>(data_.creditLines.data()),
+               sizeof CreditLines);
+  config_.data = nullptr;  // the machine's own copy is the one in force
 }
 
 void Machine::PowerOn() {

@@ -26,6 +26,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/keyboard_controller.h"
 #include "platform/pc/memory.h"
+#include "platform/pc/program_data.h"
 #include "platform/pc/vga.h"
 #include "platform/platform.h"
 
@@ -47,6 +48,7 @@ struct Config {
   bool dosBreak = false;             // DOS's BREAK ON: Ctrl-C checks in every function above 0Ch
   uint8_t port60 = 0x00;             // the controller's last byte: 00h until a key has been touched
   const uint8_t* romFont = nullptr;  // 4096 bytes of 8x16 glyphs at power-on; null: blank
+  const ProgramData* data = nullptr;  // the show the program is loaded with; null: built-in
   Clock::Kind clock = Clock::Kind::Virtual;
 };
 
@@ -102,6 +104,8 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   const Config& config() const { return config_; }
+  // The program's constant data as this machine loaded it.
+  const ProgramData& data() const { return data_; }
   Memory& memory() { return memory_; }
   const Memory& memory() const { return memory_; }
   Vga& vga() { return vga_; }
@@ -160,8 +164,10 @@ class Machine {
   void DeliverDue();
   void Dispatch(uint8_t vector, Registers& regs);
   void PowerOn();
+  void LoadProgramData();
 
   Config config_;
+  ProgramData data_;
   Memory memory_;
   Vga vga_;
   Clock clock_;
