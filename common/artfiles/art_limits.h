@@ -14,5 +14,8 @@ constexpr uint32_t MostCells = 1000000;
 // An XBIN of MostCells, compressed at its worst (3 bytes a cell), with a 512-glyph font of 32
 // lines and the longest SAUCE comment, fits with room to spare.
 constexpr size_t MostArtFileBytes = 4 << 20;
+// A PSF font, unpacked: Debian's largest console fonts (512 glyphs of 32x32 with a Unicode
+// table) are under 100 KiB.
+constexpr size_t MostFontFileBytes = 1 << 20;
 
 }  // namespace artfiles

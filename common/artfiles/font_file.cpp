@@ -23,8 +23,4 @@ F16Font ReadF16(const std::filesystem::path& path) {
   return ParseF16(bytes, path.string());
 }
 
-void WriteF16(const std::filesystem::path& path, const F16Font& font) {
-  WriteFileBytes(path, font);
-}
-
 }  // namespace artfiles

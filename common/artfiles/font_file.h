@@ -16,6 +16,5 @@ using F16Font = std::array<uint8_t, F16Bytes>;
 // Throws ArtFileError, naming `file`, when the size is not exactly 4096 bytes.
 F16Font ParseF16(std::span<const uint8_t> bytes, const std::string& file);
 F16Font ReadF16(const std::filesystem::path& path);
-void WriteF16(const std::filesystem::path& path, const F16Font& font);
 
 }  // namespace artfiles

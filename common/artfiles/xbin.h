@@ -28,9 +28,6 @@ struct XBinImage {
   std::vector<uint8_t> cells;  // width * height (character, attribute) pairs
   std::optional<SauceRecord> sauce;
 
-  size_t CellIndex(int column, int row) const {
-    return (static_cast<size_t>(row) * width + static_cast<size_t>(column)) * 2;
-  }
   bool operator==(const XBinImage&) const = default;
 };
 

@@ -1,7 +1,7 @@
 // glowbug-art: the chores of keeping the art files.
 //   glowbug-art layout ScrollTextBlock.xb   lays the loaded part out from the drawn banner
-//   glowbug-art font FILE.xb FONT.f16       puts a character set into a drawing
-//   glowbug-art info FILE                   header and SAUCE of an .xb, .bin or .f16
+//   glowbug-art font FILE.xb FONT           puts a character set (.f16, PSF) into a drawing
+//   glowbug-art info FILE                   header and SAUCE of a drawing, or a font's size
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -13,7 +13,8 @@
 
 #include "common/artfiles/art_file_error.h"
 #include "common/artfiles/bin_file.h"
-#include "common/artfiles/font_file.h"
+#include "common/artfiles/character_set.h"
+#include "common/artfiles/drawing_file.h"
 #include "common/artfiles/xbin.h"
 #include "common/command_line/command_line.h"
 #include "common/files/output_file.h"
@@ -25,21 +26,23 @@ namespace {
 
 const char* const Usage =
     "usage: glowbug-art layout ScrollTextBlock.xb\n"
-    "       glowbug-art font FILE.xb FONT.f16\n"
-    "       glowbug-art info FILE.xb|FILE.bin|FILE.f16\n"
+    "       glowbug-art font FILE.xb FONT\n"
+    "       glowbug-art info FILE.xb|FILE.bin|FILE.ans|FONT\n"
     "       glowbug-art --help | --version\n"
     "The chores of keeping Glowbug's art files:\n"
     "  layout FILE.xb        lays the loaded part of the scroll text out anew from the drawn\n"
     "                        banner, in place\n"
-    "  font FILE.xb F.f16    puts the 8x16 character set F.f16 into the drawing, in place\n"
-    "  info FILE             the header and the SAUCE record of an XBIN, BIN or .f16 file\n"
+    "  font FILE.xb FONT     puts the 8x16 character set FONT (.f16, .psf, .psf.gz: the\n"
+    "                        first 256 glyphs) into the drawing, in place\n"
+    "  info FILE             the size and SAUCE record of an XBIN, BIN or ANSI (.ans)\n"
+    "                        drawing, or a character set's glyphs (.f16, .psf, .psf.gz)\n"
     "  --help                this text\n"
     "  --version             the version\n"
     "What was done, or the file's facts, go to standard output; errors to standard error.\n"
     "An .xb is rewritten under a temporary name in its folder and renamed when complete (a\n"
     "symbolic link's file is replaced, keeping its mode; a read-only file is refused). Art\n"
     "files of at most 1000 columns, 10000 lines and 1000000 cells (4 MiB), character sets of\n"
-    "4096 bytes, regular files only.\n"
+    "8x16 glyphs (a .f16 of 4096 bytes, a PSF of 1 MiB unpacked), regular files only.\n"
     "Exit codes: 0 done; 1 a file cannot be read, is not what it says or cannot be written;\n"
     "2 bad arguments.\n";
 
@@ -100,7 +103,7 @@ int Font(const std::filesystem::path& path, const std::filesystem::path& fontPat
     throw Refusal{"'" + files::ShownName(path.string()) +
                   "' is the character set itself: the drawing would replace it"};
   artfiles::XBinImage image = artfiles::ReadXBin(path);
-  const artfiles::F16Font font = artfiles::ReadF16(fontPath);
+  const artfiles::F16Font font = artfiles::ReadCharacterSet(fontPath);
   image.fontHeight = 16;
   image.font.assign(font.begin(), font.end());
   artfiles::WriteXBin(path, image);
@@ -109,11 +112,26 @@ int Font(const std::filesystem::path& path, const std::filesystem::path& fontPat
   return 0;
 }
 
+bool IsFontName(const std::filesystem::path& path) {
+  std::string name = path.filename().string();
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const std::string end : {".f16", ".psf", ".psfu", ".psf.gz"})
+    if (name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0)
+      return true;
+  return false;
+}
+
 int Info(const std::filesystem::path& path) {
-  const std::string extension = path.extension().string();
-  if (extension == ".f16") {
-    artfiles::ReadF16(path);
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (IsFontName(path)) {
+    artfiles::ReadCharacterSet(path);
     std::printf("%s: 256 glyphs of 16 rows\n", files::ShownName(path.string()).c_str());
+  } else if (extension == ".ans") {
+    const artfiles::Drawing drawing = artfiles::ReadDrawing(path);
+    std::printf("%s: ANSI, %u x %u cells, %s\n", files::ShownName(path.string()).c_str(),
+                drawing.width, drawing.height, drawing.iceColours ? "iCE colours" : "blink");
+    PrintSauce(drawing.sauce);
   } else if (extension == ".bin") {
     const artfiles::BinImage image = artfiles::ReadBin(path);
     std::printf("%s: BIN, %u x %u cells\n", files::ShownName(path.string()).c_str(), image.width,

@@ -1,5 +1,7 @@
-// Art files as the VGA would show them: XBIN with its own font, palette and blink mode, BIN
-// with the ordinary character set and the default palette, read by the formats library.
+// Art files as the VGA would show them, read through artfiles::ReadDrawing: an XBIN with its
+// own font, palette and blink mode; a BIN or an ANSI drawing with the ordinary character set
+// and the default palette; iCE colours (SAUCE's flag, XBIN's non-blink) as bright
+// backgrounds.
 #pragma once
 
 #include <string>
@@ -13,9 +15,9 @@ struct FileDrawing {
   bool blinkOff = false;  // blinking cells in their off phase
 };
 
-// Draws an .xb or .bin file; throws artfiles::ArtFileError naming the file when it cannot.
-// `note` tells what the picture takes from elsewhere (a font or palette the file lacks).
-Picture DrawXBinFile(const std::string& path, const FileDrawing& how, std::string& note);
-Picture DrawBinFile(const std::string& path, const FileDrawing& how, std::string& note);
+// Draws an .xb, .bin or .ans file; throws artfiles::ArtFileError naming the file when it
+// cannot. `note` tells what the picture takes from elsewhere (a font the file lacks, a width
+// no SAUCE record gave).
+Picture DrawArtFile(const std::string& path, const FileDrawing& how, std::string& note);
 
 }  // namespace render_tool

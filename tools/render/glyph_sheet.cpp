@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "common/artfiles/font_file.h"
+#include "common/artfiles/character_set.h"
 
 namespace render_tool {
 
 Picture DrawGlyphSheet(const std::string& path, int cells) {
-  const artfiles::F16Font font = artfiles::ReadF16(path);
+  const artfiles::F16Font font = artfiles::ReadCharacterSet(path);
   // White on a checkerboard of black and blue, so that each glyph's own cell shows, and its
   // ninth dot with 9-dot cells.
   std::vector<uint8_t> screen(16 * 16 * 2);

@@ -7,8 +7,8 @@
 
 namespace render_tool {
 
-// The .f16 file at `path`; throws artfiles::ArtFileError naming it when it is not one
-// FontImage (4096 bytes).
+// The character set at `path` (.f16, .psf, .psf.gz); throws artfiles::ArtFileError naming
+// it when it is not 256 glyphs of 8x16.
 Picture DrawGlyphSheet(const std::string& path, int cells);
 
 }  // namespace render_tool

@@ -31,15 +31,15 @@ bool EndsWith(const std::string& text, const char* suffix) {
 bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture, std::string& note,
               std::string& error) {
   const render_tool::FileDrawing how{options.cells, options.blinkOff};
-  if (EndsWith(options.input, ".f16")) {
+  if (EndsWith(options.input, ".f16") || EndsWith(options.input, ".psf") ||
+      EndsWith(options.input, ".psf.gz")) {
     picture = render_tool::DrawGlyphSheet(options.input, options.cells);
-  } else if (EndsWith(options.input, ".xb")) {
-    picture = render_tool::DrawXBinFile(options.input, how, note);
-  } else if (EndsWith(options.input, ".bin")) {
-    picture = render_tool::DrawBinFile(options.input, how, note);
+  } else if (EndsWith(options.input, ".xb") || EndsWith(options.input, ".bin") ||
+             EndsWith(options.input, ".ans")) {
+    picture = render_tool::DrawArtFile(options.input, how, note);
   } else {
-    error =
-        files::ShownName(options.input) + ": not a kind of file this tool reads (.xb, .bin, .f16)";
+    error = files::ShownName(options.input) +
+            ": not a kind of file this tool reads (.xb, .bin, .ans, .f16, .psf, .psf.gz)";
     return false;
   }
   return true;

@@ -14,8 +14,10 @@ const char* const Usage =
     "Draws text-mode art as a VGA shows it in mode 3 and writes a palette PNG to OUT.png;\n"
     "messages go to standard error.\n"
     "  FILE                an XBIN (.xb) with its font, palette and blink mode; a BIN\n"
-    "                      (.bin: 160 columns, or SAUCE's width) in the ordinary set;\n"
-    "                      a character set (.f16: its 256 glyphs as a 16 x 16 sheet)\n"
+    "                      (.bin: 160 columns, or SAUCE's width) or an ANSI drawing\n"
+    "                      (.ans: 80 columns, or SAUCE's width) in the ordinary set, with\n"
+    "                      SAUCE's iCE colours as bright backgrounds; a character set\n"
+    "                      (.f16, .psf, .psf.gz: its 256 glyphs as a 16 x 16 sheet)\n"
     "  --screen MS         the program's screen on the software PC at its first wait at\n"
     "                      or after MS virtual milliseconds (at most 600000)\n"
     "  --key MS:CODE       with --screen: a key (make code in hex) goes down at MS\n"
@@ -32,7 +34,8 @@ const char* const Usage =
     "  --help              this text\n"
     "  --version           the version\n"
     "Art files of at most 1000 columns, 10000 lines and 1000000 cells (4 MiB), character\n"
-    "sets of 4096 bytes, regular files only; pictures of at most 1073741824 dots.\n"
+    "sets of 8x16 glyphs (a .f16 of 4096 bytes, a PSF of 1 MiB unpacked), regular files\n"
+    "only; pictures of at most 1073741824 dots.\n"
     "Exit codes: 0 written; 1 the input cannot be read or the picture written; 2 bad\n"
     "arguments.\n";
 

@@ -1,0 +1,319 @@
+#include "common/artfiles/ansi_file.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/artfiles/art_file_error.h"
+#include "common/artfiles/art_limits.h"
+#include "common/artfiles/drawing_file.h"
+#include "common/artfiles/file_bytes.h"
+#include "common/artfiles/plural.h"
+
+namespace artfiles {
+namespace {
+
+constexpr uint8_t Esc = 0x1B;
+constexpr uint8_t CtrlZ = 0x1A;
+constexpr uint8_t Blank = 0x20;
+constexpr uint8_t DefaultAttribute = 0x07;
+// ANSI numbers its colours red-first; the PC's attribute bits are blue, green, red.
+constexpr std::array<uint8_t, 8> PcColour = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr size_t MostParameters = 16;
+// Parameters are clamped here; no canvas is this large, and the arithmetic cannot overflow.
+constexpr int MostParameterValue = 65535;
+
+// The VGA's default 16 colours, as the BIOS programs the DAC in mode 3 (6-bit levels 0, 2Ah,
+// 15h, 3Fh, shown at 8 bits).
+constexpr std::array<std::array<uint8_t, 3>, 16> VgaColours = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+class Canvas {
+ public:
+  Canvas(uint16_t width, bool ice, const std::string& file)
+      : width_(width), ice_(ice), file_(file) {}
+
+  void Byte(uint8_t byte) {
+    switch (byte) {
+      case '\r':
+        x_ = 0;
+        return;
+      case '\n':
+        x_ = 0;
+        Down(1);
+        return;
+      case '\t':
+        // Eight columns on, as ansilove reads it (not to the next tab stop).
+        x_ = std::min(static_cast<int>(width_), x_ + 8);
+        return;
+      default:
+        Put(byte);
+    }
+  }
+
+  void Sequence(char final, const std::vector<int>& p, bool privateMarker) {
+    if (privateMarker) return;
+    const auto arg = [&](size_t i, int otherwise) {
+      return i < p.size() && p[i] > 0 ? p[i] : otherwise;
+    };
+    switch (final) {
+      case 'A':
+        y_ = std::max(0, y_ - arg(0, 1));
+        break;
+      case 'B':
+        Down(arg(0, 1));
+        break;
+      case 'C':
+        // Past the last column the cursor waits there, and the next character starts the next
+        // row, as ansilove reads it.
+        x_ = std::min(static_cast<int>(width_), x_ + arg(0, 1));
+        break;
+      case 'D':
+        x_ = std::max(0, std::min(x_, static_cast<int>(width_) - 1) - arg(0, 1));
+        break;
+      case 'H':
+      case 'f':
+        y_ = std::min(arg(0, 1) - 1, RowBound());
+        x_ = std::min(arg(1, 1) - 1, static_cast<int>(width_) - 1);
+        break;
+      case 's':
+        savedX_ = x_;
+        savedY_ = y_;
+        break;
+      case 'u':
+        x_ = savedX_;
+        y_ = savedY_;
+        break;
+      case 'J':
+        if (!p.empty() && p[0] == 2) {
+          cells_.clear();
+          rows_ = 0;
+          x_ = y_ = 0;
+        }
+        break;
+      case 'K':
+        EraseLine(p.empty() ? 0 : p[0]);
+        break;
+      case 'm':
+        Select(p);
+        break;
+      case 't':
+        TrueColour(p);
+        break;
+      default:
+        break;
+    }
+  }
+
+  AnsiImage Take() && {
+    AnsiImage image;
+    image.width = width_;
+    image.height = static_cast<uint16_t>(rows_);
+    cells_.resize(static_cast<size_t>(rows_) * width_ * 2);
+    image.cells = std::move(cells_);
+    image.iceColours = ice_;
+    return image;
+  }
+
+ private:
+  // A row far below the bounds is still only a number until something is drawn on it.
+  static int RowBound() { return static_cast<int>(MostLines); }
+
+  void Down(int count) { y_ = std::min(y_ + count, RowBound()); }
+
+  uint8_t Attribute() const {
+    const uint8_t fg =
+        foreground_ ? *foreground_ : static_cast<uint8_t>(PcColour[fg_] | (bold_ ? 8 : 0));
+    const uint8_t bg =
+        background_ ? *background_ : static_cast<uint8_t>(PcColour[bg_] | (blink_ ? 8 : 0));
+    return inverse_ ? static_cast<uint8_t>(fg << 4 | bg) : static_cast<uint8_t>(bg << 4 | fg);
+  }
+
+  void Grow(int row) {
+    const size_t rows = static_cast<size_t>(row) + 1;
+    if (rows > MostLines || rows * width_ > MostCells)
+      throw ArtFileError(file_, "it draws on line " + std::to_string(rows) + " of " +
+                                    Count(width_, "column", "columns") +
+                                    ", more than this reads (" + std::to_string(MostLines) +
+                                    " lines, " + std::to_string(MostCells) + " cells at most)");
+    if (rows <= rows_) return;
+    if (cells_.size() < rows * width_ * 2) {
+      const size_t grown = std::max(rows * width_ * 2, cells_.size() * 2);
+      size_t have = cells_.size();
+      cells_.resize(std::min(grown, static_cast<size_t>(MostCells) * 2));
+      for (; have < cells_.size(); have += 2) {
+        cells_[have] = Blank;
+        cells_[have + 1] = DefaultAttribute;
+      }
+    }
+    rows_ = rows;
+  }
+
+  void Set(int column, int row, uint8_t character, uint8_t attribute) {
+    Grow(row);
+    const size_t at = (static_cast<size_t>(row) * width_ + static_cast<size_t>(column)) * 2;
+    cells_[at] = character;
+    cells_[at + 1] = attribute;
+  }
+
+  void Put(uint8_t character) {
+    if (x_ >= width_) Wrap();
+    Set(x_, y_, character, Attribute());
+    // The last column's character takes the cursor down at once, as the PC's console does:
+    // a full row followed by CR LF leaves an empty row.
+    if (++x_ >= width_) Wrap();
+  }
+
+  void Wrap() {
+    x_ = 0;
+    Down(1);
+  }
+
+  void EraseLine(int mode) {
+    const int column = std::min(x_, static_cast<int>(width_) - 1);
+    int from = column, to = width_ - 1;
+    if (mode == 1) from = 0, to = column;
+    if (mode == 2) from = 0;
+    if (mode < 0 || mode > 2) return;
+    for (int c = from; c <= to; ++c) Set(c, y_, Blank, Attribute());
+  }
+
+  void Select(const std::vector<int>& p) {
+    if (p.empty()) return Select(std::vector<int>{0});
+    for (const int value : p) {
+      if (value == 0) {
+        fg_ = 7, bg_ = 0;
+        bold_ = blink_ = inverse_ = false;
+        foreground_.reset();
+        background_.reset();
+      } else if (value == 1) {
+        bold_ = true;
+      } else if (value == 5) {
+        blink_ = true;
+      } else if (value == 7) {
+        inverse_ = true;
+      } else if (value >= 30 && value <= 37) {
+        fg_ = static_cast<uint8_t>(value - 30);
+        foreground_.reset();
+      } else if (value == 39) {
+        fg_ = 7;
+        foreground_.reset();
+      } else if (value >= 40 && value <= 47) {
+        bg_ = static_cast<uint8_t>(value - 40);
+        background_.reset();
+      } else if (value == 49) {
+        bg_ = 0;
+        background_.reset();
+      }
+    }
+  }
+
+  void TrueColour(const std::vector<int>& p) {
+    if (p.size() != 4) return;
+    const auto level = [](int v) { return static_cast<uint8_t>(std::min(v, 255)); };
+    if (p[0] == 1) {
+      foreground_ = NearestVgaColour(level(p[1]), level(p[2]), level(p[3]));
+    } else if (p[0] == 0) {
+      // Without iCE a bright background would blink: the nearest of the dark eight.
+      background_ = NearestVgaColour(level(p[1]), level(p[2]), level(p[3]), !ice_);
+    }
+  }
+
+  uint16_t width_;
+  bool ice_;
+  const std::string& file_;
+  std::vector<uint8_t> cells_;
+  size_t rows_ = 0;
+  int x_ = 0, y_ = 0, savedX_ = 0, savedY_ = 0;
+  uint8_t fg_ = 7, bg_ = 0;
+  bool bold_ = false, blink_ = false, inverse_ = false;
+  std::optional<uint8_t> foreground_, background_;  // 24-bit colours, as the nearest of 16
+};
+
+uint16_t WidthOf(const std::optional<SauceRecord>& sauce, const std::string& file) {
+  if (!sauce || sauce->dataType != SauceDataCharacter || sauce->tInfo1 == 0)
+    return AnsiDefaultWidth;
+  if (sauce->tInfo1 > MostColumns)
+    throw ArtFileError(file, "its SAUCE record gives a width of " + std::to_string(sauce->tInfo1) +
+                                 " columns, more than this reads (" + std::to_string(MostColumns) +
+                                 " at most)");
+  return sauce->tInfo1;
+}
+
+}  // namespace
+
+uint8_t NearestVgaColour(uint8_t red, uint8_t green, uint8_t blue, bool darkOnly) {
+  uint8_t best = 0;
+  int bestDistance = 1 << 30;
+  for (uint8_t i = 0; i < (darkOnly ? 8 : 16); ++i) {
+    const int dr = red - VgaColours[i][0], dg = green - VgaColours[i][1],
+              db = blue - VgaColours[i][2];
+    const int distance = dr * dr + dg * dg + db * db;
+    if (distance < bestDistance) best = i, bestDistance = distance;
+  }
+  return best;
+}
+
+AnsiImage ParseAnsi(std::span<const uint8_t> bytes, const std::string& file) {
+  const SaucedFile split = SplitSauce(bytes, file);
+  const bool ice = split.sauce && (split.sauce->flags & SauceFlagIceColours) != 0;
+  Canvas canvas(WidthOf(split.sauce, file), ice, file);
+  const std::span<const uint8_t> in = split.data;
+  std::vector<int> parameters;
+  for (size_t at = 0; at < in.size(); ++at) {
+    const uint8_t byte = in[at];
+    if (byte == CtrlZ) break;
+    if (byte != Esc || at + 1 >= in.size() || in[at + 1] != '[') {
+      canvas.Byte(byte);
+      continue;
+    }
+    // A control sequence: parameter bytes 30h-3Fh, intermediates 20h-2Fh, one final byte
+    // 40h-7Eh. One the file ends inside is dropped.
+    size_t end = at + 2;
+    const bool privateMarker = end < in.size() && in[end] >= 0x3C && in[end] <= 0x3F;
+    parameters.clear();
+    int value = -1;
+    for (; end < in.size() && in[end] >= 0x20 && in[end] <= 0x3F; ++end) {
+      const uint8_t c = in[end];
+      if (c >= '0' && c <= '9') {
+        value = std::min(MostParameterValue, std::max(value, 0) * 10 + (c - '0'));
+      } else if (c == ';') {
+        if (parameters.size() < MostParameters) parameters.push_back(std::max(value, 0));
+        value = -1;
+      }
+    }
+    if (value >= 0 && parameters.size() < MostParameters) parameters.push_back(value);
+    if (end >= in.size()) break;
+    if (in[end] >= 0x40 && in[end] <= 0x7E) {
+      canvas.Sequence(static_cast<char>(in[end]), parameters, privateMarker);
+      at = end;
+    } else {
+      at = end - 1;  // not a sequence after all: the byte that broke it is read as text
+    }
+  }
+  AnsiImage image = std::move(canvas).Take();
+  image.sauce = split.sauce;
+  return image;
+}
+
+AnsiImage ReadAnsi(const std::filesystem::path& path) {
+  const std::vector<uint8_t> bytes = ReadFileBytes(path, MostArtFileBytes, "an ANSI drawing");
+  return ParseAnsi(bytes, path.string());
+}
+
+}  // namespace artfiles

@@ -1,0 +1,16 @@
+// A character set for mode 3, whatever file it came from: 256 glyphs of 8x16.
+#pragma once
+
+#include <filesystem>
+
+#include "common/artfiles/font_file.h"
+
+namespace artfiles {
+
+// A .f16 (4096 bytes), a PSF1 or PSF2 font of 8x16 glyphs (its first 256; .psf.gz read
+// through zlib), or the font inside an .xb, chosen by the name's extension (of any case).
+// Throws ArtFileError naming the file for a wrong size or glyph size (saying what it must
+// be), an .xb without a font, or a file past the readers' bounds.
+F16Font ReadCharacterSet(const std::filesystem::path& path);
+
+}  // namespace artfiles

@@ -1,0 +1,33 @@
+// One drawing, whatever file it came from: the cells as the colour text page holds them and
+// what the file says about showing them. The kit and the tools read art through this.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "common/artfiles/sauce.h"
+
+namespace artfiles {
+
+struct Drawing {
+  uint16_t width = 0, height = 0;
+  std::vector<uint8_t> cells;  // (character, attribute) pairs, row-major
+  bool iceColours = false;     // attribute bit 7 is a bright background instead of blink
+  std::vector<uint8_t> font;   // empty, or 4096 bytes: 256 glyphs of 8x16, the file's own
+  std::optional<std::array<uint8_t, 48>> palette;  // 16 colours of 6-bit R, G, B
+  std::optional<SauceRecord> sauce;
+};
+
+// An .xb, .bin or .ans, chosen by the name's extension (of any case). Throws ArtFileError
+// naming the file for an extension it does not know, a file past the readers' bounds
+// (art_limits.h) or one that is not well formed; an XBIN font that is not 256 glyphs of 16
+// rows is refused, as mode 3 could not show it.
+Drawing ReadDrawing(const std::filesystem::path& path);
+
+// SAUCE's TFlags bit 0: iCE colours, the scene's name for bright backgrounds.
+constexpr uint8_t SauceFlagIceColours = 0x01;
+
+}  // namespace artfiles

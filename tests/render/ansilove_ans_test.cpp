@@ -1,0 +1,258 @@
+// The .ans reader against ansilove's rendering of the same file, dot for dot, with 8-dot
+// cells: one small file for each rule of the reading, then files shaped as the editors write
+// them. ansilove reads neither SAUCE's width nor its iCE flag for .ans from its command line,
+// so each case passes them as -c and -i; it draws PabloDraw's 24-bit colours as they are, so
+// those pictures are brought to the nearest of the VGA's 16 before they are compared.
+// Our cells are drawn with ansilove's own glyphs, read from its drawing of a BIN of all 256
+// characters: its VGA font is not Debian's dot for dot ('f' and 'v' sit a dot apart), and
+// this compares the reading, not two copies of a font.
+// ansilove lacks some of what the PC's ANSI.SYS does (SGR 39 and 49, EL, a CR not before a
+// LF, ESC[m as ESC[0m); the cases here keep to what both do, and ansi_file_test.cpp has the
+// rest.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/artfiles/ansi_file.h"
+#include "common/artfiles/drawing_file.h"
+#include "common/artfiles/font_file.h"
+#include "common/artfiles/sauce.h"
+#include "common/png/png_image.h"
+#include "render/palette.h"
+#include "render/rasterizer.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+bool HaveAnsilove() {
+  return std::system("command -v ansilove >/dev/null 2>&1") == 0;
+}
+
+std::string OutPath(const std::string& name) {
+  return std::string(GLOWBUG_RENDER_TEST_OUT) + "/" + name;
+}
+
+Bytes Text(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct SauceFields {
+  uint16_t width = 0;  // 0: no SAUCE record
+  bool ice = false;
+  std::vector<std::string> comments;
+};
+
+SauceFields Sauce(uint16_t width, bool ice = false, std::vector<std::string> comments = {}) {
+  return SauceFields{width, ice, std::move(comments)};
+}
+
+Bytes WithSauce(const Bytes& data, const SauceFields& fields) {
+  if (fields.width == 0) return data;
+  artfiles::SauceRecord sauce;
+  sauce.title = "fixture";
+  sauce.author = "glowbug";
+  sauce.date = "20261225";
+  sauce.dataType = artfiles::SauceDataCharacter;
+  sauce.fileType = 1;
+  sauce.tInfo1 = fields.width;
+  sauce.flags = fields.ice ? artfiles::SauceFlagIceColours : 0;
+  sauce.comments = fields.comments;
+  return data + artfiles::SauceTrailer(sauce, static_cast<uint32_t>(data.size()));
+}
+
+// Every character from 20h up, 64 to a line, in cycling colours.
+Bytes AllGlyphs() {
+  Bytes out;
+  for (int code = 0x20; code < 0x100; ++code) {
+    if (code % 64 == 0) out = out + Text("\r\n");
+    if (code % 8 == 0) out = out + Text("\x1b[" + std::to_string(30 + code / 8 % 8) + "m");
+    out.push_back(static_cast<uint8_t>(code == 0x7F ? 0xFE : code));
+  }
+  return out;
+}
+
+Bytes EveryColourPair() {
+  Bytes out;
+  for (int bold = 0; bold < 2; ++bold)
+    for (int bg = 0; bg < 8; ++bg) {
+      out = out + Text("\x1b[0" + std::string(bold ? ";1" : "") + ";4" + std::to_string(bg) + "m");
+      for (int fg = 0; fg < 8; ++fg) out = out + Text("\x1b[3" + std::to_string(fg) + "m\xdb\xb1o");
+      out = out + Text("\x1b[0m\r\n");
+    }
+  return out;
+}
+
+Bytes TallDrawing() {
+  Bytes out;
+  for (int row = 0; row < 60; ++row)
+    out = out + Text("\x1b[" + std::to_string(31 + row % 7) + "m" + "row " + std::to_string(row) +
+                     std::string(1, static_cast<char>(0xB0 + row % 3)) + "\r\n");
+  return out;
+}
+
+struct Case {
+  const char* name;
+  Bytes data;
+  SauceFields sauce;
+  bool trueColours = false;
+};
+
+std::vector<Case> Cases() {
+  return {
+      {"sgr-colours", EveryColourPair(), {}},
+      {"sgr-reset", Text("\x1b[1;33;44mbright\x1b[0m plain \x1b[5;32;45mgreen\x1b[0mreset"), {}},
+      {"sgr-bold-after-colour", Text("\x1b[31mred \x1b[1mbright red \x1b[34mbright blue"), {}},
+      {"sgr-blink-off", Text("\x1b[5;41;37mblink\x1b[0m \x1b[5;1;46;30mmore"), Sauce(80)},
+      {"sgr-blink-ice", Text("\x1b[5;41;37mbright bg\x1b[0m \x1b[5;1;46;30mmore"), Sauce(80, true)},
+      {"sgr-inverse", Text("\x1b[33;44mplain\x1b[7minverse\x1b[0;7mdefault inverse"), {}},
+      {"cursor-moves",
+       Text("start\x1b[2Bdown\x1b[Aup\x1b[5Cright\x1b[3Dleft\x1b[9Aclamped\x1b[99Cedge"),
+       {}},
+      {"cursor-position", Text("\x1b[5;10Hat 5,10\x1b[2;3fat 2,3\x1b[Hhome\x1b[7;Hrow7"), {}},
+      {"save-restore", Text("one\x1b[s\x1b[3;20Hfar\x1b[utwo"), {}},
+      {"erase-display", Text("gone gone gone\r\n\x1b[2Jkept\r\nkept too"), {}},
+      {"cr-lf-tab", Text("a\tb\tc\r\nline\r\n\ttab first\nafter a lone lf"), {}},
+      {"wrap-80", Text(std::string(85, 'w') + "\r\n" + std::string(80, 'e') + "\r\nnext"), {}},
+      {"wrap-sauce-width", Text(std::string(50, 'n') + "\r\n" + std::string(40, 'x') + "next"),
+       Sauce(40)},
+      {"ctrl-z-ends",
+       Text("drawn\r\n\x1a"
+            "after the end"),
+       {}},
+      {"control-glyphs",
+       Text("\x01\x02\x03\x04\x05\x06\x07\x08\x0b\x0c\x0e\x0f\x10\x11\x12\x13\x14\x15\x16"
+            "\x17\x18\x19\x1c\x1d\x1e\x1f"),
+       {}},
+      {"unknown-sequences", Text("a\x1b[?7hb\x1b[=1hc\x1b[!pd"), {}},
+      {"all-glyphs", AllGlyphs(), {}},
+      // As the editors write them.
+      {"pablodraw-24-bit",
+       Text("\x1b[0m\x1b[1;255;85;85t\x1b[0;0;0;170tred on blue \x1b[1;250;250;90t"
+            "\x1b[0;170;85;0tyellow on brown \x1b[1;10;10;10t\x1b[0;85;255;255tnear black"),
+       Sauce(80, true), true},
+      {"sauce-comments", Text("\x1b[0;1;37mcommented\x1b[0m\r\n"),
+       Sauce(80, false, {"a comment", "two"})},
+      {"ice-on", EveryColourPair() + Text("\x1b[5;47;30mbright\x1b[0m"), Sauce(80, true)},
+      {"ice-off", EveryColourPair() + Text("\x1b[5;47;30mblinks\x1b[0m"), Sauce(80, false)},
+      {"taller-than-a-screen", TallDrawing(), Sauce(80)},
+  };
+}
+
+std::array<uint8_t, 3> VgaRgb(uint8_t index) {
+  const render::Rgb colour = render::DefaultPalette()[index];
+  return {colour.r, colour.g, colour.b};
+}
+
+bool Run(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// ansilove's glyphs: its drawing of 16 x 16 cells of white on black, codes 0 to 255.
+artfiles::F16Font AnsiloveGlyphs() {
+  Bytes cells;
+  for (int code = 0; code < 256; ++code)
+    cells.insert(cells.end(), {static_cast<uint8_t>(code), 0x0F});
+  const std::string in = OutPath("ansilove-glyphs.bin"), out = OutPath("ansilove-glyphs.png");
+  WriteBytes(in, cells);
+  artfiles::F16Font font{};
+  render::RgbImage picture;
+  std::string error;
+  if (!Run("ansilove -q -c 16 -o '" + out + "' '" + in + "'") ||
+      !render::ReadPngRgb(out, picture, error) || picture.width != 128 || picture.height != 256) {
+    ADD_FAILURE() << "ansilove did not draw its glyphs as 128 x 256: " << error;
+    return font;
+  }
+  for (int code = 0; code < 256; ++code)
+    for (int row = 0; row < 16; ++row)
+      for (int dot = 0; dot < 8; ++dot) {
+        const size_t at =
+            (static_cast<size_t>(code / 16 * 16 + row) * 128 + code % 16 * 8 + dot) * 3;
+        if (picture.rgb[at] | picture.rgb[at + 1] | picture.rgb[at + 2])
+          font[static_cast<size_t>(code) * 16 + row] |= static_cast<uint8_t>(0x80 >> dot);
+      }
+  return font;
+}
+
+class AnsiloveAns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveAnsilove()) GTEST_SKIP() << "ansilove is not installed (Debian package ansilove)";
+    font_ = AnsiloveGlyphs();
+  }
+  artfiles::F16Font font_{};
+};
+
+TEST_F(AnsiloveAns, EachRuleDrawsAsAnsiloveDrawsIt) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const std::string in = OutPath(std::string("ans-") + c.name + ".ans");
+    const std::string theirs = OutPath(std::string("ansilove-ans-") + c.name + ".png");
+    WriteBytes(in, WithSauce(c.data, c.sauce));
+    std::remove(theirs.c_str());
+    const uint16_t columns = c.sauce.width ? c.sauce.width : 80;
+    const std::string command = std::string("ansilove -q ") + (c.sauce.ice ? "-i " : "") + "-c " +
+                                std::to_string(columns) + " -o '" + theirs + "' '" + in +
+                                "' >/dev/null 2>&1";
+    render::RgbImage picture;
+    std::string error;
+    if (std::system(command.c_str()) != 0 || !render::ReadPngRgb(theirs, picture, error)) {
+      ADD_FAILURE() << command << " drew no picture " << error;
+      continue;
+    }
+
+    const artfiles::Drawing drawing = artfiles::ReadDrawing(in);
+    EXPECT_EQ(drawing.iceColours, c.sauce.ice);
+    render::TextScreen screen;
+    screen.cells = drawing.cells.data();
+    screen.columns = drawing.width;
+    screen.rows = drawing.height;
+    screen.font = render::Glyphs{font_.data(), 16};
+    screen.cursor.hidden = true;
+    screen.cellWidth = 8;
+    screen.blink = !drawing.iceColours;
+    const int width = render::ImageWidth(screen), height = render::ImageHeight(screen);
+    if (picture.width != width || picture.height != height) {
+      ADD_FAILURE() << "ansilove drew " << picture.width << " x " << picture.height << ", we draw "
+                    << width << " x " << height << ": see " << theirs;
+      continue;
+    }
+    std::vector<uint8_t> ours(static_cast<size_t>(width) * height);
+    render::Rasterize(screen, ours.data(), width);
+
+    int differing = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+      const uint8_t* b = &picture.rgb[3 * i];
+      const std::array<uint8_t, 3> theirsRgb =
+          c.trueColours ? VgaRgb(artfiles::NearestVgaColour(b[0], b[1], b[2]))
+                        : std::array<uint8_t, 3>{b[0], b[1], b[2]};
+      const std::array<uint8_t, 3> oursRgb = VgaRgb(ours[i]);
+      if (oursRgb == theirsRgb) continue;
+      if (++differing <= 3) {
+        const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+        ADD_FAILURE() << "dot (" << x << ", " << y << ") in cell (" << x / 8 << ", " << y / 16
+                      << "): ours " << int{oursRgb[0]} << "," << int{oursRgb[1]} << ","
+                      << int{oursRgb[2]} << ", ansilove's " << int{theirsRgb[0]} << ","
+                      << int{theirsRgb[1]} << "," << int{theirsRgb[2]};
+      }
+    }
+    EXPECT_EQ(differing, 0) << "see " << in << " and ansilove's " << theirs;
+  }
+}
+
+}  // namespace
