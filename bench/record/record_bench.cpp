@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (int i = 0; i < runs && ok; ++i) {
       std::vector<std::string> args = c.options;
+      args.push_back("-o");
       args.push_back(path);
       double seconds = 0;
       ok = Record(args, seconds);

@@ -16,8 +16,8 @@ int PrintHelp(const char* usage) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int Refuse(const char* program, const std::string& reason, const char* usage) {
-  std::fprintf(stderr, "%s: %s\n%s", program, reason.c_str(), usage);
+int Refuse(const char* program, const std::string& reason) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, reason.c_str(), program);
   return BadUsage;
 }
 

@@ -1,6 +1,6 @@
 // What every Glowbug executable does with --help, --version and a command line it cannot
 // take, so that all of them answer alike: help and version on standard output with exit 0,
-// a refusal on standard error with the usage and exit 2.
+// a refusal as one line on standard error with exit 2.
 #pragma once
 
 #include <string>
@@ -15,7 +15,7 @@ int PrintVersion(const char* program);
 // The usage on standard output; returns 0.
 int PrintHelp(const char* usage);
 
-// "program: reason" and the usage on standard error; returns BadUsage.
-int Refuse(const char* program, const std::string& reason, const char* usage);
+// "program: reason" and "Try 'program --help'." on standard error; returns BadUsage.
+int Refuse(const char* program, const std::string& reason);
 
 }  // namespace command_line

@@ -119,7 +119,7 @@ std::string OutputFile::Reason() const {
 }
 
 std::string OutputFile::Error() const {
-  return ShownName(path_) + ": " + Reason();
+  return (toStandardOutput_ ? std::string("standard output") : ShownName(path_)) + ": " + Reason();
 }
 
 bool OutputFile::Open(const std::string& path) {
@@ -127,6 +127,15 @@ bool OutputFile::Open(const std::string& path) {
   path_ = path;
   reason_.clear();
   position_ = 0;
+  held_.clear();
+  toStandardOutput_ = path == "-";
+  if (toStandardOutput_) {
+    if (isatty(STDOUT_FILENO) == 1) {
+      Refuse("a terminal; the file's bytes go to a file or a pipe");
+      return false;
+    }
+    return true;
+  }
   if (path.empty() || path.back() == '/') {
     Fail(path.empty() ? ENOENT : EISDIR);
     return false;
@@ -216,12 +225,26 @@ bool OutputFile::Open(const std::string& path) {
 }
 
 void OutputFile::Write(const void* data, size_t size) {
+  if (toStandardOutput_ && !Failed()) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    held_.insert(held_.end(), bytes, bytes + size);
+    position_ += size;
+    return;
+  }
   if (file_ == nullptr || Failed() || size == 0) return;
   if (std::fwrite(data, 1, size, file_) != size) Fail(errno);
   position_ += size;
 }
 
 void OutputFile::WriteAt(uint64_t offset, const void* data, size_t size) {
+  if (toStandardOutput_ && !Failed()) {
+    if (offset + size > held_.size()) {
+      Fail(EINVAL);
+      return;
+    }
+    std::memcpy(held_.data() + offset, data, size);
+    return;
+  }
   if (file_ == nullptr || Failed()) return;
   if (std::fflush(file_) != 0 || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
     Fail(errno);
@@ -232,6 +255,13 @@ void OutputFile::WriteAt(uint64_t offset, const void* data, size_t size) {
 }
 
 bool OutputFile::Commit() {
+  if (toStandardOutput_) {
+    if (!Failed() && (std::fwrite(held_.data(), 1, held_.size(), stdout) != held_.size() ||
+                      std::fflush(stdout) != 0))
+      Fail(errno);
+    held_.clear();
+    return !Failed();
+  }
   if (file_ == nullptr) {
     Fail(EBADF);
     return false;
@@ -258,6 +288,7 @@ bool OutputFile::Commit() {
 }
 
 void OutputFile::Abandon() {
+  held_.clear();
   if (file_ != nullptr) {
     std::fclose(file_);
     file_ = nullptr;

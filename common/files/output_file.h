@@ -10,11 +10,16 @@
 //   - a file without write permission: refused, left as it is;
 //   - a folder, a device, a FIFO or a socket: refused.
 // A new file gets the mode any new file would (0666 less the umask).
+//
+// The name "-" is standard output: the bytes are held until Commit and written there then,
+// so that a failure leaves nothing half written; a terminal there is refused, since a
+// picture's bytes would only garble it.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace files {
 
@@ -49,6 +54,8 @@ class OutputFile {
   std::string temp_;
   int slot_ = -1;  // where the signal handler finds temp_
   FILE* file_ = nullptr;
+  bool toStandardOutput_ = false;
+  std::vector<uint8_t> held_;  // standard output's bytes until Commit
   uint64_t position_ = 0;
   std::string reason_;
 };

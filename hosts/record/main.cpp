@@ -31,13 +31,12 @@ int Fail(const std::string& message, int code) {
 int main(int argc, char** argv) {
   files::CheckStandardOutputAtExit("glowbug-record");
   record::Options options;
-  std::string error;
-  if (!record::ParseOptions(argc, argv, options, error)) {
-    if (options.unknownOption) return command_line::Refuse("glowbug-record", error, record::Usage);
-    return Fail(error + " (see --help)", command_line::BadUsage);
-  }
-  if (options.help) return command_line::PrintHelp(record::Usage);
-  if (options.version) return command_line::PrintVersion("glowbug-record");
+  command_line::OptionParser parser = record::OptionParser(options);
+  const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
+  if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
+  std::string error = record::CheckOptions(options);
+  if (!error.empty()) return parser.Refuse(error);
+  // options.show names the show's own parts; the recording is still of the built-in ones.
 
   record::Recording recording;
   if (!record::CaptureRun(options.keyAtMs, recording, error)) return Fail(error, 1);
@@ -46,11 +45,10 @@ int main(int argc, char** argv) {
   if (options.stillAtMs) {
     const uint64_t at = *options.stillAtMs * 1000;
     if (at < start || at >= end)
-      return Fail("--still " + std::to_string(*options.stillAtMs) +
-                      " lies outside the recording, which runs from " +
-                      std::to_string(start / 1000) + " to " + std::to_string(end / 1000) +
-                      " ms (see --help)",
-                  2);
+      return parser.Refuse("--still " + std::to_string(*options.stillAtMs) +
+                           " lies outside the recording, which runs from " +
+                           std::to_string(start / 1000) + " to " + std::to_string(end / 1000) +
+                           " ms");
   }
 
   files::OutputFile out;
@@ -90,9 +88,11 @@ int main(int argc, char** argv) {
   }
   const uint64_t bytes = out.Position();
   if (!out.Commit()) return Fail(out.Error(), 1);
-  std::printf("%s: %llu frame%s, %llu ms, %llu bytes\n", options.output.c_str(),
-              static_cast<unsigned long long>(frames), frames == 1 ? "" : "s",
-              static_cast<unsigned long long>(options.stillAtMs ? 0 : (end - start) / 1000),
-              static_cast<unsigned long long>(bytes));
+  // The line about the file goes beside it, never into it.
+  std::fprintf(options.output == "-" ? stderr : stdout, "%s: %llu frame%s, %llu ms, %llu bytes\n",
+               options.output.c_str(), static_cast<unsigned long long>(frames),
+               frames == 1 ? "" : "s",
+               static_cast<unsigned long long>(options.stillAtMs ? 0 : (end - start) / 1000),
+               static_cast<unsigned long long>(bytes));
   return 0;
 }

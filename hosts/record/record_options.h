@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "common/command_line/option_parser.h"
+#include "common/command_line/show_files.h"
+
 namespace record {
 
 // The longest run a recording takes: every snapshot is kept in memory until it is encoded.
@@ -19,14 +22,14 @@ struct Options {
   int scale = 1;
   Format format = Format::Png;
   std::string output;
-  bool help = false;
-  bool version = false;
-  bool unknownOption = false;  // the refusal shows the usage
+  command_line::ShowFiles show;
 };
 
-extern const char* const Usage;
+// The parser of glowbug-record's options, filling `options`.
+command_line::OptionParser OptionParser(Options& options);
 
-// False, with a one-line reason in `error`, for anything it cannot take.
-bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+// After parsing: the format from the output's name, or the reason the options do not go
+// together ("" when they do).
+std::string CheckOptions(Options& options);
 
 }  // namespace record

@@ -34,12 +34,14 @@ int RunShow(terminal::TerminalHost& host) {
 int main(int argc, char** argv) {
   const std::unique_ptr<terminal::FrameProbe> probe = terminal::FrameProbe::FromEnvironment();
   terminal::Options options;
-  std::string error;
-  if (!terminal::ParseOptions(argc, argv, options, error))
-    return command_line::Refuse("glowbug", error, terminal::Usage);
-  // The show itself never writes standard output; only these two answers go there.
-  if (options.help || options.version) files::CheckStandardOutputAtExit("glowbug");
-  if (options.help) return command_line::PrintHelp(terminal::Usage);
-  if (options.version) return command_line::PrintVersion("glowbug");
+  command_line::OptionParser parser = terminal::OptionParser(options);
+  const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
+  // The show itself never writes standard output; only --help and --version go there.
+  if (outcome != command_line::OptionParser::Outcome::Run) {
+    if (outcome != command_line::OptionParser::Outcome::Refused)
+      files::CheckStandardOutputAtExit("glowbug");
+    return parser.Answer(outcome);
+  }
+  // options.show names the show's own parts; the show still plays the built-in ones.
   return terminal::RunInTerminal(RunShow, options.graphics, options.verbose, probe.get());
 }

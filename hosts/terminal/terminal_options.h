@@ -1,23 +1,19 @@
-// The command line of glowbug: one branch of ParseOptions for each option, with
-// "--name=value" split at the equals sign before the branches see it.
+// The command line of glowbug.
 #pragma once
 
-#include <string>
-
+#include "common/command_line/option_parser.h"
+#include "common/command_line/show_files.h"
 #include "hosts/terminal/output/picture/graphics_detect.h"
 
 namespace terminal {
 
 struct Options {
-  bool help = false;
-  bool version = false;
   GraphicsMode graphics = GraphicsMode::Auto;
   bool verbose = false;
+  command_line::ShowFiles show;
 };
 
-extern const char* const Usage;
-
-// False, with a one-line reason in `error`, for anything it cannot take.
-bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+// The parser of glowbug's options, filling `options`.
+command_line::OptionParser OptionParser(Options& options);
 
 }  // namespace terminal

@@ -19,11 +19,9 @@
 int main(int argc, char** argv) {
   files::CheckStandardOutputAtExit("glowbug-trace");
   trace::Options options;
-  std::string error;
-  if (!trace::ParseOptions(argc, argv, options, error))
-    return command_line::Refuse("glowbug-trace", error, trace::Usage);
-  if (options.help) return command_line::PrintHelp(trace::Usage);
-  if (options.version) return command_line::PrintVersion("glowbug-trace");
+  command_line::OptionParser parser = trace::OptionParser(options);
+  const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
+  if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
 
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line/option_parser.h"
 #include "platform/pc/key_gestures.h"
 #include "platform/pc/machine.h"
 
@@ -22,14 +23,10 @@ struct Options {
   pc::Config config;
   uint64_t limitMs = 600000;
   bool vram = false;
-  bool help = false;
-  bool version = false;
   std::vector<ScriptedInput> inputs;
 };
 
-extern const char* const Usage;
-
-// False, with a one-line reason in `error`, for anything it cannot take.
-bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+// The parser of glowbug-trace's options, filling `options`.
+command_line::OptionParser OptionParser(Options& options);
 
 }  // namespace trace

@@ -320,11 +320,10 @@ int RunWindow() {
 int main(int argc, char** argv) {
   files::CheckStandardOutputAtExit("glowbug-window");
   window::Options options;
-  std::string error;
-  if (!window::ParseOptions(argc, argv, options, error))
-    return command_line::Refuse("glowbug-window", error, window::Usage);
-  if (options.help) return command_line::PrintHelp(window::Usage);
-  if (options.version) return command_line::PrintVersion("glowbug-window");
+  command_line::OptionParser parser = window::OptionParser(options);
+  const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
+  if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
+  // options.show names the show's own parts; the window still plays the built-in ones.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   std::string reason;
   if (!window::StartVideo(reason)) {

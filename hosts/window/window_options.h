@@ -1,18 +1,16 @@
 // The command line of glowbug-window.
 #pragma once
 
-#include <string>
+#include "common/command_line/option_parser.h"
+#include "common/command_line/show_files.h"
 
 namespace window {
 
 struct Options {
-  bool help = false;
-  bool version = false;
+  command_line::ShowFiles show;
 };
 
-extern const char* const Usage;
-
-// False, with a one-line reason in `error`, for anything it cannot take.
-bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+// The parser of glowbug-window's options, filling `options`.
+command_line::OptionParser OptionParser(Options& options);
 
 }  // namespace window

@@ -135,7 +135,7 @@ function(glowbug_dos_program)
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${GLOWBUG_DOS_OBJCOPY} --dump-section .memory_top=${top} ${elf} ${top}.elf
-    COMMAND glowbug-pack ${unpacker} ${image} ${top} ${out}
+    COMMAND glowbug-pack ${unpacker} ${image} ${top} -o ${out}
     DEPENDS ${image} ${unpacker} glowbug-pack
     BYPRODUCTS ${top} ${top}.elf
     COMMENT "Packing GLOWBUG.COM"

@@ -88,7 +88,7 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
   enum class After { Written, Intact, Absent };
   struct Case {
     const char* what;
-    // glowbug-render font.f16 -o TARGET, glowbug-art font TARGET font.f16, glowbug-record TARGET
+    // glowbug-render font.f16 -o TARGET, glowbug-art font TARGET font.f16, glowbug-record -o TARGET
     Tool tool;
     std::string target;
     Before before;
@@ -174,15 +174,23 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
     const mode_t modeBefore = ModeOf(file);
     const std::vector<std::string> argv =
         c.tool == Tool::ArtTool      ? std::vector<std::string>{Art, "font", target, font}
-        : c.tool == Tool::RecordTool ? std::vector<std::string>{Record, target}
+        : c.tool == Tool::RecordTool ? std::vector<std::string>{Record, "-o", target}
                                      : std::vector<std::string>{Render, font, "-o", target};
     const ChildResult r = RunChild(argv, c.sizeLimit);
     EXPECT_EQ(r.exitCode, c.code) << r.err;
     if (c.message.empty()) {
       EXPECT_EQ(r.err, "");
     } else {
-      EXPECT_TRUE(OneLine(r.err)) << r.err;
-      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+      // A refusal of the command line is its line and the pointer to --help.
+      std::string reason = r.err;
+      if (c.code == 2) {
+        const std::string hint = "Try '" + argv[0].substr(argv[0].rfind('/') + 1) + " --help'.\n";
+        ASSERT_GE(reason.size(), hint.size()) << r.err;
+        EXPECT_EQ(reason.substr(reason.size() - hint.size()), hint) << r.err;
+        reason.resize(reason.size() - hint.size());
+      }
+      EXPECT_TRUE(OneLine(reason)) << r.err;
+      EXPECT_NE(reason.find(c.message), std::string::npos) << r.err;
     }
     EXPECT_TRUE(NoTemporaryFile(FolderNames(folder)));
     switch (c.after) {
@@ -223,7 +231,7 @@ TEST_F(WrittenFiles, AFullFileSystemKeepsTheOldFileAndTakesTheTemporaryOne) {
     std::vector<std::string> command;  // OUT stands for the target
   } const cases[] = {
       {"glowbug-render", "16k", {Render, "--scale", "16", Path("font.f16"), "-o", "OUT"}},
-      {"glowbug-record", "64k", {Record, "OUT"}},
+      {"glowbug-record", "64k", {Record, "-o", "OUT"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -266,7 +274,7 @@ TEST_F(WrittenFiles, ARecordingEndedByASignalLeavesNothing) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       const std::string out = folder + "/show.png";
-      execl(Record.c_str(), Record.c_str(), out.c_str(), static_cast<char*>(nullptr));
+      execl(Record.c_str(), Record.c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     alignas(inotify_event) char event[sizeof(inotify_event) + 256];

@@ -35,27 +35,27 @@ TEST_F(RecordCli, BadArgumentsAreOneLineAndExitCodeTwo) {
   struct Case {
     std::vector<std::string> args;
     std::string mentions;
-    bool withUsage = false;  // the reason's line, then the usage
   };
   const std::string png = Path("out.png"), gif = Path("out.gif");
   const std::vector<Case> cases = {
-      {{}, "output file"},
-      {{Path("out.bmp")}, ".png or .gif"},
-      {{Path("out")}, ".png or .gif"},
-      {{"--cells", "7", png}, "--cells"},
-      {{"--cells", png}, "--cells"},
-      {{"--scale", "0", png}, "--scale"},
-      {{"--scale", "9", png}, "--scale"},
-      {{"--scale", "2x", png}, "--scale"},
-      {{"--key-at", "-5", png}, "--key-at"},
-      {{"--key-at", "abc", png}, "--key-at"},
-      {{"--key-at", "600001", png}, "--key-at"},
-      {{"--key-at=", png}, "--key-at"},
-      {{png, "--key-at"}, "--key-at needs a value"},
-      {{"--frobnicate", png}, "--frobnicate", true},
-      {{png, gif}, "one output file"},
-      {{"--still", "0", gif}, "--still"},
-      {{"--still", "599999", png}, "outside the recording"},
+      {{}, "-o OUT.png"},
+      {{png}, "no arguments besides options"},
+      {{"-o", Path("out.bmp")}, ".png or .gif"},
+      {{"-o", Path("out")}, ".png or .gif"},
+      {{"--cells", "7", "-o", png}, "--cells"},
+      {{"-o", png, "--cells"}, "--cells needs a value"},
+      {{"--scale", "0", "-o", png}, "--scale"},
+      {{"--scale", "9", "-o", png}, "--scale"},
+      {{"--scale", "2x", "-o", png}, "--scale"},
+      {{"--key-at", "-5", "-o", png}, "--key-at"},
+      {{"--key-at", "abc", "-o", png}, "--key-at"},
+      {{"--key-at", "600001", "-o", png}, "--key-at"},
+      {{"--key-at=", "-o", png}, "--key-at"},
+      {{"-o", png, "--key-at"}, "--key-at needs a value"},
+      {{"--frobnicate", "-o", png}, "--frobnicate"},
+      {{"--still", "0", "-o", gif}, "--still"},
+      {{"--still", "599999", "-o", png}, "outside the recording"},
+      {{"--rows", "4", "-o", png}, "--rows"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -63,14 +63,10 @@ TEST_F(RecordCli, BadArgumentsAreOneLineAndExitCodeTwo) {
     SCOPED_TRACE(shown);
     const ChildResult r = RunRecorder(c.args);
     EXPECT_EQ(r.exitCode, 2);
-    const std::string reason = r.err.substr(0, r.err.find('\n') + 1);
-    EXPECT_TRUE(OneLine(reason)) << r.err;
-    EXPECT_EQ(r.err.size() > reason.size(), c.withUsage) << r.err;
-    if (c.withUsage) {
-      EXPECT_EQ(r.err.find("usage: glowbug-record", reason.size()), reason.size());
-    }
+    const size_t end = r.err.find('\n') + 1;
+    EXPECT_EQ(r.err.substr(end), "Try 'glowbug-record --help'.\n") << r.err;
     EXPECT_EQ(r.err.rfind("glowbug-record: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    EXPECT_NE(r.err.substr(0, end).find(c.mentions), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(FolderNames(folder_).empty());
   }
@@ -106,7 +102,7 @@ TEST_F(RecordCli, AFileThatCannotBeWrittenIsNamedAndLeavesNothing) {
   const std::vector<std::string> before = FolderNames(folder_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const ChildResult r = RunRecorder({c.path}, c.sizeLimit);
+    const ChildResult r = RunRecorder({"-o", c.path}, c.sizeLimit);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(OneLine(r.err)) << r.err;
     EXPECT_NE(r.err.find(c.path + ": "), std::string::npos) << r.err;
@@ -119,7 +115,7 @@ TEST_F(RecordCli, AFileThatCannotBeWrittenIsNamedAndLeavesNothing) {
 
 TEST_F(RecordCli, AWrittenFileGetsTheModeOfANewFile) {
   const mode_t mask = umask(022);
-  const ChildResult r = RunRecorder({Path("mode.gif")});
+  const ChildResult r = RunRecorder({"-o", Path("mode.gif")});
   umask(mask);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   struct stat st {};
@@ -137,7 +133,7 @@ TEST_F(RecordCli, ProgressBarGoesToATerminal) {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     const std::string out = Path("bar.png");
-    execl(GLOWBUG_RECORD_PATH, GLOWBUG_RECORD_PATH, out.c_str(), static_cast<char*>(nullptr));
+    execl(GLOWBUG_RECORD_PATH, GLOWBUG_RECORD_PATH, "-o", out.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   std::string seen;

@@ -55,7 +55,7 @@ void ExpectFirstFrameIsFirstWait(const std::string& path, const Model& model) {
 TEST_F(RecordRun, ApngHasEveryFrameWithItsTrueDuration) {
   const Model model = ModelOf({});
   const std::string path = Path("run.png");
-  Record({path});
+  Record({"-o", path});
 
   record_test::ApngFile file;
   std::string problem;
@@ -93,7 +93,7 @@ TEST_F(RecordRun, ApngHasEveryFrameWithItsTrueDuration) {
 TEST_F(RecordRun, GifKeepsTheTotalToTenMillisecondsAndShowsWhatWasOnTheScreen) {
   const Model model = ModelOf({});
   const std::string path = Path("run.gif");
-  Record({path});
+  Record({"-o", path});
 
   record_test::GifFile file;
   std::string problem;
@@ -170,7 +170,7 @@ TEST_F(RecordRun, TheDefaultKeyComesAfterOneFullBandCycle) {
   const uint64_t exitMs = run.Last()["t"].get<uint64_t>();
 
   const std::string path = Path("default.png");
-  Record({path});
+  Record({"-o", path});
   record_test::ApngFile file;
   std::string problem;
   ASSERT_TRUE(record_test::ParseApng(testing_support::ReadFile(path), file, problem)) << problem;
@@ -183,7 +183,7 @@ TEST_F(RecordRun, CellWidthAndScaleSetTheSizeAndTheFirstFrame) {
   // A short band keeps the big pictures few.
   const Model model = ModelOf({"--key-at", "500", "--cells", "8", "--scale", "2"});
   const std::string path = Path("scaled.png");
-  Record({"--key-at", "500", "--cells", "8", "--scale", "2", path});
+  Record({"--key-at", "500", "--cells", "8", "--scale", "2", "-o", path});
   record_test::ApngFile file;
   std::string problem;
   ASSERT_TRUE(record_test::ParseApng(testing_support::ReadFile(path), file, problem)) << problem;
@@ -196,7 +196,7 @@ TEST_F(RecordRun, CellWidthAndScaleSetTheSizeAndTheFirstFrame) {
 TEST_F(RecordRun, KeyAtMovesTheEndOfTheBand) {
   const Model model = ModelOf({"--key-at", "3000"});
   const std::string path = Path("key.png");
-  Record({"--key-at", "3000", path});
+  Record({"--key-at", "3000", "--output", path});
   record_test::ApngFile file;
   std::string problem;
   ASSERT_TRUE(record_test::ParseApng(testing_support::ReadFile(path), file, problem)) << problem;
@@ -210,8 +210,8 @@ TEST_F(RecordRun, KeyAtMovesTheEndOfTheBand) {
 TEST_F(RecordRun, TwoRunsWriteTheSameBytes) {
   for (const char* name : {"again.png", "again.gif"}) {
     SCOPED_TRACE(name);
-    Record({Path(std::string("1-") + name)});
-    Record({Path(std::string("2-") + name)});
+    Record({"-o", Path(std::string("1-") + name)});
+    Record({"--output=" + Path(std::string("2-") + name)});
     const std::string a = testing_support::ReadFile(Path(std::string("1-") + name));
     EXPECT_FALSE(a.empty());
     EXPECT_TRUE(a == testing_support::ReadFile(Path(std::string("2-") + name)));
@@ -222,7 +222,7 @@ TEST_F(RecordRun, StillIsThePictureOfThatMoment) {
   const Model model = ModelOf({});
   const std::string first = std::to_string(model.json["first_wait_ms"].get<uint64_t>());
   const std::string path = Path("still.png");
-  Record({"--still", first, path});
+  Record({"--still", first, "-o", path});
   record_test::ApngFile file;
   std::string problem;
   ASSERT_TRUE(record_test::ParseApng(testing_support::ReadFile(path), file, problem)) << problem;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/artfiles/art_file_error.h"
@@ -16,35 +17,13 @@
 #include "common/artfiles/character_set.h"
 #include "common/artfiles/drawing_file.h"
 #include "common/artfiles/xbin.h"
-#include "common/command_line/command_line.h"
+#include "common/command_line/option_parser.h"
 #include "common/files/output_file.h"
 #include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
 #include "tools/art/scroll_layout.h"
 
 namespace {
-
-const char* const Usage =
-    "usage: glowbug-art layout ScrollTextBlock.xb\n"
-    "       glowbug-art font FILE.xb FONT\n"
-    "       glowbug-art info FILE.xb|FILE.bin|FILE.ans|FONT\n"
-    "       glowbug-art --help | --version\n"
-    "The chores of keeping Glowbug's art files:\n"
-    "  layout FILE.xb        lays the loaded part of the scroll text out anew from the drawn\n"
-    "                        banner, in place\n"
-    "  font FILE.xb FONT     puts the 8x16 character set FONT (.f16, .psf, .psf.gz: the\n"
-    "                        first 256 glyphs) into the drawing, in place\n"
-    "  info FILE             the size and SAUCE record of an XBIN, BIN or ANSI (.ans)\n"
-    "                        drawing, or a character set's glyphs (.f16, .psf, .psf.gz)\n"
-    "  --help                this text\n"
-    "  --version             the version\n"
-    "What was done, or the file's facts, go to standard output; errors to standard error.\n"
-    "An .xb is rewritten under a temporary name in its folder and renamed when complete (a\n"
-    "symbolic link's file is replaced, keeping its mode; a read-only file is refused). Art\n"
-    "files of at most 1000 columns, 10000 lines and 1000000 cells (4 MiB), character sets of\n"
-    "8x16 glyphs (a .f16 of 4096 bytes, a PSF of 1 MiB unpacked), regular files only.\n"
-    "Exit codes: 0 done; 1 a file cannot be read, is not what it says or cannot be written;\n"
-    "2 bad arguments.\n";
 
 // An argument the command cannot take: one line, exit code 2.
 struct Refusal {
@@ -155,20 +134,39 @@ int Info(const std::filesystem::path& path) {
 
 int main(int argc, char** argv) {
   files::CheckStandardOutputAtExit("glowbug-art");
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") return command_line::PrintHelp(Usage);
-    if (arg == "--version") return command_line::PrintVersion("glowbug-art");
-    if (arg.size() > 1 && arg[0] == '-')
-      return command_line::Refuse("glowbug-art", "unknown option '" + arg + "'", Usage);
-  }
+  std::vector<std::string> args;
+  command_line::OptionParser parser(
+      "glowbug-art",
+      "usage: glowbug-art layout ScrollTextBlock.xb\n"
+      "       glowbug-art font FILE.xb FONT\n"
+      "       glowbug-art info FILE.xb|FILE.bin|FILE.ans|FONT\n"
+      "       glowbug-art --help | --version\n"
+      "The chores of keeping Glowbug's art files:\n"
+      "  layout FILE.xb        lays the loaded part of the scroll text out anew from the drawn\n"
+      "                        banner, in place\n"
+      "  font FILE.xb FONT     puts the 8x16 character set FONT (.f16, .psf, .psf.gz: the\n"
+      "                        first 256 glyphs) into the drawing, in place\n"
+      "  info FILE             the size and SAUCE record of an XBIN, BIN or ANSI (.ans)\n"
+      "                        drawing, or a character set's glyphs (.f16, .psf, .psf.gz)\n",
+      "What was done, or the file's facts, go to standard output; errors to standard error.\n"
+      "An .xb is rewritten under a temporary name in its folder and renamed when complete (a\n"
+      "symbolic link's file is replaced, keeping its mode; a read-only file is refused). Art\n"
+      "files of at most 1000 columns, 10000 lines and 1000000 cells (4 MiB), character sets of\n"
+      "8x16 glyphs (a .f16 of 4096 bytes, a PSF of 1 MiB unpacked), regular files only.\n"
+      "Exit codes: 0 done; 1 a file cannot be read, is not what it says or cannot be written;\n"
+      "2 bad arguments.\n");
+  parser.Operands([&args](std::string_view arg) {
+    args.emplace_back(arg);
+    return std::string();
+  });
+  const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
+  if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
   try {
     if (args.size() == 2 && args[0] == "layout") return Layout(args[1]);
     if (args.size() == 3 && args[0] == "font") return Font(args[1], args[2]);
     if (args.size() == 2 && args[0] == "info") return Info(args[1]);
   } catch (const Refusal& refusal) {
-    std::fprintf(stderr, "glowbug-art: %s\n", refusal.message.c_str());
-    return 2;
+    return parser.Refuse(refusal.message);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "glowbug-art: %s\n", error.what());
     return 1;
@@ -179,5 +177,5 @@ int main(int argc, char** argv) {
     if (args[0] == "layout" || args[0] == "info") reason = args[0] + " takes one file";
     if (args[0] == "font") reason = "font takes a drawing and a character set";
   }
-  return command_line::Refuse("glowbug-art", reason, Usage);
+  return parser.Refuse(reason);
 }

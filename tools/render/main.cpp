@@ -50,15 +50,14 @@ bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture
 int main(int argc, char** argv) {
   files::CheckStandardOutputAtExit("glowbug-render");
   render_tool::Options options;
-  std::string error;
-  if (!render_tool::ParseOptions(argc, argv, options, error))
-    return command_line::Refuse("glowbug-render", error, render_tool::Usage);
-  if (options.help) return command_line::PrintHelp(render_tool::Usage);
-  if (options.version) return command_line::PrintVersion("glowbug-render");
-  if (!render_tool::CheckOutputName(options, error)) {
-    std::fprintf(stderr, "glowbug-render: %s (see --help)\n", error.c_str());
-    return command_line::BadUsage;
-  }
+  command_line::OptionParser parser = render_tool::OptionParser(options);
+  const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
+  if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
+  std::string error = render_tool::CheckOptions(options);
+  if (error.empty()) render_tool::CheckOutputName(options, error);
+  if (!error.empty()) return parser.Refuse(error);
+  // options.show names the show's own parts for --screen; the screen drawn is still the
+  // built-in show's.
   render_tool::Picture picture;
   std::string note;
   bool drawn = false;

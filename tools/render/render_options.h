@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line/option_parser.h"
+#include "common/command_line/show_files.h"
+
 namespace render_tool {
 
 // The latest moment --screen and --key take, as glowbug-record's: the program runs to it on
@@ -29,14 +32,15 @@ struct Options {
   std::string output;
   int cells = 0;  // 8 or 9; 0: not given (9, or what an art file's SAUCE asks for)
   int scale = 1;
-  bool blinkOff = false;  // draw blinking cells in their off phase
-  bool help = false;
-  bool version = false;
+  bool blinkOff = false;         // draw blinking cells in their off phase
+  command_line::ShowFiles show;  // Source::Screen: the show's own parts
 };
 
-extern const char* const Usage;
+// The parser of glowbug-render's options, filling `options`.
+command_line::OptionParser OptionParser(Options& options);
 
-bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+// After parsing: the reason the options do not go together, or "".
+std::string CheckOptions(const Options& options);
 
 // False, with the reason, for an output named for another format or leading to an input.
 bool CheckOutputName(const Options& options, std::string& error);
