@@ -37,10 +37,7 @@ void Host::WaitUntil(Machine& machine, uint64_t us) {
 }
 
 Machine::Machine(const Config& config)
-    : config_(config),
-      data_(config.data != nullptr ? *config.data : BuiltInProgramData()),
-      clock_(config.clock),
-      keyboard_(config.port60) {
+    : config_(config), clock_(config.clock), keyboard_(config.port60) {
   LoadProgramData();
   PowerOn();
 }
@@ -51,14 +48,11 @@ Machine::~Machine() {
 
 void Machine::LoadProgramData() {
   // Before anything can map the objects themselves: from the first far address on, the
-  // program sees the loaded bytes.
-  memory_.Load(LogoBlock, data_.logo.data(), LogoBytes);
-  memory_.Load(ScrollTextBlock, data_.scrollText.data(), ScrollTextBytes);
-  memory_.Load(TitleFont, data_.titleFont.data(), FontBytes);
-  memory_.Load(&ScrollRows, reinterpret_cast<uint8_t*>(&data_.scrollRows), sizeof ScrollRows);
-  memory_.Load(CreditLines, reinterpret_cast<uint8_t*>(data_.creditLines.data()),
-               sizeof CreditLines);
-  config_.data = nullptr;  // the machine's own copy is the one in force
+  // program sees the loaded bytes. The storage is config_'s own copy, which never moves.
+  for (LoadedObject& loaded : config_.image) {
+    if (loaded.bytes.size() > 0xFFFF) throw std::length_error("a loaded object beyond 64 KiB");
+    memory_.Load(loaded.object, loaded.bytes.data(), static_cast<uint16_t>(loaded.bytes.size()));
+  }
 }
 
 void Machine::PowerOn() {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/command_line/option_parser.h"
-#include "tools/pack/packed_com.h"
+#include "common/pack/packed_com.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/pack/packed_com.h"
+#include "common/pack/packed_com.h"
 
 #include <lz4.h>
 #include <lz4hc.h>
