@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/assets.h"
 #include "render/rasterizer.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/dos/machine_dump.h"
@@ -55,7 +56,9 @@ TEST_P(KitInDosbox, EndsAsTheSoftwarePcAndShowsItsBand) {
     banner.bytes.push_back(static_cast<uint8_t>(0x0F - i % 3));
   }
   std::vector<uint8_t> font(4096);
-  for (size_t i = 0; i < font.size(); ++i) font[i] = static_cast<uint8_t>((i * 37 + i / 16) ^ 0xA5);
+  // The title set with its bottom row a count, so that every glyph differs from the others.
+  for (size_t i = 0; i < font.size(); ++i)
+    font[i] = i % 16 == 15 ? static_cast<uint8_t>(i / 16) : TitleFont[i];
   kit_test::WriteAns(folder + "/logo.ans", logo);
   kit_test::WriteAns(folder + "/banner.ans", banner);
   kit_test::WriteBytes(folder + "/font.f16", font);
