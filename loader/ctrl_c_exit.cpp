@@ -3,10 +3,11 @@
 #include "loader/font_switch.h"
 #include "screenutil/screen_utility.h"
 
-// A Ctrl-C end stops the run wherever it is, often with the hand-drawn character set in force
-// and the cursor hidden: the prompt that follows must come up in the ordinary shapes and with
-// a cursor. The load comes first because it resets the cursor shape.
+// A Ctrl-C end stops the run wherever it is, perhaps with the hand-drawn character set in
+// force or the cursor hidden: the prompt that follows must come up in the ordinary shapes and
+// with a cursor. What the program never changed stays as the user had it, a font or cursor
+// shape of their own among it. The load comes first because it may reset the cursor shape.
 void RestoreDisplayForPrompt() {
-  LoadTextFont();
-  CursorOn();
+  if (TitleFontInForce != 0) LoadTextFont();
+  if (CursorHidden != 0) CursorOn();
 }

@@ -4,6 +4,7 @@
 #include "loader/text_colour.h"
 
 Registers FontRegs;
+uint8_t TitleFontInForce = 0;
 
 // INT 10h AX=1110h copies the glyphs into character-generator block 0, the one text mode
 // shows, and sets the display up again for their height: 16 rows on 400 scan lines keeps 25
@@ -21,9 +22,11 @@ static void LoadFont(const uint8_t* glyphs) {
 }
 
 void LoadTitleFont() {
+  TitleFontInForce = 1;
   LoadFont(TitleFont);
 }
 
 void LoadTextFont() {
   LoadFont(TextFont);
+  TitleFontInForce = 0;
 }

@@ -4,6 +4,7 @@
 // and end the run, never hears of it. The end of the process puts the old vector back.
 #include "platform/bios_data.h"
 #include "platform/platform.h"
+#include "platform/runtime/runtime.h"
 #include "screenutil/screen_utility.h"
 
 uint8_t GuardInstalled = 0;
@@ -25,6 +26,10 @@ void InstallBreakGuard() {
   regs.DS = handler.Segment;
   regs.DX = handler.Offset;
   CallInterrupt(0x21, regs);
+  // A break that came in start-up's last requests, after the console's handler went in and
+  // before this one, is the console's to act on at its first text: "^C" and 255 after the
+  // whole show. It is the guard's to swallow, as every later one.
+  if (TakeConsoleBreak()) BreakSeen = 1;
 }
 
 void BreakHandler() {

@@ -11,10 +11,14 @@ void SetCursorShape(uint8_t startLine, uint8_t endLine) {
 }
 }  // namespace
 
+uint8_t CursorHidden = 0;
+
 void CursorOff() {
+  CursorHidden = 1;
   SetCursorShape(0x26, 0x07);
 }
 
 void CursorOn() {
   SetCursorShape(0x05, 0x06);
+  CursorHidden = 0;
 }

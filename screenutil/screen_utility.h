@@ -13,6 +13,10 @@ extern FarPtr SavedBreakVector;
 // Set by every Ctrl-Break that reaches BreakHandler, never cleared.
 extern volatile uint8_t BreakSeen;
 
+// 1 from CursorOff to CursorOn. A character-set load leaves it as it is: some BIOSes show the
+// cursor again with the load (IBM's, SeaBIOS), others keep it hidden (DOSBox's).
+extern uint8_t CursorHidden;
+
 // The hardware cursor hidden (CH = 26h, CL = 07h) and shown as a bar on lines 5-6.
 void CursorOff();
 void CursorOn();

@@ -6,12 +6,14 @@ initialised data; and the BSS and stack that follow it in its 64 KiB segment.
 usage: com_size.py GLOWBUG.COM GLOWUNP.COM GLOWUNP.ELF UNPACKER.BIN
 (GLOWUNP.COM is the image, the ELF the image as linked before llvm-objcopy;
 `cmake --build --preset dos --target bench_dos_size` passes them all)."""
+import gzip
+import lzma
 import os
 import shutil
 import subprocess
 import sys
 
-GOAL = 7800
+GOAL = 6500
 ART = ("LogoBlock", "ScrollTextBlock", "TitleFont", "TextFont")
 
 
@@ -58,8 +60,23 @@ def main():
     print("GLOWBUG.COM         %6d bytes  (goal %d: %s by %d)" %
           (file_bytes, GOAL, "under" if file_bytes <= GOAL else "over", abs(GOAL - file_bytes)))
     print("  unpacker          %6d bytes" % stub)
-    print("  LZ4 block         %6d bytes  (%.1f %% of the image)" %
+    print("  packed stream     %6d bytes  (%.1f %% of the image)" %
           (file_bytes - stub, 100.0 * (file_bytes - stub) / total if total else 0))
+    with open(com, "rb") as f:
+        image = f.read()
+    print("The image packed by general coders (its information floor, no unpacker counted)")
+    raw_lzma = lzma.compress(image, format=lzma.FORMAT_RAW, filters=[{
+        "id": lzma.FILTER_LZMA1, "preset": 9 | lzma.PRESET_EXTREME, "lc": 0, "lp": 0, "pb": 0}])
+    print("  raw LZMA (lc 0, lp 0, pb 0, -9e) %6d bytes" % len(raw_lzma))
+    zstd = shutil.which("zstd")
+    if zstd:
+        out = subprocess.run([zstd, "--ultra", "-22", "-c", "-q", com], capture_output=True,
+                             check=True).stdout
+        print("  zstd --ultra -22                 %6d bytes" % len(out))
+    else:
+        print("  zstd --ultra -22                 not measured: no zstd here")
+    print("  gzip -9                          %6d bytes" % len(gzip.compress(image, 9, mtime=0)))
+    print("  GLOWBUG.COM over raw LZMA: %.2f x" % (file_bytes / len(raw_lzma)))
     print("  memory it needs   %6d bytes  from the PSP on (image, BSS, stack, the copy)" % needed)
     print("The image (GLOWUNP.COM, what it unpacks to 0100h)")
     print("                    %6d bytes" % total)

@@ -1,7 +1,6 @@
 #include "common/pack/packed_com.h"
 
-#include <lz4.h>
-#include <lz4hc.h>
+#include "common/pack/lz_gamma.h"
 
 namespace pack {
 
@@ -41,18 +40,16 @@ bool PackCom(const std::vector<uint8_t>& unpacker, const std::vector<uint8_t>& i
     return false;
   }
 
-  std::vector<char> block(static_cast<size_t>(LZ4_compressBound(static_cast<int>(image.size()))));
-  const int packed = LZ4_compress_HC(reinterpret_cast<const char*>(image.data()), block.data(),
-                                     static_cast<int>(image.size()), static_cast<int>(block.size()),
-                                     LZ4HC_CLEVEL_MAX);
-  if (packed <= 0) {
-    error = "LZ4 could not pack the image";
+  std::vector<uint8_t> block;
+  if (!LzPack(image, block)) {
+    error = "the image cannot be packed";
     return false;
   }
+  const uint32_t packed = static_cast<uint32_t>(block.size());
 
   // The copy starts past the image's end, so that nothing the unpacker writes reaches what it
   // still reads, and past the file's, so that the copy, made upwards, reads only the file.
-  const uint32_t fileBytes = static_cast<uint32_t>(unpacker.size()) + static_cast<uint32_t>(packed);
+  const uint32_t fileBytes = static_cast<uint32_t>(unpacker.size()) + packed;
   const uint32_t copyAt =
       LoadOffset + (image.size() > fileBytes ? static_cast<uint32_t>(image.size()) : fileBytes);
   const uint32_t copyTop = copyAt + fileBytes + UnpackerStack;
@@ -68,7 +65,7 @@ bool PackCom(const std::vector<uint8_t>& unpacker, const std::vector<uint8_t>& i
   PutWord(com, parameters, static_cast<uint16_t>(needed));
   PutWord(com, parameters + 2, static_cast<uint16_t>(copyAt));
   PutWord(com, parameters + 4, static_cast<uint16_t>(fileBytes));
-  com.insert(com.end(), block.begin(), block.begin() + packed);
+  com.insert(com.end(), block.begin(), block.end());
   layout = Layout{static_cast<uint16_t>(needed), static_cast<uint16_t>(copyAt),
                   static_cast<uint16_t>(packed), static_cast<uint16_t>(unpacker.size())};
   return true;

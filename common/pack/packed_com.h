@@ -1,5 +1,5 @@
 // A self-unpacking .COM: the unpacker (platform/dos/unpacker.S) with its three parameter
-// words filled in, followed by the program image as one LZ4 block.
+// words filled in, followed by the program image packed (lz_gamma.h).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@ namespace pack {
 struct Layout {
   uint16_t neededParagraphs = 0;  // from the PSP on: the image's run and the moved copy
   uint16_t copyAt = 0;            // the offset of the file's copy, past the image and the file
-  uint16_t packedBytes = 0;       // the LZ4 block
+  uint16_t packedBytes = 0;       // the packed stream
   uint16_t unpackerBytes = 0;
 };
 

@@ -144,9 +144,21 @@ void TraceTap::Exit(const pc::Machine& m, uint8_t code) {
     restored = restored && now.Segment == startVectors_[i].Segment &&
                now.Offset == startVectors_[i].Offset;
   }
+  // Any vector left pointing into the program's segment jumps into freed memory once the
+  // process is gone, whoever loads there next.
+  std::string intoProgram = "[";
+  constexpr uint32_t ProgramStart = uint32_t{pc::Memory::ProgramSegment} * 16;
+  for (int n = 0; n < 256; ++n) {
+    const uint32_t at = pc::Memory::Linear(VectorOf(m, static_cast<uint8_t>(n)));
+    if (at < ProgramStart || at >= ProgramStart + 0x10000) continue;
+    if (intoProgram.size() > 1) intoProgram += ",";
+    intoProgram += "\"" + HexString(static_cast<uint32_t>(n), 2) + "\"";
+  }
+  intoProgram += "]";
   Emit(At("exit", m)
            .Number("code", code)
            .Bool("vectors_restored", restored)
+           .Raw("vectors_into_program", intoProgram)
            .Bool("break_seen", ProgramBreakSeen())
            .Number("keys_pending", m.KeysPending())
            .Hex("attr", ProgramTextAttr(), 2)

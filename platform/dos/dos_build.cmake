@@ -116,8 +116,8 @@ function(glowbug_dos_com target com)
   set_target_properties(${target} PROPERTIES GLOWBUG_COM_FILE ${out} GLOWBUG_ELF_FILE ${elf})
 endfunction()
 
-# GLOWBUG.COM, packed: the unpacker (unpacker.S) in front of the program image as an LZ4
-# block. The image itself, GLOWUNP.COM, is built from the sources of glowbug_program as they
+# GLOWBUG.COM, packed: the unpacker (unpacker.S) in front of the program image packed by
+# glowbug-pack (common/pack/lz_gamma.h). The image itself, GLOWUNP.COM, is built from the sources of glowbug_program as they
 # stand once the whole tree is read (other folders add theirs with target_sources) and the
 # real PC's platform; it runs as it is too, and the tests that patch bytes work on it.
 function(glowbug_dos_program)

@@ -1,4 +1,4 @@
-// The front of GLOWBUG.COM: the program image follows it as one LZ4 block, and this code
+// The front of GLOWBUG.COM: the program image follows it as one packed stream, and this code
 // makes the image out of it at 100h, where DOS would have loaded the image itself, then
 // jumps there. It runs before the processor is known, so it is 8086 code throughout.
 //
@@ -12,10 +12,23 @@
 //   3. the block is unpacked to 0100h, reading from the copy;
 //   4. a jump to 0100h, with DS, ES, SS and SP as DOS left them.
 //
-// The LZ4 block format: sequences of a token (high nibble the literal count, low nibble the
-// match length minus 4; a nibble of 15 continues in bytes, each added, until one below 255),
-// the literals, a 2-byte little-endian offset back into the output and the match, copied
-// byte by byte, so that it may overlap what it copies. The last sequence has only literals.
+// The other registers are not kept, and nothing needs them. DOS documents only AL and AH at a
+// .COM's start (00h or FFh: whether the drive letters of the first and second FCB at 005Ch
+// and 006Ch are valid; the interrupt list, INT 21h AX=4B00h); MS-DOS 5 and later happen to
+// leave BX = 0000h, CX = 00FFh, DX = the PSP's segment, SI = 0100h, DI = SP = FFFEh and BP
+// = 091Ch (a leftover of DOS's own stack, varying with the version), and DOSBox sets the
+// same (AX = BX, CX = 00FFh, DX = PSP, SI = IP, DI = SP, BP = 091Ch). The image reads none
+// of them: start.S begins with the flags (IF is left as DOS set it, DF it clears itself),
+// takes its segments from DS, ES and SS and its stack from SP, and zeroes EBP before the
+// compiled code, which takes no arguments; the command tail and the FCBs are never read. So
+// AX, BX, CX, DX, SI, DI and BP are this code's to use.
+//
+// The packed form (common/pack/lz_gamma.h tells it whole): LZ77 in one stream of bits and
+// bytes, literal runs and matches with Elias-gamma counts, a match's offset as a gamma-coded
+// high part and a byte, a match at the last offset again for one bit after a literal run.
+// The bits come out of DL, topped up a byte at a time behind a marker bit; literals and
+// offset bytes come straight from SI, so no register holds the stream's end: an offset high
+// part of 256 ends it.
 //
 // glowbug-pack fills the three words at the end and puts the block right after them.
 
@@ -45,46 +58,60 @@ _start:
         jmp     *%ax
 
 .Lmoved:
-        movw    %di, %bp                // the end of the block, in the copy
-        movw    %bx, %si                // its start
+        movw    %bx, %si                // the stream, in the copy
         movw    $0x0100, %di
         pushw   %di                     // where the last RET goes
-.Lsequence:
-        lodsb                           // the token
-        movw    %ax, %dx
-        movb    $4, %cl
-        shrb    %cl, %al
-        call    .Llength                // the literal count
+        movb    $0x80, %dl              // no bits yet: the marker alone
+.LafterMatch:                           // and at the start
+        call    .Lbit
+        jc      .Lnew
+        call    .Lgamma                 // a literal run
         rep movsb
-        cmpw    %bp, %si
-        jae     .Ldone
-        lodsw                           // the match's offset back
-        xchgw   %ax, %bx
-        xchgw   %ax, %dx                // the token again
-        andb    $0x0F, %al
-        call    .Llength                // the match length, its bytes after the offset
-        addw    $4, %cx
+        call    .Lbit
+        jnc     .Lnew
+        call    .Lgamma                 // a match at the last offset
+        jmp     .Lcopy
+.Lnew:
+        call    .Lgamma                 // the offset's high part, plus one
+        orb     %ch, %ch                // 256: the end
+        jnz     .Ldone
+        decw    %cx
+        movb    %cl, %ch
+        lodsb
+        movb    %al, %cl
+        incw    %cx
+        movw    %cx, %bp                // the offset, kept for a match at it again
+        call    .Lgamma
+        incw    %cx                     // a new match is two bytes or more
+.Lcopy:
         pushw   %si
         movw    %di, %si
-        subw    %bx, %si
-        rep movsb                       // the match, out of what is made already
+        subw    %bp, %si
+        rep movsb                       // byte by byte: it may overlap what it copies
         popw    %si
-        jmp     .Lsequence
+        jmp     .LafterMatch
 
-// A length: the nibble in AL, continued from SI when it is 15; into CX, AH cleared.
-.Llength:
-        xorb    %ah, %ah
-        movw    %ax, %cx
-        cmpb    $15, %al
-        jne     2f
-1:      lodsb
-        addw    %ax, %cx
-        cmpb    $255, %al
-        je      1b
+// An Elias-gamma value into CX: while a 1 comes, one more bit below the top one.
+.Lgamma:
+        movw    $1, %cx
+1:      call    .Lbit
+        jnc     2f
+        call    .Lbit
+        rclw    $1, %cx
+        jmp     1b
 2:      ret
 
-.Ldone:
-        ret                             // to 0100h, with SP back where DOS put it
+// The next bit in CF. DL holds the bits left over a 1 that marks their end: when only the
+// marker is shifted out, the next byte comes in behind a new marker.
+.Lbit:
+        addb    %dl, %dl
+        jnz     3f
+        movb    (%si), %dl
+        incw    %si
+        adcb    %dl, %dl
+3:
+.Ldone:                                 // to 0100h, with SP back where DOS put it
+        ret
 
 .LnotEnough:
         movw    $.Lmessage, %dx

@@ -90,6 +90,12 @@ void RunProcess() {
   for (uint8_t i = 0; i < SavedVectorCount; ++i) SavedVectors[i] = GetVector(SavedVectorNumbers[i]);
   VectorsSaved = 1;
 
+  // 8, taken first. DOS looks for Ctrl-C before it serves each of these requests: until this
+  // one is served DOS's own handler ends the process, which is harmless only while nothing is
+  // changed yet. From here on a Ctrl-C in any request reaches the program's handler, which
+  // puts every vector back, in the reverse of this order.
+  SetVector(0x23, InterruptEntry(CtrlCHandler));
+
   // 2. Only the 80-column colour text modes keep their mode: the 40-column modes and the
   // monochrome mode (video memory at B000h) would not show the colour page the program writes.
   const uint8_t mode = VideoMode() & 0x7F;
@@ -113,9 +119,6 @@ void RunProcess() {
   SetVector(0x1B, InterruptEntry(ConsoleBreakHandler));
 
   // 7. The console writes video memory directly; standard output is not involved.
-
-  // 8. DOS's Ctrl-C interrupt.
-  SetVector(0x23, InterruptEntry(CtrlCHandler));
 
   ProgramMain();
   EndProcess(0);

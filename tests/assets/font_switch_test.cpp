@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "assets/assets.h"
@@ -162,18 +163,50 @@ TEST_F(FontSwitch, ACursorHiddenBeforeALoadIsShownAfterIt) {
   }
 }
 
-TEST_F(FontSwitch, TheCtrlCEndBringsTheTextSetBackBeforeTheCursor) {
-  LoadTitleFont();
-  CursorOff();
+// What a Ctrl-C end puts back, by where the run stopped: the ordinary set only if the
+// hand-drawn one is in force, the cursor only if the program hid it, the load first because
+// it may reset the shape. What the program never changed stays the user's: the ROM set here.
+struct StoppedRun {
+  const char* name;
+  std::vector<void (*)()> steps;
+  std::vector<uint16_t> videoCalls;  // AX of each INT 10h of the end, in order
+  bool textFontAfter;
+};
+
+class CtrlCEnd : public FontSwitch, public testing::WithParamInterface<StoppedRun> {};
+
+TEST_P(CtrlCEnd, PutsBackOnlyWhatTheRunChanged) {
+  TitleFontInForce = 0;
+  CursorHidden = 0;
+  for (void (*step)() : GetParam().steps) step();
   recorder_.calls.clear();
   RestoreDisplayForPrompt();
-  EXPECT_EQ(FirstWrongCode(TextFont), -1);
+  std::vector<uint16_t> video;
+  for (const Call& call : Interrupts(0x10)) video.push_back(call.regs.AX);
+  EXPECT_EQ(video, GetParam().videoCalls);
   EXPECT_FALSE(machine_.Cursor().hidden);
-  const std::vector<Call> video = Interrupts(0x10);
-  ASSERT_GE(video.size(), 2u);
-  EXPECT_EQ(video.front().regs.AX, 0x1110);
-  EXPECT_EQ(HighByte(video.back().regs.AX), 0x01) << "the cursor shape comes last";
+  EXPECT_EQ(FirstWrongCode(GetParam().textFontAfter ? TextFont : rom_.data()), -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CtrlCEnd,
+    testing::Values(
+        // Start-up, the guard and the first clear: nothing of the display changed yet.
+        StoppedRun{"BeforeTheTitleSet", {}, {}, false},
+        StoppedRun{"TitleSetCursorShown", {LoadTitleFont}, {0x1110}, true},
+        // The show and the wipe.
+        StoppedRun{"TitleSetCursorHidden", {LoadTitleFont, CursorOff}, {0x1110, 0x0100}, true},
+        // The credits being written.
+        StoppedRun{"TextSetCursorHidden",
+                   {LoadTitleFont, CursorOff, LoadTextFont, CursorOff},
+                   {0x0100},
+                   true},
+        // The end's own requests.
+        StoppedRun{"TextSetCursorShown",
+                   {LoadTitleFont, CursorOff, LoadTextFont, CursorOff, CursorOn},
+                   {},
+                   true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // The text colour of the loaders, by the attribute it finds.
 TEST_F(FontSwitch, TextAttributeAfterALoad) {

@@ -79,7 +79,8 @@ class DosboxRun : public ::testing::Test {
   // Runs the batch with the program and the helpers in C:\, the show keys sent while the
   // program runs; fails the test if DOSBox does not come up or has to be killed.
   dosbox::Result Run(std::vector<std::string> batch, std::vector<Action> actions = {},
-                     const std::string& machine = "vgaonly") {
+                     const std::string& machine = "vgaonly",
+                     std::chrono::seconds timeout = std::chrono::seconds(60)) {
     const int keys = static_cast<int>(std::count_if(
         actions.begin(), actions.end(), [](const Action& a) { return !a.keysym.empty(); }));
     dosbox::Options options;
@@ -88,6 +89,7 @@ class DosboxRun : public ::testing::Test {
                      GBSETUP_COM_PATH, GBPRIMS_COM_PATH, GBFILL_COM_PATH};
     options.actions = std::move(actions);
     options.machine = machine;
+    options.timeout = timeout;
     dosbox::Result result = session_.Run(options);
     EXPECT_TRUE(result.started) << "no DOSBox window came up\n" << result.log;
     EXPECT_FALSE(result.timedOut) << "DOSBox did not end by itself; programs seen in its title:" <<
@@ -326,6 +328,109 @@ TEST_F(DosboxRun, CtrlCInterruptEndsWith255AndPutsTheVectorsBack) {
   for (int cell = 0; cell < 2000; ++cell) written += after.vram[cell * 2] != ' ';
   EXPECT_EQ(written, 0) << "characters on the screen: the run went on past its stop";
 }
+
+// Start-up's vector requests (INT 21h AH=35h and AH=25h, counted from the first) around the
+// one that sets INT 23h, where a Ctrl-C once left INT 1Bh pointing into the freed program.
+// GBBREAK N raises the break at the N-th, before DOS serves it, as the software PC's
+// --ctrl-c and --ctrl-break at a service call do. A Ctrl-C (BREAK on) up to the request that
+// sets 23h reaches DOS's own handler, which ends the run with 0 before anything changed;
+// from the next request on the program's handler ends it with 255, every vector back. A
+// Ctrl-Break is swallowed wherever it comes: the whole show, exit code 0.
+struct StartRequestBreak {
+  int request;     // the N-th vector request of the run
+  const char* ax;  // what it is, as glowbug-trace shows it
+  int ctrlCExit;
+};
+
+void PrintTo(const StartRequestBreak& c, std::ostream* out) {
+  *out << "request " << c.request << " (AX=" << c.ax << ")";
+}
+
+constexpr StartRequestBreak StartRequestBreaks[] = {
+    {19, "3523", 0}, {20, "2523", 0}, {21, "251b", 255}, {22, "351b", 255}};
+
+// The vector requests of a whole run on the software PC, in order: the table names them.
+std::vector<std::string> VectorRequestsOfTheTrace() {
+  std::vector<std::string> requests;
+  for (const nlohmann::json& call : RunTrace(TraceKeyArguments()).Of("int")) {
+    const std::string ax = call.at("ax").get<std::string>();
+    if (call.at("n") == "21" && (ax.rfind("35", 0) == 0 || ax.rfind("25", 0) == 0))
+      requests.push_back(ax);
+  }
+  return requests;
+}
+
+// Every vector as it was before the run, and none into the program's one segment.
+void ExpectEveryVectorBack(const MachineDump& after, const MachineDump& before,
+                           uint16_t programSegment) {
+  ASSERT_NE(programSegment, 0) << "GBBREAK saw no request of the program";
+  const uint32_t programStart = programSegment * 16u, programEnd = programStart + 0x10000;
+  for (int v = 0; v < 256; ++v) {
+    const dosbox::FarAddress& a = after.vectors[v];
+    EXPECT_TRUE(a == before.vectors[v])
+        << "vector " << std::hex << v << "h is " << a.segment << ":" << a.offset << ", was "
+        << before.vectors[v].segment << ":" << before.vectors[v].offset;
+    const uint32_t linear = a.segment * 16u + a.offset;
+    EXPECT_FALSE(linear >= programStart && linear < programEnd)
+        << "vector " << std::hex << v << "h points into the program at " << a.segment << ":"
+        << a.offset;
+  }
+}
+
+class DosboxStartRequest : public DosboxRun,
+                           public ::testing::WithParamInterface<StartRequestBreak> {
+ protected:
+  static void SetUpTestSuite() { requests_ = VectorRequestsOfTheTrace(); }
+  void ExpectTheTablesRequest() {
+    ASSERT_GE(static_cast<int>(requests_.size()), GetParam().request);
+    ASSERT_EQ(requests_[GetParam().request - 1], GetParam().ax)
+        << "start-up's vector requests are not those of the table";
+  }
+  static std::vector<std::string> requests_;
+};
+std::vector<std::string> DosboxStartRequest::requests_;
+
+// A run that ends at start-up takes a few seconds; one that plays the show, ten or so.
+constexpr std::chrono::seconds StartRequestRunBound{45};
+
+TEST_P(DosboxStartRequest, CtrlCWithBreakOnLeavesNoVectorBehind) {
+  ExpectTheTablesRequest();
+  const std::string helper = "GBBREAK C " + std::to_string(GetParam().request);
+  Run(WithErrorLevel({"@echo off", helper, "GBDUMP BEFORE.BIN", "GLOWBUG"}, {"GBDUMP AFTER.BIN"}),
+      {}, "vgaonly", StartRequestRunBound);
+  EXPECT_EQ(ExitCode(), std::to_string(GetParam().ctrlCExit));
+  const MachineDump before = Dump("BEFORE.BIN"), after = Dump("AFTER.BIN");
+  ASSERT_TRUE(after.valid && before.valid);
+  EXPECT_EQ(after.breaksAtCursor, 1) << "GBBREAK raised no INT 23h";
+  ExpectEveryVectorBack(after, before, after.requestSegment);
+  // Stopped in start-up: neither character set nor cursor shape was touched.
+  EXPECT_TRUE(after.font == before.font) << "the character set changed";
+  EXPECT_EQ(after.cursorStart, before.cursorStart);
+  EXPECT_EQ(after.cursorEnd, before.cursorEnd);
+}
+
+TEST_P(DosboxStartRequest, CtrlBreakIsSwallowed) {
+  ExpectTheTablesRequest();
+  const TraceRun trace = RunTrace(TraceKeyArguments());
+  ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
+  const std::string helper = "GBBREAK " + std::to_string(GetParam().request);
+  Run(WithErrorLevel({"@echo off", helper, "GBDUMP BEFORE.BIN", "GLOWBUG"}, {"GBDUMP AFTER.BIN"}),
+      ShowKeyActions(), "vgaonly", StartRequestRunBound);
+  EXPECT_EQ(ExitCode(), "0");
+  const MachineDump before = Dump("BEFORE.BIN"), after = Dump("AFTER.BIN");
+  ASSERT_TRUE(after.valid && before.valid);
+  EXPECT_EQ(after.breaksAtCursor, 1) << "GBBREAK raised no Ctrl-Break";
+  ExpectEveryVectorBack(after, before, after.requestSegment);
+  // The whole show: the screen the software PC ends with, the credits on it.
+  EXPECT_TRUE(after.vram ==
+              testing_support::HexBytes(ExitEvent(trace).at("vram").get<std::string>()))
+      << "the run did not end with the credits";
+}
+
+INSTANTIATE_TEST_SUITE_P(, DosboxStartRequest, ::testing::ValuesIn(StartRequestBreaks),
+                         [](const ::testing::TestParamInfo<StartRequestBreak>& p) {
+                           return "Request" + std::to_string(p.param.request) + "Ax" + p.param.ax;
+                         });
 
 // The start-up's refusal of an 8086 and of a 286, which DOSBox (always a 386 or later) cannot
 // show as it is: copies of the program image (GLOWUNP.COM, what GLOWBUG.COM unpacks to

@@ -48,10 +48,13 @@ MachineDump ParseDump(const std::string& bytes) {
   d.crtcCursorCell = WordAt(bytes, L::CrtcCursorCell);
   d.breaksAtTicks = WordAt(bytes, L::BreaksAtTicks);
   d.breaksAtCursor = WordAt(bytes, L::BreaksAtCursor);
+  d.requestSegment = WordAt(bytes, L::RequestSegment);
   for (uint16_t i = 0; i < 8; ++i)
     d.intra[i] = WordAt(bytes, static_cast<uint16_t>(L::Intra + 2 * i));
   d.vram.assign(bytes.begin() + L::Vram, bytes.begin() + L::Vram + L::VramBytes);
   d.font.assign(bytes.begin() + L::Font, bytes.begin() + L::Font + L::FontBytes);
+  for (uint16_t v = 0; v < 256; ++v)
+    d.vectors[v] = VectorAt(bytes, static_cast<uint16_t>(L::Vectors + 4 * v));
   return d;
 }
 

@@ -23,10 +23,12 @@ struct MachineDump {
   uint8_t crtcCursorStart = 0, crtcCursorEnd = 0;  // CRTC registers 0Ah and 0Bh
   uint16_t crtcCursorCell = 0;
   int breaksAtTicks = 0, breaksAtCursor = 0;
+  uint16_t requestSegment = 0;  // GBBREAK N: the segment of the program it raised the break in
   // The words of 0040:00F0-00FF, where the resident helpers count (dump_layout.h).
   uint16_t intra[8] = {};
   std::vector<uint8_t> vram;  // B800:0000-1FFF
   std::vector<uint8_t> font;  // 256 glyphs of 16 bytes, from plane 2
+  FarAddress vectors[256];    // the whole interrupt vector table
 
   // What the CRTC shows: a cursor whose start line is above its end line and inside the
   // 16-line cell, with the disable bit (0Ah bit 5) clear.

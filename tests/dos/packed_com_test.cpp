@@ -3,13 +3,14 @@
 #include "common/pack/packed_com.h"
 
 #include <gtest/gtest.h>
-#include <lz4.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "common/pack/lz_gamma.h"
 
 namespace {
 
@@ -71,12 +72,11 @@ TEST_P(PackedCom, HoldsTheImageAndWhereItsCopyMayGo) {
   EXPECT_GE(needed, layout.copyAt + com.size() + 16);
   EXPECT_LE(needed, 0x10000u);
 
-  std::vector<char> image(c.image.size() + 64);
-  const int made =
-      LZ4_decompress_safe(reinterpret_cast<const char*>(com.data() + stub.size()), image.data(),
-                          static_cast<int>(layout.packedBytes), static_cast<int>(image.size()));
-  ASSERT_EQ(made, static_cast<int>(c.image.size()));
-  EXPECT_TRUE(std::equal(c.image.begin(), c.image.end(), reinterpret_cast<uint8_t*>(image.data())));
+  const std::vector<uint8_t> block(com.begin() + static_cast<std::ptrdiff_t>(stub.size()),
+                                   com.end());
+  std::vector<uint8_t> image;
+  ASSERT_TRUE(pack::LzUnpack(block, c.image.size(), image));
+  EXPECT_TRUE(image == c.image);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,25 @@ using testing_support::WriteFile;
 const std::string Render = GLOWBUG_RENDER_PATH, Art = GLOWBUG_ART_TOOL,
                   Record = GLOWBUG_RECORD_PATH, Trace = GLOWBUG_TRACE_PATH,
                   Window = GLOWBUG_WINDOW_PATH, Terminal = GLOWBUG_TERMINAL_PATH;
+// Built only with the DOS program; empty without it.
+const std::string Pack = GLOWBUG_PACK_PATH;
+
+// glowbug-pack's inputs, small and made up: a stub that ends in its six parameter bytes, an
+// image that does not pack (so that the output is larger than the file-size limit below),
+// the memory-top word (0: the whole segment).
+const std::string PackStub = std::string(10, '\x90') + std::string(6, '\0');
+const std::string PackTop(2, '\0');
+std::string PackImage() {
+  std::mt19937 random(23);
+  std::string bytes(4096, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+bool IsPackedCom(const std::string& path) {
+  const std::string bytes = ReadFile(path);
+  return bytes.size() > PackStub.size() && bytes.compare(0, 10, PackStub, 0, 10) == 0;
+}
 
 bool OneLine(const std::string& text) {
   return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
@@ -83,12 +103,13 @@ bool CarriesTheFont(const std::string& path) {
 }
 
 TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
-  enum class Tool { RenderTool, ArtTool, RecordTool };
+  enum class Tool { RenderTool, ArtTool, RecordTool, PackTool };
   enum class Before { Nothing, OldFile, Link, ReadOnly, PrivateFile, Folder, LinkToInput };
   enum class After { Written, Intact, Absent };
   struct Case {
     const char* what;
-    // glowbug-render font.f16 -o TARGET, glowbug-art font TARGET font.f16, glowbug-record -o TARGET
+    // glowbug-render font.f16 -o TARGET, glowbug-art font TARGET font.f16, glowbug-record
+    // -o TARGET, glowbug-pack stub.bin image.com top.bin -o TARGET
     Tool tool;
     std::string target;
     Before before;
@@ -138,15 +159,43 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
        "", After::Written},
       {"a read-only recording", Tool::RecordTool, "old.png", Before::ReadOnly, -1, 1,
        "old.png: the file is read-only; it is left as it is", After::Intact},
+      {"a new packed program", Tool::PackTool, "new.com", Before::Nothing, -1, 0, "",
+       After::Written},
+      {"the disk fills up under glowbug-pack", Tool::PackTool, "old.com", Before::OldFile, 100, 1,
+       "old.com: File too large", After::Intact},
+      {"the disk fills up: no new packed program", Tool::PackTool, "new.com", Before::Nothing, 100,
+       1, "new.com: File too large", After::Absent},
+      {"a read-only packed program", Tool::PackTool, "old.com", Before::ReadOnly, -1, 1,
+       "old.com: the file is read-only; it is left as it is", After::Intact},
+      {"a symbolic link under glowbug-pack", Tool::PackTool, "link.com", Before::Link, -1, 0, "",
+       After::Written},
+      {"a folder in the way of glowbug-pack", Tool::PackTool, "taken.com", Before::Folder, -1, 1,
+       "taken.com: Is a directory", After::Absent},
+      {"the image as the packed program", Tool::PackTool, "image.com", Before::Nothing, -1, 2,
+       "is the input", After::Intact},
+      {"a name that leads to the image", Tool::PackTool, "input.com", Before::LinkToInput, -1, 2,
+       "is the input", After::Intact},
   };
+  const std::string image = PackImage();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const bool pack = c.tool == Tool::PackTool;
+    if (pack && Pack.empty()) continue;  // no DOS build here
     const std::string folder = testing_support::MakeTempFolder(folder_, "case");
     const std::string font = folder + "/font.f16";
     WriteFile(font, std::string(4096, '\x3C'));
-    const std::string target = c.target == "font.f16" ? font : folder + "/" + c.target;
+    const std::string stub = folder + "/stub.bin", top = folder + "/top.bin";
+    const std::string input = pack ? folder + "/image.com" : font;
+    const std::string inputBytes = pack ? image : std::string(4096, '\x3C');
+    if (pack) {
+      WriteFile(stub, PackStub);
+      WriteFile(input, image);
+      WriteFile(top, PackTop);
+    }
+    const std::string target =
+        c.target == "font.f16" || c.target == "image.com" ? input : folder + "/" + c.target;
     const bool art = c.tool == Tool::ArtTool;
-    const std::string old = art ? Drawing() : "the old picture";
+    const std::string old = art ? Drawing() : pack ? "the old program" : "the old picture";
     std::string file = target;  // where the content goes
     switch (c.before) {
       case Before::Nothing:
@@ -159,7 +208,7 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
         if (c.before == Before::PrivateFile) chmod(target.c_str(), 0600);
         break;
       case Before::Link:
-        file = folder + (art ? "/real.xb" : "/real.png");
+        file = folder + (art ? "/real.xb" : pack ? "/real.com" : "/real.png");
         WriteFile(file, old);
         ASSERT_EQ(symlink(file.substr(folder.size() + 1).c_str(), target.c_str()), 0);
         break;
@@ -167,15 +216,16 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
         mkdir(target.c_str(), 0755);
         break;
       case Before::LinkToInput:
-        file = font;
-        ASSERT_EQ(symlink("font.f16", target.c_str()), 0);
+        file = input;
+        ASSERT_EQ(symlink(input.substr(folder.size() + 1).c_str(), target.c_str()), 0);
         break;
     }
     const mode_t modeBefore = ModeOf(file);
     const std::vector<std::string> argv =
         c.tool == Tool::ArtTool      ? std::vector<std::string>{Art, "font", target, font}
         : c.tool == Tool::RecordTool ? std::vector<std::string>{Record, "-o", target}
-                                     : std::vector<std::string>{Render, font, "-o", target};
+        : pack ? std::vector<std::string>{Pack, stub, input, top, "-o", target}
+               : std::vector<std::string>{Render, font, "-o", target};
     const ChildResult r = RunChild(argv, c.sizeLimit);
     EXPECT_EQ(r.exitCode, c.code) << r.err;
     if (c.message.empty()) {
@@ -195,9 +245,10 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
     EXPECT_TRUE(NoTemporaryFile(FolderNames(folder)));
     switch (c.after) {
       case After::Written:
-        EXPECT_TRUE(art ? CarriesTheFont(file)
-                        : IsPng(file, c.tool == Tool::RecordTool ? 720 : 144,
-                                c.tool == Tool::RecordTool ? 400 : 256));
+        EXPECT_TRUE(art    ? CarriesTheFont(file)
+                    : pack ? IsPackedCom(file)
+                           : IsPng(file, c.tool == Tool::RecordTool ? 720 : 144,
+                                   c.tool == Tool::RecordTool ? 400 : 256));
         if (c.before != Before::Nothing) {
           EXPECT_EQ(ModeOf(file) & 07777, modeBefore & 07777);
         }
@@ -206,7 +257,8 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
         }
         break;
       case After::Intact:
-        EXPECT_EQ(ReadFile(file), file == font ? std::string(4096, '\x3C') : old);
+        // Compared whole, not printed: the image is 4 KiB of noise.
+        EXPECT_TRUE(ReadFile(file) == (file == input ? inputBytes : old)) << "the file changed";
         break;
       case After::Absent:
         EXPECT_FALSE(S_ISREG(ModeOf(target)));
@@ -232,9 +284,16 @@ TEST_F(WrittenFiles, AFullFileSystemKeepsTheOldFileAndTakesTheTemporaryOne) {
   } const cases[] = {
       {"glowbug-render", "16k", {Render, "--scale", "16", Path("font.f16"), "-o", "OUT"}},
       {"glowbug-record", "64k", {Record, "-o", "OUT"}},
+      {"glowbug-pack",
+       "4k",
+       {Pack, Path("stub.bin"), Path("image.com"), Path("top.bin"), "-o", "OUT"}},
   };
+  WriteFile(Path("stub.bin"), PackStub);
+  WriteFile(Path("image.com"), PackImage());
+  WriteFile(Path("top.bin"), PackTop);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.command[0].empty()) continue;  // glowbug-pack, without the DOS build
     const std::string findings = testing_support::MakeTempFolder(folder_, "findings");
     const std::string mount = testing_support::MakeTempFolder(folder_, "mount");
     std::vector<std::string> argv = {"/usr/bin/env",
@@ -286,6 +345,49 @@ TEST_F(WrittenFiles, ARecordingEndedByASignalLeavesNothing) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
     EXPECT_EQ(FolderNames(folder), std::vector<std::string>{});
+  }
+}
+
+// glowbug-pack's inputs are read as the art files are: regular files only, bounded, so that a
+// FIFO or a device cannot keep it waiting or reading forever (timeout(1) bounds a regression).
+TEST_F(WrittenFiles, PackReadsBoundedRegularFilesOnly) {
+  if (Pack.empty()) GTEST_SKIP() << "glowbug-pack is built with the DOS program only";
+  WriteFile(Path("stub.bin"), PackStub);
+  WriteFile(Path("image.com"), PackImage());
+  WriteFile(Path("top.bin"), PackTop);
+  WriteFile(Path("huge.com"), std::string(70000, '\x90'));
+  WriteFile(Path("long.bin"), std::string(3, '\0'));
+  ASSERT_EQ(mkfifo(Path("fifo.com").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", Path("zero.com").c_str()), 0);
+  ASSERT_EQ(mkdir(Path("folder.com").c_str(), 0700), 0);
+  struct Case {
+    const char* what;
+    std::string stub, image, top;
+    std::string message;  // after "glowbug-pack: "
+  } const cases[] = {
+      {"a FIFO as the image", "stub.bin", "fifo.com", "top.bin",
+       Path("fifo.com") + ": not a regular file"},
+      {"/dev/zero as the image", "stub.bin", "zero.com", "top.bin",
+       Path("zero.com") + ": not a regular file"},
+      {"a folder as the image", "stub.bin", "folder.com", "top.bin",
+       Path("folder.com") + ": a folder, not a file"},
+      {"an image larger than a segment", "stub.bin", "huge.com", "top.bin",
+       Path("huge.com") + ": 70000 bytes is more than a .COM image can be"},
+      {"/dev/zero as the stub", "zero.com", "image.com", "top.bin",
+       Path("zero.com") + ": not a regular file"},
+      {"a memory top of three bytes", "stub.bin", "image.com", "long.bin",
+       Path("long.bin") + ": 3 bytes is more than the memory-top word can be"},
+      {"a missing image", "stub.bin", "none.com", "top.bin",
+       Path("none.com") + ": cannot open: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ChildResult r = RunChild({"/usr/bin/timeout", "20", Pack, Path(c.stub), Path(c.image),
+                                    Path(c.top), "-o", Path("out.com")});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_TRUE(OneLine(r.err)) << r.err;
+    EXPECT_EQ(r.err.rfind("glowbug-pack: " + c.message, 0), 0u) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("out.com")));
   }
 }
 

@@ -115,20 +115,91 @@ TEST(CtrlC, PendingAtTheFlushGoesWithItEvenWithBreakOn) {
 
 namespace {
 
-TEST(CtrlBreak, BeforeTheGuardTheConsoleEndsTheRunAtItsNextOutput) {
-  // Between the console's own handler (call 23) and the guard (calls 25-26) a break reaches
-  // the console, which acts at its first text: "^C", a line end, exit 255.
-  const auto run = testing_support::RunTrace({"--ctrl-break", "@24", "--key", EndBand});
-  ASSERT_EQ(run.exitCode, 255) << run.standardError;
-  const auto& exit = run.Last();
-  EXPECT_FALSE(exit["break_seen"].get<bool>());
+// Start-up's service calls in order, up to the break guard's, with the end a Ctrl-C (BREAK
+// on) pressed at that call comes to. DOS finds it at the first DOS request from there on:
+// until the one that sets 23h is served DOS's own handler ends the process with 0, nothing
+// changed yet; from then on the program's handler ends it with 255, every vector back.
+struct StartRequest {
+  const char* n;
+  const char* ax;
+  int ctrlCExit;
+};
+
+constexpr StartRequest StartRequests[] = {
+    {"10", "1a00", 0},   {"21", "3500", 0},   {"21", "3502", 0},   {"21", "351b", 0},
+    {"21", "3521", 0},   {"21", "3524", 0},   {"21", "3534", 0},   {"21", "3535", 0},
+    {"21", "3536", 0},   {"21", "3537", 0},   {"21", "3538", 0},   {"21", "3539", 0},
+    {"21", "353a", 0},   {"21", "353b", 0},   {"21", "353c", 0},   {"21", "353d", 0},
+    {"21", "353e", 0},   {"21", "353f", 0},   {"21", "3575", 0},   {"21", "3523", 0},
+    {"21", "2523", 0},   {"10", "0f00", 255}, {"10", "0800", 255}, {"21", "251b", 255},
+    {"21", "351b", 255}, {"21", "251b", 255}};
+constexpr int StartRequestCount = sizeof StartRequests / sizeof StartRequests[0];
+
+// The run's first service calls must be the table's, or the cases test other calls.
+bool StartIsTheTables() {
+  const auto run = RunTrace({"--key", EndBand});
+  int i = 0;
+  for (const auto& e : run.events) {
+    if (i == StartRequestCount) return true;
+    if (e["ev"] == "in") return false;
+    if (e["ev"] != "int") continue;
+    if (e["n"] != StartRequests[i].n || e["ax"] != StartRequests[i].ax) return false;
+    ++i;
+  }
+  return false;
+}
+
+// Whatever ends the run, nothing of the program may stay hooked.
+void ExpectNothingLeftBehind(const nlohmann::json& exit) {
   EXPECT_TRUE(exit["vectors_restored"].get<bool>());
-  const auto rows = testing_support::ScreenRows(exit["vram"]);
-  EXPECT_EQ(rows[0].substr(0, 2), "^C");
-  EXPECT_EQ(exit["cursor"]["row"], 1);
-  EXPECT_FALSE(exit["cursor"]["hidden"].get<bool>());
+  EXPECT_TRUE(exit["vectors_into_program"].empty()) << exit["vectors_into_program"].dump();
+}
+
+class StartUp : public testing::TestWithParam<int> {
+ protected:
+  static void SetUpTestSuite() { startIsTheTables_ = StartIsTheTables(); }
+  static bool startIsTheTables_;
+};
+bool StartUp::startIsTheTables_ = false;
+
+TEST_P(StartUp, CtrlCWithBreakOnLeavesNoVectorBehind) {
+  ASSERT_TRUE(startIsTheTables_) << "start-up's service calls are not those of the table";
+  const StartRequest& request = StartRequests[GetParam()];
+  const auto run =
+      RunTrace({"--break-on", "--ctrl-c", "@" + std::to_string(GetParam() + 1), "--key", EndBand});
+  ASSERT_EQ(run.exitCode, request.ctrlCExit) << run.standardError;
+  ASSERT_EQ(run.Of("raise").size(), 1u);
+  EXPECT_EQ(run.Of("raise")[0]["n"], "23");
+  const auto& exit = run.Last();
+  EXPECT_EQ(exit["code"], request.ctrlCExit);
+  ExpectNothingLeftBehind(exit);
+  EXPECT_TRUE(run.Of("console").size() < 4u);  // stopped before the credits
+  // Neither character set nor cursor shape was touched before start-up's end: the end has
+  // nothing of the display to put back.
+  bool raised = false;
+  for (const auto& e : run.events) {
+    raised = raised || e["ev"] == "raise";
+    if (raised && e["ev"] == "int" && e["n"] == "10")
+      ADD_FAILURE() << "INT 10h AX=" << e["ax"] << " after the Ctrl-C";
+  }
+}
+
+TEST_P(StartUp, CtrlBreakIsSwallowed) {
+  ASSERT_TRUE(startIsTheTables_) << "start-up's service calls are not those of the table";
+  const auto run =
+      RunTrace({"--ctrl-break", "@" + std::to_string(GetParam() + 1), "--key", EndBand});
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  const auto& exit = run.Last();
+  EXPECT_EQ(exit["code"], 0);
+  ExpectNothingLeftBehind(exit);
+  EXPECT_FALSE(ScreenShows(exit, "^C"));
+  EXPECT_TRUE(ScreenShows(exit, "Greets to"));  // the whole show and the credits
   EXPECT_EQ(exit["keys_pending"], 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Calls, StartUp, testing::Range(0, StartRequestCount), [](const auto& p) {
+  return "Call" + std::to_string(p.param + 1) + "Ax" + StartRequests[p.param].ax;
+});
 
 }  // namespace
 

@@ -121,10 +121,11 @@ TEST(StartUp, RecordsNineteenVectorsAndTakesOverCtrlBreakAndCtrlC) {
   EXPECT_EQ(recorded,
             (std::vector<std::string>{"00", "02", "1b", "21", "24", "34", "35", "36", "37", "38",
                                       "39", "3a", "3b", "3c", "3d", "3e", "3f", "75", "23"}));
-  // The console's Ctrl-Break handler, DOS's Ctrl-C, the guard; then the 19 put back.
+  // DOS's Ctrl-C first, so that its handler is the program's before anything else changes;
+  // then the console's Ctrl-Break handler, the guard; then the 19 put back.
   ASSERT_EQ(sets.size(), 3u + 19u);
   EXPECT_EQ(std::vector<std::string>(sets.begin(), sets.begin() + 3),
-            (std::vector<std::string>{"1b", "23", "1b"}));
+            (std::vector<std::string>{"23", "1b", "1b"}));
   EXPECT_TRUE(run.Last()["vectors_restored"].get<bool>());
 }
 

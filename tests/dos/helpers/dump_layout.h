@@ -24,9 +24,11 @@ constexpr uint16_t Intra = 30;
 constexpr uint16_t IntraBytes = 16;
 constexpr uint16_t BreaksAtTicks = Intra + 0;   // GBBREAK.COM: breaks raised at timer ticks
 constexpr uint16_t BreaksAtCursor = Intra + 2;  // GBBREAK.COM: at set-cursor-shape requests
-// GBFRAMES.COM (bench/dos): INT 15h AH=86h waits, those that begin a band frame, the BIOS
-// tick (low word of 0040:006C) at the 1st and the 401st of them, at the first wait that
-// begins a wipe step and at the latest.
+                                                // (GBBREAK N: at the N-th vector request)
+constexpr uint16_t RequestSegment = Intra + 4;  // GBBREAK N: the CS that made that request
+// GBFRAMES.COM (bench/dos), never loaded beside GBBREAK N: INT 15h AH=86h waits, those that begin a
+// band frame, the BIOS tick (low word of 0040:006C) at the 1st and the 401st of them, at the first
+// wait that begins a wipe step and at the latest.
 constexpr uint16_t Waits = Intra + 4;
 constexpr uint16_t FrameWaits = Intra + 6;
 constexpr uint16_t TickAtFirstFrame = Intra + 8;
@@ -38,6 +40,8 @@ constexpr uint16_t Vram = 48;  // B800:0000-1FFF
 constexpr uint16_t VramBytes = 8192;
 constexpr uint16_t Font = Vram + VramBytes;  // plane 2: 256 glyphs, the first 16 of 32 bytes
 constexpr uint16_t FontBytes = 4096;
-constexpr uint16_t FileBytes = Font + FontBytes;
+constexpr uint16_t Vectors = Font + FontBytes;  // 0000:0000-03FF, all 256 vectors
+constexpr uint16_t VectorsBytes = 1024;
+constexpr uint16_t FileBytes = Vectors + VectorsBytes;
 
 }  // namespace dump_layout

@@ -1,5 +1,5 @@
 // GBDUMP.COM <file> [W]: writes the state a run of GLOWBUG.COM left behind (video memory, the
-// cursor, the rows, two vectors, the type-ahead buffer, the loaded character set) to <file>,
+// cursor, the rows, the vector table, the type-ahead buffer, the loaded character set) to <file>,
 // in the layout of dump_layout.h; with W it then waits for a key (INT 16h), the screen
 // untouched, so that a screenshot can be taken. Built with the same toolchain and platform as
 // the program.
@@ -10,6 +10,7 @@ namespace {
 
 uint8_t Fields[dump_layout::FieldsEnd];
 uint8_t Font[dump_layout::FontBytes];
+uint8_t Vectors[dump_layout::VectorsBytes];
 char FileName[128];
 bool WaitForKey = false;
 
@@ -119,6 +120,8 @@ void RunProcess() {
   PutWord(dump_layout::CrtcCursorCell, MakeWord(CrtcRegister(0x0E), CrtcRegister(0x0F)));
   for (uint16_t i = 0; i < dump_layout::IntraBytes; ++i)
     Fields[dump_layout::Intra + i] = PeekByte(FarPlus(Bda, static_cast<uint16_t>(0xF0 + i)));
+  // Before the file is made: DOS's requests below do not touch the table.
+  CopyFar(FarAt(0, 0), FarAddressOf(Vectors, sizeof Vectors), sizeof Vectors);
   ReadCharacterSet();
 
   Registers regs{};
@@ -131,6 +134,7 @@ void RunProcess() {
   Write(handle, FarAddressOf(Fields, sizeof Fields), sizeof Fields);
   Write(handle, FarAt(ColourTextSegment, 0), dump_layout::VramBytes);
   Write(handle, FarAddressOf(Font, sizeof Font), sizeof Font);
+  Write(handle, FarAddressOf(Vectors, sizeof Vectors), sizeof Vectors);
   regs = Registers{};
   regs.AX = 0x3E00;
   regs.BX = handle;
