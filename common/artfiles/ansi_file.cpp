@@ -141,7 +141,10 @@ class Canvas {
         foreground_ ? *foreground_ : static_cast<uint8_t>(PcColour[fg_] | (bold_ ? 8 : 0));
     const uint8_t bg =
         background_ ? *background_ : static_cast<uint8_t>(PcColour[bg_] | (blink_ ? 8 : 0));
-    return inverse_ ? static_cast<uint8_t>(fg << 4 | bg) : static_cast<uint8_t>(bg << 4 | fg);
+    // Inverse swaps the colours and leaves the bright and blink bits where they are, as
+    // ANSI.SYS does (and ansilove, without iCE): bright inverse text is a bright foreground.
+    if (inverse_) return static_cast<uint8_t>((bg & 8) << 4 | (fg & 7) << 4 | (fg & 8) | (bg & 7));
+    return static_cast<uint8_t>(bg << 4 | fg);
   }
 
   void Grow(int row) {

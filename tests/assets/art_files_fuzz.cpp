@@ -1,4 +1,5 @@
-// libFuzzer: any bytes, read as an XBIN, a BIN, a SAUCE-tailed file and a .f16, and laid out
+// libFuzzer: any bytes, read as an XBIN, a BIN, ANSI art, a SAUCE-tailed file, a .f16 and a
+// PSF, and laid out
 // when they make a drawing. Each reader either refuses with ArtFileError or returns an image
 // that holds together (the cells its size says, within the bounds) and that its writer turns
 // back into the same image; nothing allocates more than the bounds allow (-malloc_limit_mb).
@@ -7,10 +8,12 @@
 #include <span>
 #include <stdexcept>
 
+#include "common/artfiles/ansi_file.h"
 #include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
 #include "common/artfiles/bin_file.h"
 #include "common/artfiles/font_file.h"
+#include "common/artfiles/psf_file.h"
 #include "common/artfiles/sauce.h"
 #include "common/artfiles/xbin.h"
 #include "tools/art/scroll_layout.h"
@@ -80,6 +83,23 @@ void Font(std::span<const uint8_t> bytes) {
   }
 }
 
+void Ansi(std::span<const uint8_t> bytes) {
+  try {
+    const artfiles::AnsiImage image = artfiles::ParseAnsi(bytes, "fuzz.ans");
+    Check(image.width >= 1 && image.width <= artfiles::MostColumns);
+    Check(image.height <= artfiles::MostLines);
+    Check(image.cells.size() == static_cast<size_t>(image.width) * image.height * 2);
+  } catch (const artfiles::ArtFileError&) {
+  }
+}
+
+void Psf(std::span<const uint8_t> bytes) {
+  try {
+    artfiles::ParsePsf(bytes, "fuzz.psf");
+  } catch (const artfiles::ArtFileError&) {
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -88,5 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bin(bytes);
   Sauce(bytes);
   Font(bytes);
+  Ansi(bytes);
+  Psf(bytes);
   return 0;
 }

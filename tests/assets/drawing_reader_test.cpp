@@ -2,6 +2,7 @@
 // it lacks of the PC's ANSI.SYS; tests/render/ansilove_ans_test.cpp compares the rest dot
 // for dot), the character sets in each of their files, and the one line each bad file gets.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -86,11 +87,11 @@ std::vector<AnsiCase> AnsiCases() {
        80,
        1,
        {{0, 0, 'a', 0x2D}, {1, 0, 'b', 0x2F}, {2, 0, 'c', 0x0F}}},
-      {"SGR 7 swaps the colours, bright and blink with them",
-       Text("\x1b[1;5;31;44m\x1b[7ma"),
+      {"SGR 7 swaps the colours, the bright and blink bits stay",
+       Text("\x1b[1;31;44m\x1b[7ma\x1b[0;5;31;44;7mb"),
        80,
        1,
-       {{0, 0, 'a', 0xC9}}},
+       {{0, 0, 'a', 0x49}, {1, 0, 'b', 0xC1}}},
       {"EL 0 blanks from the cursor in the colour of the moment",
        Text("abcdef\r\x1b[3C\x1b[41m\x1b[K"),
        80,

@@ -40,6 +40,10 @@ Bytes CompressedBlank(size_t cells) {
   return runs;
 }
 
+Bytes Text(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
+
 Bytes Cells(size_t count) {
   Bytes cells;
   for (size_t i = 0; i < count; ++i) {
@@ -76,6 +80,13 @@ std::vector<HostileArt> HostileArtFiles() {
        Sauced(Cells(2 * 10001), artfiles::SauceDataBinaryText, 1, "20240101"),
        "10001 lines of 2 cells is more than this reads (10000 lines, 1000000 cells at most)"},
       {"one_cell_astray.bin", Cells(1), "1 cell does not make whole rows of 160"},
+      // Cursor moves cost nothing until something is drawn where they lead.
+      {"ten_thousand_and_one_lines.ans", Text("\x1b[9999;1H\x1b[9999B\x1b[99999Cx"),
+       "it draws on line 10001 of 80 columns, more than this reads (10000 lines, 1000000 cells "
+       "at most)"},
+      {"endless_sequence.ans", Text("ab\x1b[") + Bytes(5000, '9'), nullptr},
+      {"cut_glyphs.psf", Bytes{0x36, 0x04, 0, 16} + Bytes(100, 0x55),
+       "the PSF glyphs are cut short: 256 glyphs of 16 rows need 4096 bytes, 100 are there"},
       {"long.f16", Bytes(4097, 0x55),
        "a .f16 character set is 4096 bytes (256 glyphs of 16 rows); this one is 4097"},
       {"short_date.xb", Sauced(Header(2, 1, 0) + Cells(2), artfiles::SauceDataXBin, 0, "1999"),

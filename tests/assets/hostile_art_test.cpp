@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "common/artfiles/ansi_file.h"
 #include "common/artfiles/art_file_error.h"
 #include "common/artfiles/bin_file.h"
 #include "common/artfiles/font_file.h"
+#include "common/artfiles/psf_file.h"
 #include "common/artfiles/xbin.h"
 #include "tests/support/child_process.h"
 #include "tools/art/scroll_layout.h"
@@ -35,6 +37,10 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 void Read(const HostileArt& art) {
   if (EndsWith(art.name, ".bin"))
     artfiles::ParseBin(art.bytes, art.name);
+  else if (EndsWith(art.name, ".ans"))
+    artfiles::ParseAnsi(art.bytes, art.name);
+  else if (EndsWith(art.name, ".psf"))
+    artfiles::ParsePsf(art.bytes, art.name);
   else if (EndsWith(art.name, ".f16"))
     artfiles::ParseF16(art.bytes, art.name);
   else
@@ -100,6 +106,9 @@ class HostileArtTools : public testing::Test {
     for (const HostileArt& art : art_test::HostileArtFiles())
       testing_support::WriteFile(Path(art.name), std::string(art.bytes.begin(), art.bytes.end()));
     testing_support::WriteFile(Path("font.f16"), std::string(4096, '\x18'));
+    // The same glyphs as a PSF1 font: 36h 04h, mode 0, 16 rows a glyph.
+    testing_support::WriteFile(Path("font.psf"),
+                               std::string("\x36\x04\x00\x10", 4) + std::string(4096, '\x18'));
     ASSERT_EQ(symlink("/dev/zero", Path("zero.f16").c_str()), 0);
     ASSERT_EQ(mkfifo(Path("fifo.f16").c_str(), 0600), 0);
     ASSERT_EQ(mkdir(Path("folder.xb").c_str(), 0700), 0);
@@ -147,6 +156,15 @@ TEST_F(HostileArtTools, NameTheFileAndTheReasonOnOneLineAndChangeNothing) {
       {{art, "info", Path("ten_thousand_and_one_lines.bin")},
        1,
        Path("ten_thousand_and_one_lines.bin") + ": 10001 lines of 2 cells is more than this reads"},
+      {{art, "info", Path("ten_thousand_and_one_lines.ans")},
+       1,
+       Path("ten_thousand_and_one_lines.ans") + ": it draws on line 10001 of 80 columns"},
+      {{render, Path("ten_thousand_and_one_lines.ans"), "-o", out},
+       1,
+       Path("ten_thousand_and_one_lines.ans") + ": it draws on line 10001 of 80 columns"},
+      {{art, "info", Path("cut_glyphs.psf")},
+       1,
+       Path("cut_glyphs.psf") + ": the PSF glyphs are cut short"},
       {{art, "info", Path("long.f16")},
        1,
        Path("long.f16") +
@@ -166,6 +184,7 @@ TEST_F(HostileArtTools, NameTheFileAndTheReasonOnOneLineAndChangeNothing) {
        2,
        "--screen wants milliseconds from 0 to 600000, not '4294967295'"},
       {{art, "font", Path("short_date.xb"), Path("font.f16")}, 0, ""},
+      {{art, "font", Path("short_date.xb"), Path("font.psf")}, 0, ""},
   };
   const bool root = geteuid() == 0;
   for (const Case& c : cases) {

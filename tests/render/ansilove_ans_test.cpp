@@ -114,7 +114,10 @@ std::vector<Case> Cases() {
       {"sgr-bold-after-colour", Text("\x1b[31mred \x1b[1mbright red \x1b[34mbright blue"), {}},
       {"sgr-blink-off", Text("\x1b[5;41;37mblink\x1b[0m \x1b[5;1;46;30mmore"), Sauce(80)},
       {"sgr-blink-ice", Text("\x1b[5;41;37mbright bg\x1b[0m \x1b[5;1;46;30mmore"), Sauce(80, true)},
-      {"sgr-inverse", Text("\x1b[33;44mplain\x1b[7minverse\x1b[0;7mdefault inverse"), {}},
+      {"sgr-inverse",
+       Text("\x1b[33;44mplain\x1b[7minverse\x1b[0;7mdefault inverse\x1b[0;1;31;44;7mbright"
+            "\x1b[0;5;31;44;7mblink"),
+       {}},
       {"cursor-moves",
        Text("start\x1b[2Bdown\x1b[Aup\x1b[5Cright\x1b[3Dleft\x1b[9Aclamped\x1b[99Cedge"),
        {}},
@@ -198,60 +201,74 @@ class AnsiloveAns : public ::testing::Test {
   artfiles::F16Font font_{};
 };
 
+// Draws the .ans file `in` both ways; returns the dots whose colours differ (-1 when there
+// is no picture to compare), naming the first few.
+int DifferingDots(const std::string& in, const std::string& name, bool trueColours,
+                  const artfiles::F16Font& font) {
+  const std::string theirs = OutPath("ansilove-ans-" + name + ".png");
+  std::remove(theirs.c_str());
+  const artfiles::Drawing drawing = artfiles::ReadDrawing(in);
+  const std::string command = std::string("ansilove -q ") + (drawing.iceColours ? "-i " : "") +
+                              "-c " + std::to_string(drawing.width) + " -o '" + theirs + "' '" +
+                              in + "'";
+  render::RgbImage picture;
+  std::string error;
+  if (!Run(command) || !render::ReadPngRgb(theirs, picture, error)) {
+    ADD_FAILURE() << command << " drew no picture " << error;
+    return -1;
+  }
+  render::TextScreen screen;
+  screen.cells = drawing.cells.data();
+  screen.columns = drawing.width;
+  screen.rows = drawing.height;
+  screen.font = render::Glyphs{font.data(), 16};
+  screen.cursor.hidden = true;
+  screen.cellWidth = 8;
+  screen.blink = !drawing.iceColours;
+  const int width = render::ImageWidth(screen), height = render::ImageHeight(screen);
+  if (picture.width != width || picture.height != height) {
+    ADD_FAILURE() << "ansilove drew " << picture.width << " x " << picture.height << ", we draw "
+                  << width << " x " << height << ": see " << theirs;
+    return -1;
+  }
+  std::vector<uint8_t> ours(static_cast<size_t>(width) * height);
+  render::Rasterize(screen, ours.data(), width);
+  int differing = 0;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    const uint8_t* b = &picture.rgb[3 * i];
+    const std::array<uint8_t, 3> theirsRgb =
+        trueColours ? VgaRgb(artfiles::NearestVgaColour(b[0], b[1], b[2]))
+                    : std::array<uint8_t, 3>{b[0], b[1], b[2]};
+    const std::array<uint8_t, 3> oursRgb = VgaRgb(ours[i]);
+    if (oursRgb == theirsRgb) continue;
+    if (++differing <= 3) {
+      const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+      ADD_FAILURE() << "dot (" << x << ", " << y << ") in cell (" << x / 8 << ", " << y / 16
+                    << "): ours " << int{oursRgb[0]} << "," << int{oursRgb[1]} << ","
+                    << int{oursRgb[2]} << ", ansilove's " << int{theirsRgb[0]} << ","
+                    << int{theirsRgb[1]} << "," << int{theirsRgb[2]};
+    }
+  }
+  if (differing != 0) ADD_FAILURE() << "see " << in << " and ansilove's " << theirs;
+  return differing;
+}
+
 TEST_F(AnsiloveAns, EachRuleDrawsAsAnsiloveDrawsIt) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     const std::string in = OutPath(std::string("ans-") + c.name + ".ans");
-    const std::string theirs = OutPath(std::string("ansilove-ans-") + c.name + ".png");
     WriteBytes(in, WithSauce(c.data, c.sauce));
-    std::remove(theirs.c_str());
-    const uint16_t columns = c.sauce.width ? c.sauce.width : 80;
-    const std::string command = std::string("ansilove -q ") + (c.sauce.ice ? "-i " : "") + "-c " +
-                                std::to_string(columns) + " -o '" + theirs + "' '" + in +
-                                "' >/dev/null 2>&1";
-    render::RgbImage picture;
-    std::string error;
-    if (std::system(command.c_str()) != 0 || !render::ReadPngRgb(theirs, picture, error)) {
-      ADD_FAILURE() << command << " drew no picture " << error;
-      continue;
-    }
+    EXPECT_EQ(artfiles::ReadDrawing(in).iceColours, c.sauce.ice);
+    EXPECT_EQ(DifferingDots(in, c.name, c.trueColours, font_), 0);
+  }
+}
 
-    const artfiles::Drawing drawing = artfiles::ReadDrawing(in);
-    EXPECT_EQ(drawing.iceColours, c.sauce.ice);
-    render::TextScreen screen;
-    screen.cells = drawing.cells.data();
-    screen.columns = drawing.width;
-    screen.rows = drawing.height;
-    screen.font = render::Glyphs{font_.data(), 16};
-    screen.cursor.hidden = true;
-    screen.cellWidth = 8;
-    screen.blink = !drawing.iceColours;
-    const int width = render::ImageWidth(screen), height = render::ImageHeight(screen);
-    if (picture.width != width || picture.height != height) {
-      ADD_FAILURE() << "ansilove drew " << picture.width << " x " << picture.height << ", we draw "
-                    << width << " x " << height << ": see " << theirs;
-      continue;
-    }
-    std::vector<uint8_t> ours(static_cast<size_t>(width) * height);
-    render::Rasterize(screen, ours.data(), width);
-
-    int differing = 0;
-    for (size_t i = 0; i < ours.size(); ++i) {
-      const uint8_t* b = &picture.rgb[3 * i];
-      const std::array<uint8_t, 3> theirsRgb =
-          c.trueColours ? VgaRgb(artfiles::NearestVgaColour(b[0], b[1], b[2]))
-                        : std::array<uint8_t, 3>{b[0], b[1], b[2]};
-      const std::array<uint8_t, 3> oursRgb = VgaRgb(ours[i]);
-      if (oursRgb == theirsRgb) continue;
-      if (++differing <= 3) {
-        const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
-        ADD_FAILURE() << "dot (" << x << ", " << y << ") in cell (" << x / 8 << ", " << y / 16
-                      << "): ours " << int{oursRgb[0]} << "," << int{oursRgb[1]} << ","
-                      << int{oursRgb[2]} << ", ansilove's " << int{theirsRgb[0]} << ","
-                      << int{theirsRgb[1]} << "," << int{theirsRgb[2]};
-      }
-    }
-    EXPECT_EQ(differing, 0) << "see " << in << " and ansilove's " << theirs;
+// The example show's drawings: whole rows without CR LF, as the editors save them.
+TEST_F(AnsiloveAns, TheExampleShowLooksTheSame) {
+  for (const char* name : {"logo", "banner"}) {
+    SCOPED_TRACE(name);
+    const std::string in = std::string(GLOWBUG_EXAMPLES_DIR) + "/show/" + name + ".ans";
+    EXPECT_EQ(DifferingDots(in, std::string("example-") + name, false, font_), 0);
   }
 }
 

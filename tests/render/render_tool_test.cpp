@@ -151,6 +151,39 @@ TEST(RenderTool, TakesABinFilesWidthFromSauceOr160) {
   }
 }
 
+// ANSI art is drawn at SAUCE's width with attribute bit 7 as SAUCE's iCE flag says: a bright
+// background, or blink (its on phase: the background stays dark).
+TEST(RenderTool, DrawsAnAnsiFilesIceColoursAsBrightBackgrounds) {
+  const std::vector<uint8_t> data = {0x1B, '[', '5', ';', '4', '7', 'm', ' '};
+  struct Case {
+    const char* name;
+    bool ice;
+    uint8_t red;  // of the first dot: bright white FFh, or light grey AAh
+  } const cases[] = {{"tool-ice.ans", true, 0xFF}, {"tool-blink.ans", false, 0xAA}};
+  for (const Case& c : cases) {
+    artfiles::SauceRecord sauce;
+    sauce.dataType = artfiles::SauceDataCharacter;
+    sauce.fileType = 1;
+    sauce.tInfo1 = 40;
+    sauce.flags = c.ice ? 1 : 0;
+    std::vector<uint8_t> file = data;
+    const std::vector<uint8_t> trailer =
+        artfiles::SauceTrailer(sauce, static_cast<uint32_t>(data.size()));
+    file.insert(file.end(), trailer.begin(), trailer.end());
+    const std::string in = OutPath(c.name), out = OutPath("tool-ans.png");
+    WriteBytes(in, file);
+    std::remove(out.c_str());
+    const Result run = RunTool("--cells 8 '" + in + "' -o '" + out + "'");
+    ASSERT_EQ(run.code, 0) << c.name << ": " << run.output;
+    render::RgbImage image;
+    std::string error;
+    ASSERT_TRUE(render::ReadPngRgb(out, image, error)) << error;
+    EXPECT_EQ(image.width, 320) << c.name;
+    EXPECT_EQ(image.height, 16) << c.name;
+    EXPECT_EQ(image.rgb[0], c.red) << c.name;
+  }
+}
+
 TEST(RenderTool, RefusesBadInputWithAMessage) {
   const std::string shortFont = OutPath("tool-short.f16");
   WriteBytes(shortFont, std::vector<uint8_t>(4095, 0));
@@ -158,6 +191,8 @@ TEST(RenderTool, RefusesBadInputWithAMessage) {
   WriteBytes(badXbin, {'X', 'B', 'I', 'N', 0x1A, 80});
   const std::string oddBin = OutPath("tool-odd.bin");
   WriteBytes(oddBin, {0x41, 0x07, 0x42});
+  const std::string deepAns = OutPath("tool-deep.ans");
+  WriteBytes(deepAns, {0x1B, '[', '2', '0', '0', '0', '0', 'H', 'x'});
   const std::string out = OutPath("tool-refused.png");
   struct Case {
     std::string arguments;
@@ -167,6 +202,7 @@ TEST(RenderTool, RefusesBadInputWithAMessage) {
       {"'" + shortFont + "' -o '" + out + "'", 1, "4095"},
       {"'" + badXbin + "' -o '" + out + "'", 1, "tool-bad.xb: the XBIN header is cut short"},
       {"'" + oddBin + "' -o '" + out + "'", 1, "tool-odd.bin: 3 bytes of cells is an odd number"},
+      {"'" + deepAns + "' -o '" + out + "'", 1, "tool-deep.ans: it draws on line 10001"},
       {"'" + OutPath("no-such.f16") + "' -o '" + out + "'", 1, "no-such.f16"},
       {"'" + shortFont + ".txt' -o '" + out + "'", 1, ".txt"},
       {"--cells 7 x.f16 -o '" + out + "'", 2, "--cells is 8 or 9"},
