@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "common/artfiles/sauce.h"
 #include "common/show/show_reader.h"
 #include "loader/credit_lines.h"
 #include "platform/pc/key_gestures.h"
@@ -293,6 +294,42 @@ INSTANTIATE_TEST_SUITE_P(
                     ShowCase{"FullRowOneRow", -1, 1, 2}, ShowCase{"FullRowTwoRows", -1, 2, 3},
                     ShowCase{"FullRowThreeRows", -1, 3, 1}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// --- iCE colours ---------------------------------------------------------------------------
+
+// A drawing whose SAUCE asks for iCE colours, with a bright background (SGR 5 on white).
+void WriteIceAns(const std::string& path, int width, int height) {
+  std::string text = "\x1b[0;5;30;47m";
+  text += std::string(static_cast<size_t>(width * height), '#');
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  artfiles::SauceRecord sauce;
+  sauce.dataType = 1;
+  sauce.fileType = 1;
+  sauce.tInfo1 = static_cast<uint16_t>(width);
+  sauce.tInfo2 = static_cast<uint16_t>(height);
+  sauce.flags = 0x01;
+  const std::vector<uint8_t> trailer =
+      artfiles::SauceTrailer(sauce, static_cast<uint32_t>(bytes.size()));
+  bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+  kit_test::WriteBytes(path, bytes);
+}
+
+TEST(IceColours, AreSaidOnceToBlinkAndTheShowIsMade) {
+  WriteIceAns(At("ice-logo.ans"), 80, 25);
+  WriteIceAns(At("ice-banner.ans"), 100, 3);
+  const std::string out = At("ice.COM");
+  const auto run =
+      RunChild({Make, "--logo", At("ice-logo.ans"), "--banner", At("ice-banner.ans"), "-o", out});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("will blink"), std::string::npos) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(out));
+  // Without bright backgrounds nothing is said.
+  kit_test::WriteAns(At("plain-banner.ans"), BuiltInBanner());
+  const auto plain = RunChild({Make, "--banner", At("plain-banner.ans"), "-o", At("plain.COM")});
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+}
 
 // --- bad input ---------------------------------------------------------------------------
 
