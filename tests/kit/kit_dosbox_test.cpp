@@ -77,7 +77,7 @@ TEST_P(KitInDosbox, EndsAsTheSoftwarePcAndShowsItsBand) {
   ASSERT_EQ(made.exitCode, 0) << made.err;
 
   const kit_test::Played pc =
-      kit_test::PlayInChild(files, {{}, 3000 / 28, 0, {{KeyMs, SpaceMake}}});
+      kit_test::PlayInChild(files, {{}, 3000 / 28, 0, {{KeyMs, SpaceMake}}, {}});
   ASSERT_EQ(pc.exitCode, 0);
 
   dosbox::Session session;

@@ -214,6 +214,22 @@ std::vector<uint8_t> BandScreen(const Cells& logo, const Cells& banner, int rows
   return screen;
 }
 
+// The screen at the wipe's step `step` (its 10 ms waits counted from 1) from the screen the
+// band left: pass k takes row 25 - k down one row a step, k steps; at a wait the rows above
+// the pass's row stand, the falling row is in its new place, every other row below is zero.
+std::vector<uint8_t> WipeScreen(const std::vector<uint8_t>& start, int step) {
+  int pass = 1, before = 0;
+  while (before + pass < step) before += pass++;
+  const int taken = 25 - pass, fallen = taken + (step - before);
+  std::vector<uint8_t> screen(4000, 0);
+  std::copy(start.begin(), start.begin() + taken * 160, screen.begin());
+  // The rows taken by earlier passes are gone; this pass's row stood as the band left it.
+  if (fallen < 25)
+    std::copy(start.begin() + taken * 160, start.begin() + taken * 160 + 160,
+              screen.begin() + fallen * 160);
+  return screen;
+}
+
 struct ShowCase {
   const char* name;
   int bannerWidth;
@@ -253,7 +269,9 @@ TEST_P(ShowOnTheSoftwarePc, PlaysTheBandItsFontAndItsCredits) {
   files.font = stem + "-font.f16";
   files.credits = stem + "-credits.txt";
   files.rows = c.rows;
-  const kit_test::Played played = kit_test::PlayInChild(files, {frames, 0, cycle + 45, {}});
+  const std::vector<int> wipeSteps = {1, 2, 3, 4, 100, 300, 324, 325};
+  const kit_test::Played played =
+      kit_test::PlayInChild(files, {frames, 0, cycle + 45, {}, wipeSteps});
   ASSERT_EQ(played.exitCode, 0);
   for (const int frame : frames) {
     ASSERT_EQ(played.frames.count(frame), 1u) << "frame " << frame;
@@ -264,6 +282,12 @@ TEST_P(ShowOnTheSoftwarePc, PlaysTheBandItsFontAndItsCredits) {
       if (got[i] != expected[i] && wrong++ == 0) first = static_cast<int>(i / 2);
     EXPECT_EQ(wrong, 0) << "frame " << frame << ": first wrong cell row " << first / 80
                         << " column " << first % 80;
+  }
+  // The wipe from the band's last frame (the key ends the frame it comes in).
+  for (const int step : wipeSteps) {
+    ASSERT_EQ(played.wipe.count(step), 1u) << "wipe step " << step;
+    EXPECT_TRUE(played.wipe.at(step) == WipeScreen(played.frames.at(cycle + 45), step))
+        << "wipe step " << step;
   }
   // The title set is the show's font (32-byte slots in plane 2, 16 rows used).
   ASSERT_EQ(played.titleFont.size(), 256u * 32);

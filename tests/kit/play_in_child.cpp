@@ -17,6 +17,8 @@ namespace kit_test {
 namespace {
 
 constexpr uint32_t BandFrameUs = 28000;
+constexpr uint32_t WipeStepUs = 10000;
+constexpr int WipeTag = 1 << 20;
 
 }  // namespace
 
@@ -41,8 +43,13 @@ Played PlayInChild(const command_line::ShowFiles& files, const PlayPlan& plan) {
       pc::Machine machine(show::ShowConfig(show));
       for (const auto& [ms, code] : plan.keysAtMs)
         pc::QueueKeyPress(machine, pc::When{ms, false}, code);
-      int frame = 0;
+      int frame = 0, wipeStep = 0;
       pc::VirtualClockHost host(600000000ull, [&](pc::Machine& m, uint32_t us) {
+        if (us == WipeStepUs) {
+          ++wipeStep;
+          for (const int wanted : plan.wipeSteps)
+            if (wanted == wipeStep) put(m.TextPage(), 4000, WipeTag + wipeStep);
+        }
         if (us != BandFrameUs) return;
         ++frame;
         bool keep = frame <= plan.keepFramesUpTo;
@@ -86,7 +93,8 @@ Played PlayInChild(const command_line::ShowFiles& files, const PlayPlan& plan) {
         in.begin() + static_cast<std::ptrdiff_t>(at + 8),
         in.begin() + static_cast<std::ptrdiff_t>(at + 8 + static_cast<size_t>(size)));
     at += 8 + static_cast<size_t>(size);
-    if (tag > 0) played.frames[tag] = bytes;
+    if (tag >= WipeTag) played.wipe[tag - WipeTag] = bytes;
+    if (tag > 0 && tag < WipeTag) played.frames[tag] = bytes;
     if (tag == -1) played.end = bytes;
     if (tag == -2) played.titleFont = bytes;
     if (tag == -3) std::memcpy(&played.exitCode, bytes.data(), 4);

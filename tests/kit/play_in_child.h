@@ -17,10 +17,12 @@ struct PlayPlan {
   int keepFramesUpTo = 0;   // and every frame up to this one
   int keyAfterFrame = 0;    // the space bar just after this band frame's wait begins; 0: none
   std::vector<std::pair<uint64_t, uint16_t>> keysAtMs;  // keys at virtual milliseconds
+  std::vector<int> wipeSteps;  // the wipe's 10 ms waits (from 1) whose screens are kept
 };
 
 struct Played {
   std::map<int, std::vector<uint8_t>> frames;  // band frame -> text page
+  std::map<int, std::vector<uint8_t>> wipe;    // wipe step -> text page
   std::vector<uint8_t> titleFont;              // plane 2 (32-byte slots) during the band
   std::vector<uint8_t> end;                    // the text page at the end
   std::vector<uint8_t> endFont;                // plane 2 at the end
