@@ -84,7 +84,10 @@ TEST_P(KitInDosbox, EndsAsTheSoftwarePcAndShowsItsBand) {
   dosbox::Options options;
   options.batchLines = {"@echo off", "KIT", "GBDUMP AFTER.BIN"};
   options.files = {com, GBDUMP_COM_PATH};
-  options.actions = {dosbox::Action{"KIT", 700, ""}, dosbox::Action{"KIT", KeyMs, "space"}};
+  // Two screenshots: the program writes video memory in place, so one may catch the last
+  // band rows between the frame's logo copy and its band copies.
+  options.actions = {dosbox::Action{"KIT", 700, ""}, dosbox::Action{"KIT", 1100, ""},
+                     dosbox::Action{"KIT", KeyMs, "space"}};
   const dosbox::Result run = session.Run(options);
   ASSERT_TRUE(run.started) << run.log;
   ASSERT_FALSE(run.timedOut) << "keys sent " << run.keysSent << ", programs seen:" << [&] {
@@ -104,25 +107,27 @@ TEST_P(KitInDosbox, EndsAsTheSoftwarePcAndShowsItsBand) {
         << "glyph " << code << " of the set left loaded";
 
   // The band: rows 0-21 the logo in the show's set, each band row that of some frame.
-  ASSERT_EQ(run.screenshots.size(), 1u) << "DOSBox saved no screenshot";
-  std::string error;
-  const dosbox::IndexImage shot = dosbox::ReadScreenshot(run.screenshots[0], error);
-  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_EQ(run.screenshots.size(), 2u) << "DOSBox did not save both screenshots";
   std::vector<uint8_t> titleGlyphs(4096);
   for (int code = 0; code < 256; ++code)
     std::copy_n(pc.titleFont.begin() + code * 32, 16, titleGlyphs.begin() + code * 16);
   EXPECT_TRUE(titleGlyphs == font) << "the software PC's band ran in another set";
   int logoMatches = 0;
   bool bandRowSeen[3] = {false, false, false};
-  for (const auto& [frame, page] : pc.frames) {
-    render::TextScreen screen;
-    screen.cells = page.data();
-    screen.font = render::Glyphs{titleGlyphs.data(), 16};
-    screen.cursor.hidden = true;
-    bool differs[25] = {};
-    for (const int cell : dosbox::CellsThatDiffer(shot, screen)) differs[cell / 80] = true;
-    logoMatches += std::find(differs, differs + 22, true) == differs + 22;
-    for (int row = 22; row < 22 + c.rows; ++row) bandRowSeen[row - 22] |= !differs[row];
+  for (const auto& shotPath : run.screenshots) {
+    std::string error;
+    const dosbox::IndexImage shot = dosbox::ReadScreenshot(shotPath, error);
+    ASSERT_TRUE(error.empty()) << error;
+    for (const auto& [frame, page] : pc.frames) {
+      render::TextScreen screen;
+      screen.cells = page.data();
+      screen.font = render::Glyphs{titleGlyphs.data(), 16};
+      screen.cursor.hidden = true;
+      bool differs[25] = {};
+      for (const int cell : dosbox::CellsThatDiffer(shot, screen)) differs[cell / 80] = true;
+      logoMatches += std::find(differs, differs + 22, true) == differs + 22;
+      for (int row = 22; row < 22 + c.rows; ++row) bandRowSeen[row - 22] |= !differs[row];
+    }
   }
   EXPECT_GT(logoMatches, 0) << "rows 0-21 are not the show's logo in its set";
   for (int row = 22; row < 22 + c.rows; ++row)
