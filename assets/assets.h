@@ -1,5 +1,11 @@
 // The program's built-in art: two drawings, two character sets and the band's row count,
 // constant data that nothing writes.
+//
+// Each is an object of fixed size and place in the program image, so that a show of other
+// art is this program with other bytes at these places (glowbug-make finds them in the
+// image's link). The program reads them only through their far addresses (copies, the BIOS's
+// font load, a peek), never as C++ values the compiler could fold into the code: what the
+// machine holds at those places is what runs.
 #pragma once
 
 #include <stdint.h>
@@ -17,5 +23,5 @@ constexpr uint16_t FontBytes = 4096;
 extern const uint8_t TitleFont[FontBytes];  // the hand-drawn set of the show
 extern const uint8_t TextFont[FontBytes];   // the ordinary code-page-437 shapes
 
-// The rows of the scroll text and of the band.
-constexpr int16_t ScrollRows = 3;
+// The rows of the scroll text and of the band: 1, 2 or 3, stored as a signed 16-bit word.
+extern const int16_t ScrollRows;

@@ -37,8 +37,8 @@ void ProgramMain() {
   // 13. A character-set load resets the cursor shape, and with it the hidden state.
   CursorOff();
   // 14.-15. The credits on rows 0-3, row 4 empty.
-  for (const char* line : CreditLines) {
-    WriteText(line);
+  for (int line = 0; line < CreditLineCount; ++line) {
+    WriteText(FetchCreditLine(line));
     WriteLineEnd();
   }
   WriteLineEnd();

@@ -40,9 +40,15 @@ void SetBand(BandState band) {
 
 }  // namespace
 
+int16_t StoredScrollRows() {
+  // Peeked at its far address, so that the word the image holds is the one used, never a
+  // value the compiler took from the initialiser.
+  return static_cast<int16_t>(PeekWord(FarAddressOf(&ScrollRows, sizeof ScrollRows)));
+}
+
 void InitScrollGeometry() {
   ScrollBytes = ParkedBytes;
-  RowStride = static_cast<int16_t>(ScrollBytes / ScrollRows);
+  RowStride = static_cast<int16_t>(ScrollBytes / StoredScrollRows());
 }
 
 void PlaceScreens() {
@@ -104,7 +110,7 @@ void RunScrollBand() {
   for (;;) {
     CopyCells(FarAddressOf(LogoBlock, LogoBytes), VideoAt(0), LogoBytes);
     FrameWidth = FrameWidthOf(CurrentBand());
-    DrawBandRows(ScrollRows);
+    DrawBandRows(StoredScrollRows());
     SetBand(AdvanceBand(CurrentBand()));
     Delay(FrameDelayMs);
     SetBand(LeaveOrRestart(CurrentBand(), RowStride));

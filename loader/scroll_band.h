@@ -23,8 +23,13 @@ constexpr int16_t BandWidth = 160;
 constexpr int16_t CellStep = 2;
 constexpr uint16_t FrameDelayMs = 28;
 // One cycle of the band: the text comes in across the band, crosses its row and leaves, one
-// cell a frame, and the band starts again empty: 400 frames for the program's scroll text.
-constexpr int16_t BandCycleFrames = (ParkedBytes / ScrollRows + BandWidth) / CellStep;
+// cell a frame, and the band starts again empty: 1040, 560 or 400 frames for 1, 2 or 3 rows.
+constexpr int16_t BandCycleFrames(int16_t scrollRows) {
+  return static_cast<int16_t>((ParkedBytes / scrollRows + BandWidth) / CellStep);
+}
+
+// ScrollRows as the program's data holds it.
+int16_t StoredScrollRows();
 
 // Set once by InitScrollGeometry.
 extern int16_t ScrollBytes;  // bytes of scroll text in use: 1920

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "common/pack/packed_com.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/dos/helpers/dump_layout.h"
 #include "tests/dos/machine_dump.h"
-#include "tools/pack/packed_com.h"
 
 namespace {
 

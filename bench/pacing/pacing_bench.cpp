@@ -28,7 +28,7 @@ class PaceHost final : public pc::Host {
   void Frame(pc::Machine&, uint32_t microseconds) override {
     if (microseconds != FrameDelayMs * 1000u) return;
     starts.push_back(Steady::now());
-    if (starts.size() == static_cast<size_t>(BandCycleFrames) + 1) throw CycleDone{};
+    if (starts.size() == static_cast<size_t>(BandCycleFrames(ScrollRows)) + 1) throw CycleDone{};
   }
   std::vector<Steady::time_point> starts;
 };
@@ -59,7 +59,7 @@ int RunOnce(int busyThreads) {
     return 1;
   }
   const auto& s = host.starts;
-  const double nominal = BandCycleFrames * FrameDelayMs / 1000.0;
+  const double nominal = BandCycleFrames(ScrollRows) * FrameDelayMs / 1000.0;
   const double cycle = std::chrono::duration<double>(s.back() - s.front()).count();
   double low = 1e9, high = 0;
   for (size_t i = 1; i < s.size(); ++i) {
@@ -69,7 +69,8 @@ int RunOnce(int busyThreads) {
   }
   std::printf(
       "%2d busy threads: %d frames in %.4f s against %.3f s (%+.3f %%), frames %.3f-%.3f ms\n",
-      busyThreads, BandCycleFrames, cycle, nominal, 100.0 * (cycle - nominal) / nominal, low, high);
+      busyThreads, BandCycleFrames(ScrollRows), cycle, nominal, 100.0 * (cycle - nominal) / nominal,
+      low, high);
   std::fflush(stdout);
   return 0;
 }

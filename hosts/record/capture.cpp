@@ -11,8 +11,9 @@ namespace {
 
 class Capture {
  public:
-  Capture(std::optional<uint64_t> keyAtMs, Recording& recording)
+  Capture(int16_t scrollRows, std::optional<uint64_t> keyAtMs, Recording& recording)
       : recording_(recording),
+        cycleUs_(BandCycleUs(scrollRows)),
         host_(RunAfterKeyUs, [this](pc::Machine& m, uint32_t us) { AtWait(m, us); }) {
     if (keyAtMs) SetKeyAt(*keyAtMs * 1000);
   }
@@ -33,7 +34,7 @@ class Capture {
 
   void AtWait(pc::Machine& machine, uint32_t microseconds) {
     const uint64_t now = machine.Now();
-    if (!keyAtUs_ && microseconds == BandFrameUs) SetKeyAt(now + BandCycleUs);
+    if (!keyAtUs_ && microseconds == BandFrameUs) SetKeyAt(now + cycleUs_);
     if (keyAtUs_ && !keyQueued_ && now + microseconds >= *keyAtUs_) {
       // Inside this wait, or at its start when the moment has already gone by.
       const uint64_t at = std::max(*keyAtUs_, now);
@@ -45,6 +46,7 @@ class Capture {
   }
 
   Recording& recording_;
+  uint64_t cycleUs_;
   pc::VirtualClockHost host_;
   std::optional<uint64_t> keyAtUs_;
   bool keyQueued_ = false;
@@ -52,10 +54,11 @@ class Capture {
 
 }  // namespace
 
-bool CaptureRun(std::optional<uint64_t> keyAtMs, Recording& recording, std::string& error) {
+bool CaptureRun(const show::Show& show, std::optional<uint64_t> keyAtMs, Recording& recording,
+                std::string& error) {
   recording = Recording{};
-  pc::Machine machine(pc::Config{});
-  Capture capture(keyAtMs, recording);
+  pc::Machine machine(show::ShowConfig(show));
+  Capture capture(show.scrollRows, keyAtMs, recording);
   try {
     const std::optional<int> exit = capture.host().Run(machine, RunProcess);
     if (!exit) {

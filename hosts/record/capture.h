@@ -12,15 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "common/show/show.h"
 #include "loader/scroll_band.h"
 #include "platform/pc/machine.h"
 #include "render/screen_snapshot.h"
 
 namespace record {
 
-// The band's frame delay, and its cycle.
+// The band's frame delay, and its cycle for a show of `scrollRows` band rows.
 constexpr uint64_t BandFrameUs = FrameDelayMs * 1000;
-constexpr uint64_t BandCycleUs = BandCycleFrames * BandFrameUs;
+constexpr uint64_t BandCycleUs(int16_t scrollRows) {
+  return static_cast<uint64_t>(BandCycleFrames(scrollRows)) * BandFrameUs;
+}
 // How long the program may go on after the key before the run counts as hung.
 constexpr uint64_t RunAfterKeyUs = 600ull * 1000 * 1000;
 // The key the recorder presses: the space bar (make code 39h), held 100 ms.
@@ -38,9 +41,11 @@ struct Recording {
   int exitCode = 0;
 };
 
-// Runs the program once (a process can run it only once). `keyAtMs` is the key's moment in
-// virtual milliseconds; without it, one band cycle after the first 28 ms wait. False, with a
+// Runs the program once (a process can run it only once) with `show`'s data. `keyAtMs` is the
+// key's moment in virtual milliseconds; without it, one band cycle of the show after the first
+// 28 ms wait. False, with a
 // reason in `error`, when the machine stops on a fault or the program runs on too long.
-bool CaptureRun(std::optional<uint64_t> keyAtMs, Recording& recording, std::string& error);
+bool CaptureRun(const show::Show& show, std::optional<uint64_t> keyAtMs, Recording& recording,
+                std::string& error);
 
 }  // namespace record

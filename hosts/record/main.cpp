@@ -10,6 +10,7 @@
 #include "common/command_line/command_line.h"
 #include "common/files/output_file.h"
 #include "common/files/standard_output.h"
+#include "common/show/show_reader.h"
 #include "hosts/record/apng_encoder.h"
 #include "hosts/record/capture.h"
 #include "hosts/record/frame_timing.h"
@@ -36,10 +37,11 @@ int main(int argc, char** argv) {
   if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
   std::string error = record::CheckOptions(options);
   if (!error.empty()) return parser.Refuse(error);
-  // options.show names the show's own parts; the recording is still of the built-in ones.
+  show::Show show;
+  if (!show::LoadShow("glowbug-record", options.show, show)) return 1;
 
   record::Recording recording;
-  if (!record::CaptureRun(options.keyAtMs, recording, error)) return Fail(error, 1);
+  if (!record::CaptureRun(show, options.keyAtMs, recording, error)) return Fail(error, 1);
   const uint64_t start = record::RecordingStart(recording);
   const uint64_t end = record::RecordingEnd(recording);
   if (options.stillAtMs) {

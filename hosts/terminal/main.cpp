@@ -6,6 +6,7 @@
 
 #include "common/command_line/command_line.h"
 #include "common/files/standard_output.h"
+#include "common/show/show_reader.h"
 #include "hosts/terminal/terminal_options.h"
 #include "hosts/terminal/terminal_session.h"
 #include "hosts/terminal/test_hooks/frame_probe.h"
@@ -13,8 +14,11 @@
 
 namespace {
 
+// The show the options named, read before the terminal is touched.
+show::Show TheShow;
+
 int RunShow(terminal::TerminalHost& host) {
-  pc::Config config;
+  pc::Config config = show::ShowConfig(TheShow);
   config.clock = pc::Clock::Kind::Real;
   // The program was started by typing its name and Enter at the prompt: the controller
   // holds Enter's release, which the band takes as no key.
@@ -42,6 +46,6 @@ int main(int argc, char** argv) {
       files::CheckStandardOutputAtExit("glowbug");
     return parser.Answer(outcome);
   }
-  // options.show names the show's own parts; the show still plays the built-in ones.
+  if (!show::LoadShow("glowbug", options.show, TheShow)) return 1;
   return terminal::RunInTerminal(RunShow, options.graphics, options.verbose, probe.get());
 }

@@ -49,11 +49,13 @@ def main():
     csp = ("default-src 'none'; script-src %s%s 'wasm-unsafe-eval'; connect-src %s; "
            "style-src %s; img-src data:; base-uri 'none'; form-action 'none'"
            % (sources, " ".join(scripts), connect, digest(style)))
-    parts = {"CSP": csp, "STYLE": style, "MODULE": module_tag, "SCRIPT": script}
+    # The show's data (glowbug-make fills it in, base64); empty, the module's built-in show.
+    # It is an attribute, neither script nor style, so the policy needs no hash for it.
+    parts = {"CSP": csp, "STYLE": style, "MODULE": module_tag, "SCRIPT": script, "SHOW": ""}
     for mark in parts:
         if template.count("@%s@" % mark) != 1:
             sys.exit("make_page: the template needs one @%s@" % mark)
-    page = re.sub(r"@(CSP|STYLE|MODULE|SCRIPT)@", lambda m: parts[m.group(1)], template)
+    page = re.sub(r"@(CSP|STYLE|MODULE|SCRIPT|SHOW)@", lambda m: parts[m.group(1)], template)
     with open(a.output, "w", encoding="utf-8") as out:
         out.write(page)
 

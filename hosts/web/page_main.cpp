@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "assets/assets.h"
+#include "common/show/show_data.h"
 #include "hosts/web/page_options.h"
 #include "hosts/web/web_host.h"
 #include "platform/pc/key_gestures.h"
@@ -27,6 +29,12 @@ EM_JS(void, page_frame, (double us, double length), {
 });
 EM_JS(void, page_started, (), {
   Module.glowbugPage.started();
+});
+EM_JS(int, page_show_size, (), {
+  return Module.glowbugPage.showData.length;
+});
+EM_JS(void, page_show_copy, (unsigned char* to), {
+  HEAPU8.set(Module.glowbugPage.showData, to);
 });
 EM_JS(void, page_ended, (int code, int stopped, const char* fault), {
   Module.glowbugPage.ended(code, stopped, UTF8ToString(fault));
@@ -127,7 +135,17 @@ int main(int argc, char** argv) {
   static web::WebHost host(ThePage, paced, paced ? -1 : options.screenMs * 1000);
   TheHost = &host;
 
-  pc::Config config;
+  // The show the page carries; none, the module's own built-in one.
+  show::Show show = show::BuiltInShow();
+  std::vector<uint8_t> data(static_cast<size_t>(page_show_size()));
+  if (!data.empty()) {
+    page_show_copy(data.data());
+    if (!show::ShowFromData(data, show)) {
+      page_ended(65, 0, "the page's show data is damaged");
+      return 65;
+    }
+  }
+  pc::Config config = show::ShowConfig(show);
   // The VGA's own character set until the program loads one.
   config.romFont = TextFont;
   pc::Machine machine(config);

@@ -15,6 +15,7 @@
 #include "common/files/standard_output.h"
 #include "common/keys/key_hold.h"
 #include "common/keys/set1_keyboard.h"
+#include "common/show/show_reader.h"
 #include "hosts/window/machine_link.h"
 #include "hosts/window/test_hooks/frame_dump.h"
 #include "hosts/window/window_display.h"
@@ -297,7 +298,7 @@ bool StartVideo(std::string& reason) {
   return false;
 }
 
-int RunWindow() {
+int RunWindow(const show::Show& show) {
   WindowDisplay display;
   std::string error;
   if (!display.Open(error)) {
@@ -309,7 +310,7 @@ int RunWindow() {
   WatchWindow(display.NativeWindowId());
   const uint32_t changedEvent = SDL_RegisterEvents(1);
 
-  pc::Config config;
+  pc::Config config = show::ShowConfig(show);
   config.clock = pc::Clock::Kind::Real;
   // The VGA's own character set until the program loads one: the prompt in ordinary shapes.
   config.romFont = TextFont;
@@ -327,7 +328,8 @@ int main(int argc, char** argv) {
   command_line::OptionParser parser = window::OptionParser(options);
   const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
   if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
-  // options.show names the show's own parts; the window still plays the built-in ones.
+  show::Show show;
+  if (!show::LoadShow("glowbug-window", options.show, show)) return 1;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   std::string reason;
   if (!window::StartVideo(reason)) {
@@ -335,7 +337,7 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
-  const int code = window::RunWindow();
+  const int code = window::RunWindow(show);
   // SDL's cleanup of a window another client destroyed reaches the X server as requests on a
   // window that no longer exists, whose errors come back after SDL has put Xlib's default
   // handler (exit(1)) back; the server frees the rest of the connection when the process ends.

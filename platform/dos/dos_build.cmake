@@ -24,6 +24,7 @@ if(GLOWBUG_DOS)
   find_program(GLOWBUG_DOS_CXX NAMES clang++-14 clang++ REQUIRED)
   find_program(GLOWBUG_DOS_LD NAMES ld.lld-14 ld.lld REQUIRED)
   find_program(GLOWBUG_DOS_OBJCOPY NAMES llvm-objcopy-14 llvm-objcopy REQUIRED)
+  find_program(GLOWBUG_DOS_NM NAMES llvm-nm-14 llvm-nm REQUIRED)
 endif()
 
 set(GLOWBUG_DOS_CXX_FLAGS
@@ -105,7 +106,7 @@ function(glowbug_dos_com target com)
 endfunction()
 
 # GLOWBUG.COM, packed: the unpacker (unpacker.S) in front of the program image packed by
-# glowbug-pack (tools/pack/lz_gamma.h). The image itself, GLOWUNP.COM, is built from the
+# glowbug-pack (common/pack/lz_gamma.h). The image itself, GLOWUNP.COM, is built from the
 # sources of glowbug_program and the
 # real PC's platform; it runs as it is too, and the tests that patch bytes work on it.
 function(glowbug_dos_program)
@@ -127,9 +128,19 @@ function(glowbug_dos_program)
     BYPRODUCTS ${top} ${top}.elf
     COMMENT "Packing GLOWBUG.COM"
     VERBATIM)
-  add_custom_target(glowbug_com ALL DEPENDS ${out})
+  # Where the show's data lies in the image, for glowbug-make.
+  set(places ${PROJECT_BINARY_DIR}/GLOWUNP.places)
+  add_custom_command(
+    OUTPUT ${places}
+    COMMAND ${CMAKE_COMMAND} -DNM=${GLOWBUG_DOS_NM} -DELF=${elf} -DTOP=${top} -DOUT=${places}
+            -P ${GLOWBUG_DOS_DIR}/data_places.cmake
+    DEPENDS ${image} ${out} ${GLOWBUG_DOS_DIR}/data_places.cmake
+    COMMENT "Finding the data places of GLOWUNP.COM"
+    VERBATIM)
+  add_custom_target(glowbug_com ALL DEPENDS ${out} ${places})
   add_dependencies(glowbug_com glowbug_image glowbug_unpacker)
   set_target_properties(glowbug_com PROPERTIES GLOWBUG_COM_FILE ${out} GLOWBUG_IMAGE_FILE ${image}
+                        GLOWBUG_PLACES_FILE ${places} GLOWBUG_MEMORY_TOP_FILE ${top}
                         GLOWBUG_ELF_FILE ${elf} GLOWBUG_UNPACKER_FILE ${unpacker})
 endfunction()
 

@@ -23,7 +23,7 @@
 // compiled code, which takes no arguments; the command tail and the FCBs are never read. So
 // AX, BX, CX, DX, SI, DI and BP are this code's to use.
 //
-// The packed form (tools/pack/lz_gamma.h tells it whole): LZ77 in one stream of bits and
+// The packed form (common/pack/lz_gamma.h tells it whole): LZ77 in one stream of bits and
 // bytes, literal runs and matches with Elias-gamma counts, a match's offset as a gamma-coded
 // high part and a byte, a match at the last offset again for one bit after a literal run.
 // The bits come out of DL, topped up a byte at a time behind a marker bit; literals and

@@ -38,11 +38,21 @@ void Host::WaitUntil(Machine& machine, uint64_t us) {
 
 Machine::Machine(const Config& config)
     : config_(config), clock_(config.clock), keyboard_(config.port60) {
+  LoadProgramData();
   PowerOn();
 }
 
 Machine::~Machine() {
   if (CurrentMachine == this) CurrentMachine = nullptr;
+}
+
+void Machine::LoadProgramData() {
+  // Before anything can map the objects themselves: from the first far address on, the
+  // program sees the loaded bytes. The storage is config_'s own copy, which never moves.
+  for (LoadedObject& loaded : config_.image) {
+    if (loaded.bytes.size() > 0xFFFF) throw std::length_error("a loaded object beyond 64 KiB");
+    memory_.Load(loaded.object, loaded.bytes.data(), static_cast<uint16_t>(loaded.bytes.size()));
+  }
 }
 
 void Machine::PowerOn() {

@@ -39,6 +39,20 @@ constexpr uint8_t AdapterEga = 1;
 constexpr uint8_t AdapterCga = 2;
 constexpr uint8_t AdapterMda = 3;
 
+// One of the program's constant objects and the bytes the loaded image holds for it, as many
+// as the object has.
+//
+// Why the machine holds them rather than writing them into the object: the program declares
+// its constant data const and never writes it, so writing other bytes into those objects
+// would be undefined behaviour. Instead the machine keeps the image's bytes in storage of its
+// own and shows them at the object's far address (Memory::Load), as DOS shows a program the
+// image it loaded; the program reads its constant data only through far addresses (copies,
+// the font load, a peek), so what it reads is the machine's.
+struct LoadedObject {
+  const void* object = nullptr;
+  std::vector<uint8_t> bytes;
+};
+
 struct Config {
   uint8_t cpu = Cpu386;              // Cpu8086, Cpu286 or Cpu386
   uint8_t adapter = AdapterVga;      // how INT 10h AX=1A00h answers; the rest stays a VGA's
@@ -47,6 +61,8 @@ struct Config {
   bool dosBreak = false;             // DOS's BREAK ON: Ctrl-C checks in every function above 0Ch
   uint8_t port60 = 0x00;             // the controller's last byte: 00h until a key has been touched
   const uint8_t* romFont = nullptr;  // 4096 bytes of 8x16 glyphs at power-on; null: blank
+  // Constant objects of the program loaded with other bytes than its own (a show's art).
+  std::vector<LoadedObject> image;
   Clock::Kind clock = Clock::Kind::Virtual;
 };
 
@@ -158,6 +174,7 @@ class Machine {
   void DeliverDue();
   void Dispatch(uint8_t vector, Registers& regs);
   void PowerOn();
+  void LoadProgramData();
 
   Config config_;
   Memory memory_;

@@ -77,15 +77,26 @@ void Memory::SetVector(uint8_t vector, FarPtr to) {
 FarPtr Memory::Map(const void* object, uint16_t size) {
   // The program's objects are only ever read and written through these windows by the
   // program's own requests; the cast matches what a real DS would allow.
-  auto* host = static_cast<uint8_t*>(const_cast<void*>(object));
+  const auto* named = static_cast<const uint8_t*>(object);
   for (int i = 0; i < windowCount_; ++i) {
     const Window& w = windows_[i];
-    if (host >= w.host && host + size <= w.host + w.size)
-      return FarPtr{ProgramSegment, static_cast<uint16_t>(w.offset + (host - w.host))};
+    if (named >= w.object && named + size <= w.object + w.size)
+      return FarPtr{ProgramSegment, static_cast<uint16_t>(w.offset + (named - w.object))};
   }
+  return AddWindow(named, const_cast<uint8_t*>(named), size);
+}
+
+void Memory::Load(const void* object, uint8_t* storage, uint16_t size) {
+  const auto* named = static_cast<const uint8_t*>(object);
+  for (int i = 0; i < windowCount_; ++i)
+    if (windows_[i].object == named) throw std::logic_error("a program object loaded twice");
+  AddWindow(named, storage, size);
+}
+
+FarPtr Memory::AddWindow(const uint8_t* object, uint8_t* host, uint16_t size) {
   if (windowCount_ == static_cast<int>(windows_.size()) || nextOffset_ + size > RoutineBase)
     throw std::length_error("the program's objects do not fit in its 64 KiB segment");
-  const Window w{host, static_cast<uint16_t>(nextOffset_), size};
+  const Window w{object, host, static_cast<uint16_t>(nextOffset_), size};
   windows_[windowCount_++] = w;
   nextOffset_ = (nextOffset_ + size + 15u) & ~15u;
   return FarPtr{ProgramSegment, w.offset};

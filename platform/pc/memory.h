@@ -44,6 +44,10 @@ class Memory {
   // The program's object of `size` bytes at its far address in the program segment; the
   // same object (or a part of one already seen) keeps its address.
   FarPtr Map(const void* object, uint16_t size);
+  // The program's constant object at `object` given its place now, its bytes held in
+  // `storage` (the loaded image's) from here on: what the program reads through its far
+  // address comes from there, as a DOS program's data comes from the image DOS loaded.
+  void Load(const void* object, uint8_t* storage, uint16_t size);
 
   // Plain linear RAM, for views that do not care about the program's segment (the screen).
   const uint8_t* Ram() const { return ram_.get(); }
@@ -51,11 +55,13 @@ class Memory {
 
  private:
   struct Window {
-    uint8_t* host;
+    const uint8_t* object;  // the program's object, as the program names it
+    uint8_t* host;          // where its bytes are: the object itself or the loaded storage
     uint16_t offset;
     uint16_t size;
   };
   uint8_t* Resolve(uint32_t linear) const;
+  FarPtr AddWindow(const uint8_t* object, uint8_t* host, uint16_t size);
 
   std::unique_ptr<uint8_t[]> ram_;
   std::array<Window, 64> windows_{};

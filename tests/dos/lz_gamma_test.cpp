@@ -1,6 +1,6 @@
 // The packer's stream read back by the decoder of unpacker.S, mirrored step for step: every
 // input comes back whole, and a damaged stream is refused rather than read past its end.
-#include "tools/pack/lz_gamma.h"
+#include "common/pack/lz_gamma.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The packed .COM's layout: the stub's parameter words, where the copy goes, how much memory
 // is asked for, and the block that must give the image back.
-#include "tools/pack/packed_com.h"
+#include "common/pack/packed_com.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pack/lz_gamma.h"
+#include "common/pack/lz_gamma.h"
 
 namespace {
 

@@ -47,7 +47,10 @@ def expected_files():
     files |= {os.path.join(DOCDIR, d) for d in ("README.md", "copyright", "changelog.gz")}
     files |= {os.path.join(DATADIR, "doc", "glowbug-window", d) for d in ("copyright", "changelog.gz")}
     if ENV["GLOWBUG_DOS"] == "ON":
-        files.add(os.path.join(DATADIR, "glowbug", "GLOWBUG.COM"))
+        files |= {os.path.join(DATADIR, "glowbug", f)
+                  for f in ("GLOWBUG.COM", "UNPACKER.BIN", "GLOWUNP.COM", "GLOWUNP.places")}
+        files |= {os.path.join(BINDIR, "glowbug-make"),
+                  os.path.join(MANDIR, "man1", "glowbug-make.1.gz")}
     return files
 
 
@@ -82,7 +85,7 @@ class Installed(unittest.TestCase):
         self.assertEqual((run.returncode, run.stdout, run.stderr), (0, "glowbug " + VERSION + "\n", ""))
 
     def test_every_manual_page_renders_without_warnings(self):
-        for name in EXECUTABLES:
+        for name in EXECUTABLES + (["glowbug-make"] if ENV["GLOWBUG_DOS"] == "ON" else []):
             with self.subTest(page=name):
                 page = os.path.join(self.root, MANDIR, "man1", name + ".1.gz")
                 run = subprocess.run(["man", "--warnings", "-l", "-P", "cat", page], capture_output=True,

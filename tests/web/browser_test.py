@@ -14,8 +14,11 @@
   Layout      the picture's place and size by window size and device pixel ratio
   Hosted      index.html with glowbug.js and glowbug.wasm from a local web server: nothing else
               fetched, no cookies, nothing stored
+  KitPage     a page glowbug-make wrote for a show of other art, its canvas against
+              glowbug-render's picture of that show at the same moments
 
-Needs GLOWBUG_PAGE_DIR (the web preset's page folder) and GLOWBUG_RENDER (glowbug-render).
+Needs GLOWBUG_PAGE_DIR (the web preset's page folder) and GLOWBUG_RENDER (glowbug-render);
+KitPage GLOWBUG_MAKE (glowbug-make) and GLOWBUG_SOURCE_DIR (for art of the project's own).
 """
 import functools
 import http.server
@@ -34,6 +37,8 @@ from PIL import Image, ImageChops  # noqa: E402
 
 PAGE_DIR = os.environ.get("GLOWBUG_PAGE_DIR", "")
 RENDER = os.environ.get("GLOWBUG_RENDER", "")
+MAKE = os.environ.get("GLOWBUG_MAKE", "")
+SOURCE_DIR = os.environ.get("GLOWBUG_SOURCE_DIR", "")
 SINGLE = "file://" + os.path.join(PAGE_DIR, "glowbug.html")
 
 FRAME_MS = 28
@@ -52,12 +57,12 @@ def setUpModule():
 
 
 @functools.lru_cache(maxsize=None)
-def reference(screen_ms, keys=()):
+def reference(screen_ms, keys=(), show=()):
     """glowbug-render's picture of the program's screen at a moment, as RGB."""
     out = tempfile.NamedTemporaryFile(suffix=".png", delete=False)
     out.close()
     try:
-        command = [RENDER, "--screen", str(screen_ms), "-o", out.name]
+        command = [RENDER, "--screen", str(screen_ms), "-o", out.name] + list(show)
         for at, code in keys:
             command += ["--key", "%d:%x" % (at, code)]
         subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -413,6 +418,44 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+
+class KitPage(BrowserCase):
+    # The logo the scroll text's block (80 columns of the project's own art), the built-in
+    # banner laid out for one band row (its 1040-frame cycle), credits of two lines.
+    def setUp(self):
+        super().setUp()
+        self.folder = tempfile.mkdtemp(prefix="glowbug-kit-page")
+        credits = os.path.join(self.folder, "credits.txt")
+        with open(credits, "w", encoding="utf-8") as out:
+            out.write("a page of its own\n   \u2591\u2592\u2593 made by glowbug-make\n")
+        self.show = ("--logo", os.path.join(SOURCE_DIR, "assets", "ScrollTextBlock.xb"),
+                     "--rows", "1", "--credits", credits)
+        self.made = os.path.join(self.folder, "kit.html")
+        subprocess.run([MAKE, "--page", os.path.join(PAGE_DIR, "glowbug.html")] +
+                       list(self.show) + ["-o", self.made], check=True)
+
+    def tearDown(self):
+        super().tearDown()
+        for name in os.listdir(self.folder):
+            os.unlink(os.path.join(self.folder, name))
+        os.rmdir(self.folder)
+
+    def test_canvas_equals_the_rasterizer_for_the_show(self):
+        key = ((1000, 0x39),)
+        cases = [("band frame 1", 0, ()), ("band frame 500", 499 * FRAME_MS, ()),
+                 ("band frame 1000", 999 * FRAME_MS, ()), ("mid-wipe", 2500, key),
+                 ("credits", 10000, key)]
+        for what, screen_ms, keys in cases:
+            with self.subTest(what):
+                self.page.navigate(moment_url("file://" + self.made, screen_ms, keys))
+                self.page.wait_for("['stopped', 'ended'].includes(glowbugStatus.state)")
+                self.assertEqual(status(self.page, "fault"), "")
+                wait_drawn(self.page)
+                self.assertCanvasEquals(reference(screen_ms, keys, self.show), what)
+        # The show is not the built-in one: its band frame differs from the built-in's.
+        self.assertGreater(differing_dots(reference(999 * FRAME_MS, (), self.show),
+                                          reference(999 * FRAME_MS))[0], 0)
 
 
 if __name__ == "__main__":

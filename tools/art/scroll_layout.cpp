@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/artfiles/plural.h"
+#include "common/show/banner_layout.h"
 
 namespace art {
 
@@ -24,16 +25,19 @@ std::vector<uint8_t> LayOutScrollText(const artfiles::XBinImage& image) {
                                 artfiles::Count(image.height, "line", "lines") +
                                 "; the drawn banner needs lines up to " +
                                 std::to_string(DrawnFirstBlockLine + DrawnBlockLines - 1));
-  std::vector<uint8_t> loaded;
-  loaded.reserve(LoadedBytes);
+  // The two passes side by side are the banner as drawn, 320 cells a row; laid out as any
+  // show's banner of a full row, it passes once a cycle.
+  std::vector<uint8_t> banner;
+  banner.reserve(LoadedBytes);
   for (int row = 0; row < ScrollTextRows; ++row) {
     for (int pass = 0; pass < 2; ++pass) {
       const size_t line = DrawnFirstCanvasLine + pass * ScrollTextRows + row;
       const auto from = image.cells.begin() + static_cast<std::ptrdiff_t>(line * CanvasLineBytes);
-      loaded.insert(loaded.end(), from, from + CanvasLineBytes);
+      banner.insert(banner.end(), from, from + CanvasLineBytes);
     }
   }
-  return loaded;
+  const auto loaded = show::LayOutBanner(banner, 2 * CanvasWidth, ScrollTextRows);
+  return std::vector<uint8_t>(loaded.begin(), loaded.end());
 }
 
 void ApplyScrollLayout(artfiles::XBinImage& image) {

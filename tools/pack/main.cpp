@@ -13,7 +13,7 @@
 #include "common/command_line/option_parser.h"
 #include "common/files/output_file.h"
 #include "common/files/shown_name.h"
-#include "tools/pack/packed_com.h"
+#include "common/pack/packed_com.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "assets/assets.h"
 #include "common/artfiles/font_file.h"
+#include "common/show/show_reader.h"
 #include "platform/pc/key_gestures.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/virtual_clock_host.h"
@@ -15,7 +16,15 @@ bool DrawProgramScreen(const Options& options, Picture& picture, std::string& no
                        std::string& error) {
   // A VGA's ROM holds the ordinary shapes of code page 437, as TextFont does.
   artfiles::F16Font romFont{};
-  pc::Config config;
+  show::Show show;
+  try {
+    show = show::ReadShow(options.show);
+  } catch (const std::exception& fault) {
+    error = fault.what();
+    return false;
+  }
+  for (const std::string& line : show.notes) note += (note.empty() ? "" : "; ") + line;
+  pc::Config config = show::ShowConfig(show);
   config.romFont = TextFont;
   if (!options.romFont.empty()) {
     romFont = artfiles::ReadF16(options.romFont);

@@ -124,7 +124,15 @@
     root.dataset.state = state;
   }
 
+  // The show the page carries (glowbug-make writes it into the page, base64): the program's
+  // data in place of the built-in art; none, the built-in show.
+  function showData() {
+    const text = document.querySelector('meta[name="glowbug-show"]').content;
+    return Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  }
+
   const page = {
+    showData: showData(),
     screenChanged: () => requestDraw(),
     waitForClock,
     frame(us, length) {

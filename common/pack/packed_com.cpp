@@ -1,6 +1,6 @@
-#include "tools/pack/packed_com.h"
+#include "common/pack/packed_com.h"
 
-#include "tools/pack/lz_gamma.h"
+#include "common/pack/lz_gamma.h"
 
 namespace pack {
 

@@ -1,4 +1,4 @@
-#include "tools/pack/lz_gamma.h"
+#include "common/pack/lz_gamma.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,0 +1,48 @@
+#include "common/show/show.h"
+
+#include <cstring>
+
+namespace show {
+
+namespace {
+
+template <size_t N>
+pc::LoadedObject Loaded(const void* object, const std::array<uint8_t, N>& bytes) {
+  return pc::LoadedObject{object, std::vector<uint8_t>(bytes.begin(), bytes.end())};
+}
+
+}  // namespace
+
+Show BuiltInShow() {
+  Show show;
+  std::memcpy(show.logo.data(), LogoBlock, LogoBytes);
+  std::memcpy(show.scrollText.data(), ScrollTextBlock, ScrollTextBytes);
+  std::memcpy(show.titleFont.data(), TitleFont, FontBytes);
+  show.scrollRows = ScrollRows;
+  for (int i = 0; i < CreditLineCount; ++i)
+    std::memcpy(show.creditLines[static_cast<size_t>(i)].data(), CreditLines[i], CreditLineBytes);
+  return show;
+}
+
+std::vector<pc::LoadedObject> ProgramImage(const Show& show) {
+  std::vector<pc::LoadedObject> image;
+  image.push_back(Loaded(LogoBlock, show.logo));
+  image.push_back(Loaded(ScrollTextBlock, show.scrollText));
+  image.push_back(Loaded(TitleFont, show.titleFont));
+  // The word as the program's little-endian data holds it.
+  const auto rows = static_cast<uint16_t>(show.scrollRows);
+  image.push_back(pc::LoadedObject{
+      &ScrollRows, {static_cast<uint8_t>(rows & 0xFF), static_cast<uint8_t>(rows >> 8)}});
+  pc::LoadedObject credits{CreditLines, {}};
+  for (const auto& line : show.creditLines)
+    credits.bytes.insert(credits.bytes.end(), line.begin(), line.end());
+  image.push_back(std::move(credits));
+  return image;
+}
+
+pc::Config ShowConfig(const Show& show, pc::Config config) {
+  config.image = ProgramImage(show);
+  return config;
+}
+
+}  // namespace show

@@ -1,0 +1,146 @@
+// The kit's .COM on a real PC's BIOS and DOS (DOSBox): a show of other art ends with the same
+// video memory and character set as the same show on the software PC, and a screenshot of its
+// band is the software PC's logo, in the show's title set, with its band rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "assets/assets.h"
+#include "render/rasterizer.h"
+#include "tests/dos/dosbox_session.h"
+#include "tests/dos/machine_dump.h"
+#include "tests/dos/screen_image.h"
+#include "tests/kit/kit_fixtures.h"
+#include "tests/kit/play_in_child.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+using kit_test::Cells;
+
+// The key that ends the band, the same for DOSBox (after KIT shows in its title) and the
+// software PC (from the program's start): the space bar.
+constexpr int KeyMs = 1500;
+constexpr uint16_t SpaceMake = 0x39;
+
+struct DosShow {
+  const char* name;
+  int rows;
+  int bannerWidth;
+};
+
+class KitInDosbox : public testing::TestWithParam<DosShow> {
+ protected:
+  void SetUp() override {
+    const std::string missing = dosbox::MissingPrerequisite();
+    ASSERT_TRUE(missing.empty()) << missing << " (run the other tests with: ctest -LE dosbox)";
+  }
+};
+
+TEST_P(KitInDosbox, EndsAsTheSoftwarePcAndShowsItsBand) {
+  const DosShow c = GetParam();
+  const std::string folder = testing_support::MakeTempFolder(
+      std::filesystem::temp_directory_path().string(), "glowbug-kit-dos");
+  Cells logo{80, 25, {}};
+  for (int cell = 0; cell < 2000; ++cell) {
+    const bool band = cell >= 22 * 80;
+    logo.bytes.push_back(band ? 0x20 : static_cast<uint8_t>("GLOWBUG kit "[cell % 12]));
+    logo.bytes.push_back(band ? 0x07 : static_cast<uint8_t>(0x01 + cell % 7));
+  }
+  Cells banner{c.bannerWidth, c.rows, {}};
+  for (int i = 0; i < c.bannerWidth * c.rows; ++i) {
+    banner.bytes.push_back(static_cast<uint8_t>(0xB0 + i % 4));
+    banner.bytes.push_back(static_cast<uint8_t>(0x0F - i % 3));
+  }
+  std::vector<uint8_t> font(4096);
+  // The title set with its bottom row a count, so that every glyph differs from the others.
+  for (size_t i = 0; i < font.size(); ++i)
+    font[i] = i % 16 == 15 ? static_cast<uint8_t>(i / 16) : TitleFont[i];
+  kit_test::WriteAns(folder + "/logo.ans", logo);
+  kit_test::WriteAns(folder + "/banner.ans", banner);
+  kit_test::WriteBytes(folder + "/font.f16", font);
+  testing_support::WriteFile(folder + "/credits.txt",
+                             "made with the kit\n  \xE2\x94\x80 two \xE2\x94\x80\n");
+  command_line::ShowFiles files{folder + "/logo.ans",
+                                folder + "/banner.ans",
+                                folder + "/font.f16",
+                                folder + "/credits.txt",
+                                "",
+                                c.rows};
+  const std::string com = folder + "/KIT.COM";
+  const auto made = testing_support::RunChild(
+      {GLOWBUG_MAKE_PATH, "--logo", files.logo, "--banner", files.banner, "--font", files.font,
+       "--credits", files.credits, "--rows", std::to_string(c.rows), "-o", com});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+
+  const kit_test::Played pc =
+      kit_test::PlayInChild(files, {{}, 3000 / 28, 0, {{KeyMs, SpaceMake}}, {}});
+  ASSERT_EQ(pc.exitCode, 0);
+
+  dosbox::Session session;
+  dosbox::Options options;
+  options.batchLines = {"@echo off", "KIT", "GBDUMP AFTER.BIN"};
+  options.files = {com, GBDUMP_COM_PATH};
+  // A screenshot every 100 ms until the key: the program writes video memory in place, so a
+  // shot may catch the last band rows between the frame's logo copy and its band copies, and
+  // a loaded machine may stretch the frames; each band row must match some frame in some shot.
+  for (int ms = 500; ms < KeyMs; ms += 100)
+    options.actions.push_back(dosbox::Action{"KIT", ms, ""});
+  options.actions.push_back(dosbox::Action{"KIT", KeyMs, "space"});
+  const dosbox::Result run = session.Run(options);
+  ASSERT_TRUE(run.started) << run.log;
+  ASSERT_FALSE(run.timedOut) << "keys sent " << run.keysSent << ", programs seen:" << [&] {
+    std::string seen;
+    for (const std::string& program : run.programsSeen) seen += " " + program;
+    return seen;
+  }() << "\n" << run.log;
+  bool exists = false;
+  const dosbox::MachineDump after = dosbox::ParseDump(session.ReadFile("AFTER.BIN", &exists));
+  ASSERT_TRUE(after.valid) << "no dump after the run";
+  // The end: the credits' screen and the ordinary set, as the software PC left them.
+  EXPECT_TRUE(std::equal(pc.end.begin(), pc.end.end(), after.vram.begin())) << "video memory";
+  ASSERT_EQ(after.font.size(), 4096u);
+  for (int code = 0; code < 256; ++code)
+    ASSERT_TRUE(std::equal(after.font.begin() + code * 16, after.font.begin() + code * 16 + 16,
+                           pc.endFont.begin() + code * 32))
+        << "glyph " << code << " of the set left loaded";
+
+  // The band: rows 0-21 the logo in the show's set, each band row that of some frame.
+  ASSERT_GE(run.screenshots.size(), 2u) << "DOSBox saved fewer than two screenshots";
+  std::vector<uint8_t> titleGlyphs(4096);
+  for (int code = 0; code < 256; ++code)
+    std::copy_n(pc.titleFont.begin() + code * 32, 16, titleGlyphs.begin() + code * 16);
+  EXPECT_TRUE(titleGlyphs == font) << "the software PC's band ran in another set";
+  int logoMatches = 0;
+  bool bandRowSeen[3] = {false, false, false};
+  for (const auto& shotPath : run.screenshots) {
+    std::string error;
+    const dosbox::IndexImage shot = dosbox::ReadScreenshot(shotPath, error);
+    ASSERT_TRUE(error.empty()) << error;
+    for (const auto& [frame, page] : pc.frames) {
+      render::TextScreen screen;
+      screen.cells = page.data();
+      screen.font = render::Glyphs{titleGlyphs.data(), 16};
+      screen.cursor.hidden = true;
+      bool differs[25] = {};
+      for (const int cell : dosbox::CellsThatDiffer(shot, screen)) differs[cell / 80] = true;
+      logoMatches += std::find(differs, differs + 22, true) == differs + 22;
+      for (int row = 22; row < 22 + c.rows; ++row) bandRowSeen[row - 22] |= !differs[row];
+    }
+  }
+  EXPECT_GT(logoMatches, 0) << "rows 0-21 are not the show's logo in its set";
+  for (int row = 22; row < 22 + c.rows; ++row)
+    EXPECT_TRUE(bandRowSeen[row - 22]) << "row " << row << " matches no band frame";
+  std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, KitInDosbox,
+                         testing::Values(DosShow{"OneRowFullBanner", 1, 960},
+                                         DosShow{"TwoRowsShortBanner", 2, 100},
+                                         DosShow{"ThreeRowsWidth161", 3, 161}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
