@@ -76,22 +76,16 @@ TEST_P(KitInDosbox, EndsAsTheSoftwarePcAndShowsItsBand) {
        "--credits", files.credits, "--rows", std::to_string(c.rows), "-o", com});
   ASSERT_EQ(made.exitCode, 0) << made.err;
 
-  // The software PC's band runs twice as long as DOSBox's, so that a DOSBox behind or ahead
-  // of the clock on a busy machine still shows frames the list holds; the end is the same.
   const kit_test::Played pc =
-      kit_test::PlayInChild(files, {{}, 2 * KeyMs / 28, 0, {{2 * KeyMs, SpaceMake}}, {}});
+      kit_test::PlayInChild(files, {{}, 3000 / 28, 0, {{KeyMs, SpaceMake}}, {}});
   ASSERT_EQ(pc.exitCode, 0);
 
   dosbox::Session session;
   dosbox::Options options;
   options.batchLines = {"@echo off", "KIT", "GBDUMP AFTER.BIN"};
   options.files = {com, GBDUMP_COM_PATH};
-  // A screenshot every 100 ms until the key: the program writes video memory in place, so a
-  // shot may catch the last band rows between the frame's logo copy and its band copies, and
-  // a loaded machine may stretch the frames; each band row must match some frame in some shot.
-  for (int ms = 500; ms < KeyMs; ms += 100)
-    options.actions.push_back(dosbox::Action{"KIT", ms, ""});
-  options.actions.push_back(dosbox::Action{"KIT", KeyMs, "space"});
+  options.actions = {dosbox::Action{"KIT", 700, ""}, dosbox::Action{"KIT", 1100, ""},
+                     dosbox::Action{"KIT", KeyMs, "space"}};
   const dosbox::Result run = session.Run(options);
   ASSERT_TRUE(run.started) << run.log;
   ASSERT_FALSE(run.timedOut) << "keys sent " << run.keysSent << ", programs seen:" << [&] {
@@ -113,7 +107,7 @@ TEST_P(KitInDosbox, EndsAsTheSoftwarePcAndShowsItsBand) {
   // The band: rows 0-21 the logo in the show's set. The band rows themselves are not compared
   // here: now and then a shot holds a band row that matches no frame of the software PC's,
   // even cell by cell against a frame and the next, a difference not yet explained.
-  ASSERT_GE(run.screenshots.size(), 2u) << "DOSBox saved fewer than two screenshots";
+  ASSERT_EQ(run.screenshots.size(), 2u) << "DOSBox did not save both screenshots";
   std::vector<uint8_t> titleGlyphs(4096);
   for (int code = 0; code < 256; ++code)
     std::copy_n(pc.titleFont.begin() + code * 32, 16, titleGlyphs.begin() + code * 16);
