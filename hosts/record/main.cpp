@@ -55,13 +55,13 @@ int main(int argc, char** argv) {
   if (!out.Open(options.output)) return Fail(out.Error(), 1);
   const render::Palette& palette = render::DefaultPalette();
   const int width = Mode3Columns * options.cellWidth * options.scale;
-  const int height = Mode3PictureHeight * options.scale;
+  const int height = record::PictureLines(options);
   uint64_t frames = 1;
   try {
     if (options.stillAtMs) {
       record::Image picture;
       record::PictureAt(recording, *options.stillAtMs * 1000, options.cellWidth, options.scale,
-                        picture);
+                        height, picture);
       record::WriteStillPng(out, picture, palette);
     } else {
       std::unique_ptr<record::FrameEncoder> encoder;
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
       record::FrameMerger merger(*encoder);
       record::FrameTiming timing(merger, unitUs, shortest);
       record::ProgressBar bar(stderr, isatty(STDERR_FILENO) == 1);
-      record::PlayRecording(recording, options.cellWidth, options.scale, timing,
+      record::PlayRecording(recording, options.cellWidth, options.scale, height, timing,
                             [&](size_t done, size_t total) { bar.Update(done, total); });
       merger.Finish();
       bar.Close();

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "common/command_line/parse_number.h"
+#include "platform/vga_mode3.h"
+#include "render/picture_scale.h"
 
 namespace record {
 
@@ -83,7 +85,9 @@ command_line::OptionParser OptionParser(Options& options) {
                 options.cellWidth = v == "8" ? 8 : 9;
                 return std::string();
               }});
-  parser.Add({"scale", 0, "N", "every dot an N x N square, 1 to 8 (default 1)",
+  parser.Add({"scale", 0, "N",
+              "every dot N pixels wide and N lines high (with --aspect 4:3, the 400 lines at N "
+              "then stretched to 540 x N, or 480 x N), 1 to 8 (default 1)",
               [&options](std::string_view v) {
                 uint64_t n = 0;
                 if (!ParseNumber(v, MaxScale, n) || n < 1)
@@ -91,6 +95,7 @@ command_line::OptionParser OptionParser(Options& options) {
                 options.scale = static_cast<int>(n);
                 return std::string();
               }});
+  command_line::AddAspectOption(parser, options.aspect, "Default: 4:3");
   moment("still", "write only the picture at MS virtual milliseconds as a plain PNG",
          options.stillAtMs);
   command_line::AddShowFileOptions(parser, options.show);
@@ -109,6 +114,13 @@ std::string CheckOptions(Options& options) {
   if (options.stillAtMs && options.format != Options::Format::Png)
     return "--still writes a PNG, not '" + options.output + "'";
   return "";
+}
+
+int PictureLines(const Options& options) {
+  const int lines = Mode3PictureHeight * options.scale;
+  return options.aspect == command_line::Aspect::Dots
+             ? lines
+             : render::MonitorLines(lines, options.cellWidth);
 }
 
 }  // namespace record

@@ -47,6 +47,7 @@ TEST_F(RecordCli, BadArgumentsAreOneLineAndExitCodeTwo) {
       {{"--scale", "0", "-o", png}, "--scale"},
       {{"--scale", "9", "-o", png}, "--scale"},
       {{"--scale", "2x", "-o", png}, "--scale"},
+      {{"--aspect", "4:4", "-o", png}, "--aspect takes 4:3 or dots"},
       {{"--key-at", "-5", "-o", png}, "--key-at"},
       {{"--key-at", "abc", "-o", png}, "--key-at"},
       {{"--key-at", "600001", "-o", png}, "--key-at"},
@@ -76,8 +77,8 @@ TEST_F(RecordCli, HelpTellsEveryOptionAndBothFormats) {
   const ChildResult r = RunRecorder({"--help"});
   EXPECT_EQ(r.exitCode, 0);
   for (const char* word :
-       {"--key-at", "--cells", "--scale", "--still", "OUT.png", "OUT.gif", "11200", "two seconds",
-        "28/1000", "hundredths", "progress", "Exit codes"})
+       {"--key-at", "--cells", "--scale", "--aspect", "--still", "OUT.png", "OUT.gif", "11200",
+        "two seconds", "28/1000", "hundredths", "progress", "Exit codes"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
   EXPECT_EQ(r.err, "");
 }

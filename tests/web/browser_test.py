@@ -55,7 +55,7 @@ def reference(screen_ms, keys=()):
     out = tempfile.NamedTemporaryFile(suffix=".png", delete=False)
     out.close()
     try:
-        command = [RENDER, "--screen", str(screen_ms), "-o", out.name]
+        command = [RENDER, "--screen", str(screen_ms), "--aspect", "dots", "-o", out.name]
         for at, code in keys:
             command += ["--key", "%d:%x" % (at, code)]
         subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
