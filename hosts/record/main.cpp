@@ -1,5 +1,6 @@
 // glowbug-record: the whole show on the software PC with the virtual clock, as an animated PNG
-// or GIF whose frames are the program's frames with their true durations.
+// or GIF whose frames are the program's frames with their true durations, or as a terminal
+// cast of the same frames.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "common/files/standard_output.h"
 #include "hosts/record/apng_encoder.h"
 #include "hosts/record/capture.h"
+#include "hosts/record/cast_writer.h"
 #include "hosts/record/frame_timing.h"
 #include "hosts/record/gif_encoder.h"
 #include "hosts/record/progress_bar.h"
@@ -58,7 +60,9 @@ int main(int argc, char** argv) {
   const int height = record::PictureLines(options);
   uint64_t frames = 1;
   try {
-    if (options.stillAtMs) {
+    if (options.format == record::Options::Format::Cast) {
+      frames = record::WriteCast(out, recording);
+    } else if (options.stillAtMs) {
       record::Image picture;
       record::PictureAt(recording, *options.stillAtMs * 1000, options.cellWidth, options.scale,
                         height, picture);

@@ -33,7 +33,7 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 command_line::OptionParser OptionParser(Options& options) {
   command_line::OptionParser parser(
       "glowbug-record",
-      "usage: glowbug-record [options] -o OUT.png|OUT.gif\n"
+      "usage: glowbug-record [options] -o OUT.png|OUT.gif|OUT.cast\n"
       "Runs Glowbug on the software PC with the virtual clock (the same bytes every time) and\n"
       "writes the whole show as an animation: every frame at the program's waits, with its true\n"
       "duration (the time to the next wait, or to the end), drawn as a VGA draws mode 3. The\n"
@@ -57,7 +57,10 @@ command_line::OptionParser OptionParser(Options& options) {
               "hundredths of a second on a running total, the whole duration exact to 10 ms, "
               "changed rectangles only; frames shorter than 20 ms give their time to the next "
               "picture, since browsers show a delay of 0 or 1 hundredth as a tenth of a "
-              "second); - a PNG on standard output when it is not a terminal",
+              "second); OUT.cast an asciicast v2 file (asciinema's format) of the terminal host's "
+              "own output for an 80x25 terminal in 24-bit colour, every frame at its virtual "
+              "time to the microsecond, for asciinema play and its web player; - a PNG on "
+              "standard output when it is not a terminal",
               [&options](std::string_view v) {
                 if (v.empty()) return std::string("--output needs a file name");
                 options.output = v;
@@ -103,16 +106,22 @@ command_line::OptionParser OptionParser(Options& options) {
 }
 
 std::string CheckOptions(Options& options) {
-  if (options.output.empty()) return "no -o OUT.png or -o OUT.gif";
+  if (options.output.empty()) return "no -o OUT.png, -o OUT.gif or -o OUT.cast";
   if (options.output == "-" || EndsWith(options.output, ".png")) {
     options.format = Options::Format::Png;
   } else if (EndsWith(options.output, ".gif")) {
     options.format = Options::Format::Gif;
+  } else if (EndsWith(options.output, ".cast")) {
+    options.format = Options::Format::Cast;
   } else {
-    return "the output file must end in .png or .gif, not '" + options.output + "'";
+    return "the output file must end in .png, .gif or .cast, not '" + options.output + "'";
   }
   if (options.stillAtMs && options.format != Options::Format::Png)
     return "--still writes a PNG, not '" + options.output + "'";
+  if (options.format == Options::Format::Cast &&
+      (options.scale != 1 || options.cellWidth != 9 || options.aspect))
+    return "--cells, --scale and --aspect shape pictures; '" + options.output +
+           "' is terminal text";
   return "";
 }
 

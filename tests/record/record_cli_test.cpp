@@ -40,8 +40,11 @@ TEST_F(RecordCli, BadArgumentsAreOneLineAndExitCodeTwo) {
   const std::vector<Case> cases = {
       {{}, "-o OUT.png"},
       {{png}, "no arguments besides options"},
-      {{"-o", Path("out.bmp")}, ".png or .gif"},
-      {{"-o", Path("out")}, ".png or .gif"},
+      {{"-o", Path("out.bmp")}, ".png, .gif or .cast"},
+      {{"-o", Path("out")}, ".png, .gif or .cast"},
+      {{"--scale", "2", "-o", Path("out.cast")}, "is terminal text"},
+      {{"--aspect", "dots", "-o", Path("out.cast")}, "is terminal text"},
+      {{"--still", "0", "-o", Path("out.cast")}, "--still writes a PNG"},
       {{"--cells", "7", "-o", png}, "--cells"},
       {{"-o", png, "--cells"}, "--cells needs a value"},
       {{"--scale", "0", "-o", png}, "--scale"},
