@@ -19,6 +19,7 @@
 #include "hosts/record/progress_bar.h"
 #include "hosts/record/record_options.h"
 #include "hosts/record/timeline.h"
+#include "hosts/record/video_encoder.h"
 #include "render/palette.h"
 
 namespace {
@@ -72,6 +73,12 @@ int main(int argc, char** argv) {
       uint64_t unitUs = 1000, shortest = 1;
       if (options.format == record::Options::Format::Png) {
         encoder = std::make_unique<record::ApngEncoder>(out, width, height, palette);
+      } else if (options.format == record::Options::Format::Mp4 ||
+                 options.format == record::Options::Format::Webm) {
+        encoder = std::make_unique<record::VideoEncoder>(
+            out, width, height, palette,
+            options.format == record::Options::Format::Mp4 ? record::VideoEncoder::Codec::H264
+                                                           : record::VideoEncoder::Codec::Vp9);
       } else {
         encoder = std::make_unique<record::GifEncoder>(out, width, height, palette);
         unitUs = 10000;

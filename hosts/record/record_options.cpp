@@ -33,7 +33,7 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 command_line::OptionParser OptionParser(Options& options) {
   command_line::OptionParser parser(
       "glowbug-record",
-      "usage: glowbug-record [options] -o OUT.png|OUT.gif|OUT.cast\n"
+      "usage: glowbug-record [options] -o OUT.png|OUT.gif|OUT.cast|OUT.mp4|OUT.webm\n"
       "Runs Glowbug on the software PC with the virtual clock (the same bytes every time) and\n"
       "writes the whole show as an animation: every frame at the program's waits, with its true\n"
       "duration (the time to the next wait, or to the end), drawn as a VGA draws mode 3. The\n"
@@ -59,7 +59,10 @@ command_line::OptionParser OptionParser(Options& options) {
               "picture, since browsers show a delay of 0 or 1 hundredth as a tenth of a "
               "second); OUT.cast an asciicast v2 file (asciinema's format) of the terminal host's "
               "own output for an 80x25 terminal in 24-bit colour, every frame at its virtual "
-              "time to the microsecond, for asciinema play and its web player; - a PNG on "
+              "time to the microsecond, for asciinema play and its web player; OUT.mp4 an H.264 "
+              "video (libx264, crf 18), OUT.webm a VP9 video (libvpx, crf 24): variable frame "
+              "rate on a 1/1000 s time base, every frame at its exact start and with its exact "
+              "length, 4:2:0 in BT.601's video range; - a PNG on "
               "standard output when it is not a terminal",
               [&options](std::string_view v) {
                 if (v.empty()) return std::string("--output needs a file name");
@@ -106,15 +109,20 @@ command_line::OptionParser OptionParser(Options& options) {
 }
 
 std::string CheckOptions(Options& options) {
-  if (options.output.empty()) return "no -o OUT.png, -o OUT.gif or -o OUT.cast";
+  if (options.output.empty()) return "no -o OUT.png, OUT.gif, OUT.cast, OUT.mp4 or OUT.webm";
   if (options.output == "-" || EndsWith(options.output, ".png")) {
     options.format = Options::Format::Png;
   } else if (EndsWith(options.output, ".gif")) {
     options.format = Options::Format::Gif;
   } else if (EndsWith(options.output, ".cast")) {
     options.format = Options::Format::Cast;
+  } else if (EndsWith(options.output, ".mp4")) {
+    options.format = Options::Format::Mp4;
+  } else if (EndsWith(options.output, ".webm")) {
+    options.format = Options::Format::Webm;
   } else {
-    return "the output file must end in .png, .gif or .cast, not '" + options.output + "'";
+    return "the output file must end in .png, .gif, .cast, .mp4 or .webm, not '" + options.output +
+           "'";
   }
   if (options.stillAtMs && options.format != Options::Format::Png)
     return "--still writes a PNG, not '" + options.output + "'";

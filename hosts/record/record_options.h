@@ -16,7 +16,7 @@ constexpr uint64_t MaxKeyAtMs = 600000;
 constexpr int MaxScale = 8;
 
 struct Options {
-  enum class Format { Png, Gif, Cast };
+  enum class Format { Png, Gif, Cast, Mp4, Webm };
   std::optional<uint64_t> keyAtMs;
   std::optional<uint64_t> stillAtMs;
   int cellWidth = 9;

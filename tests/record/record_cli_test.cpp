@@ -38,10 +38,11 @@ TEST_F(RecordCli, BadArgumentsAreOneLineAndExitCodeTwo) {
   };
   const std::string png = Path("out.png"), gif = Path("out.gif");
   const std::vector<Case> cases = {
-      {{}, "-o OUT.png"},
+      {{}, "no -o OUT.png, OUT.gif, OUT.cast, OUT.mp4 or OUT.webm"},
       {{png}, "no arguments besides options"},
-      {{"-o", Path("out.bmp")}, ".png, .gif or .cast"},
-      {{"-o", Path("out")}, ".png, .gif or .cast"},
+      {{"-o", Path("out.bmp")}, ".png, .gif, .cast, .mp4 or .webm"},
+      {{"-o", Path("out")}, ".png, .gif, .cast, .mp4 or .webm"},
+      {{"--still", "0", "-o", Path("out.mp4")}, "--still writes a PNG"},
       {{"--scale", "2", "-o", Path("out.cast")}, "is terminal text"},
       {{"--aspect", "dots", "-o", Path("out.cast")}, "is terminal text"},
       {{"--still", "0", "-o", Path("out.cast")}, "--still writes a PNG"},
