@@ -21,16 +21,33 @@ constexpr int MostLinks = 40;
 // ".NAME.XXXXXX" must fit where NAME fitted.
 constexpr size_t TemporaryExtra = 8;
 
-const int RemovalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
-constexpr int SignalCount = sizeof RemovalSignals / sizeof RemovalSignals[0];
+// Every signal whose default action ends the process, as the terminal host takes them: the
+// ones a user or a pipeline sends, the faults (std::terminate's SIGABRT among them) and the
+// real-time ones. SIGKILL and SIGSTOP nobody can catch.
+const int FixedSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,   SIGUSR2,
+                            SIGPIPE, SIGALRM, SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF,
+                            SIGIO,   SIGPWR,  SIGSTKFLT, SIGSEGV, SIGBUS,    SIGFPE,
+                            SIGILL,  SIGABRT, SIGSYS,    SIGTRAP};
+constexpr int FixedCount = sizeof FixedSignals / sizeof FixedSignals[0];
+// Linux has 33 real-time signals at most.
+constexpr int MostSignals = FixedCount + 33;
+int RemovalSignals[MostSignals];
+int SignalCount = 0;
+
+void ListRemovalSignals() {
+  if (SignalCount != 0) return;
+  for (const int s : FixedSignals) RemovalSignals[SignalCount++] = s;
+  for (int s = SIGRTMIN; s <= SIGRTMAX && SignalCount < MostSignals; ++s)
+    RemovalSignals[SignalCount++] = s;
+}
 
 // The temporary files that exist now, for the signal handler: a few fixed slots, since a
 // handler may not allocate.
 constexpr int Slots = 4;
 char SlotPath[Slots][PATH_MAX];
 volatile sig_atomic_t SlotUsed[Slots];
-struct sigaction Previous[SignalCount];
-bool Installed[SignalCount];
+struct sigaction Previous[MostSignals];
+bool Installed[MostSignals];
 int SlotsTaken = 0;
 
 void RemoveAndEnd(int signal) {
@@ -42,9 +59,10 @@ void RemoveAndEnd(int signal) {
 }
 
 sigset_t RemovalSet() {
+  ListRemovalSignals();
   sigset_t set;
   sigemptyset(&set);
-  for (const int s : RemovalSignals) sigaddset(&set, s);
+  for (int s = 0; s < SignalCount; ++s) sigaddset(&set, RemovalSignals[s]);
   return set;
 }
 

@@ -1,8 +1,9 @@
 // A file that appears whole or not at all: written under a temporary name in the folder of
 // the file it replaces (so that the rename cannot cross file systems) and renamed over it
 // only when every write succeeded. Whatever fails, the temporary file goes and the target is
-// left as it was; SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGXFSZ remove it too before they end
-// the process with their own status.
+// left as it was; every signal whose default ends the process (SIGINT, SIGTERM, SIGPIPE, the
+// faults, the real-time ones...) removes it too before it ends the process with its own
+// status.
 //
 // What an existing target gets, the same for every tool:
 //   - a symbolic link: the file it leads to is replaced, the link stays;

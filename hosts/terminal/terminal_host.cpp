@@ -153,18 +153,20 @@ void TerminalHost::Start() {
   while (!AnswersComplete(decoder_.replies())) {
     const uint64_t now = SteadyUs();
     if (now >= until) break;
-    if (!tty_.WaitInput(until - now)) {
-      // The others wait for the show: a stop, a new size, a Ctrl-Break.
-      const PendingSignals s = TakeSignals();
-      if (s.terminate != 0) throw ExitRequest{s.terminate};
-      deferred_.stop |= s.stop;
-      deferred_.resumed |= s.resumed;
-      deferred_.resized |= s.resized;
-      deferred_.interrupts += s.interrupts;
-      continue;
-    }
+    // Before every read, as input that never pauses (a paste) would keep them waiting; the
+    // others wait for the show: a stop, a new size, a Ctrl-Break.
+    const PendingSignals s = TakeSignals();
+    if (s.terminate != 0) throw ExitRequest{s.terminate};
+    deferred_.stop |= s.stop;
+    deferred_.resumed |= s.resumed;
+    deferred_.resized |= s.resized;
+    deferred_.interrupts += s.interrupts;
+    if (!tty_.WaitInput(until - now)) continue;
     const size_t n = tty_.Read(buffer, sizeof buffer);
     decoder_.Feed(buffer, n, earlyKeys_);
+    // The keys typed before the machine starts all reach it at its time 0, where the BIOS
+    // keeps 15 of them and drops the rest; a paste of a megabyte would only cost time.
+    if (earlyKeys_.size() > MostEarlyKeys) earlyKeys_.resize(MostEarlyKeys);
   }
   // The show starts now whatever came; answers still on their way are taken when they come.
   answersDue_ = !AnswersComplete(decoder_.replies());
@@ -202,6 +204,9 @@ void TerminalHost::TakeLateAnswers() {
 }
 
 void TerminalHost::HandOverEarlyKeys(pc::Machine& machine) {
+  // An answer cut off by the end of the start-up wait gets an answer's wait from the
+  // machine's start, as one cut off later would: its rest is not to be typed as keys.
+  escapeDeadline_ = machine.Now() + (decoder_.HoldingAnswer() ? AnswerTimeoutUs : EscapeTimeoutUs);
   keys_.swap(earlyKeys_);
   Deliver(machine, machine.Now());
 }

@@ -29,6 +29,9 @@ class TerminalHost final : public pc::Host {
   // The longest wait for the rest of an answer of the terminal, at start for all of them, and
   // later for one that comes in parts.
   static constexpr uint64_t AnswerTimeoutUs = 500000;
+  // Keys typed during the start-up questions that are kept: many times the 15 the BIOS
+  // buffer holds.
+  static constexpr size_t MostEarlyKeys = 256;
 
   // `console`: the Linux console opened on the same terminal, whose font and colours then
   // follow the program's; `linuxColours`: the terminal is a Linux VT (with or without it).
@@ -57,6 +60,8 @@ class TerminalHost final : public pc::Host {
   // colours back. `atEnd`: the program finished, and the cursor stays where it put it;
   // otherwise the cursor goes below the picture.
   void Finish(bool atEnd);
+  // The console refused its own font back at Finish, and standard error says so.
+  bool ConsoleKeptTheShowsFont() const { return output_->KeptTheShowsFont(); }
 
   // What was asked, found and chosen, in a few lines.
   std::string GraphicsReport() const;

@@ -64,7 +64,8 @@ int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics, bool v
     host.Start();
     const int code = show(host);
     finish(true);
-    return code;
+    // A console left with the show's font is not a show that went well.
+    return code == 0 && host.ConsoleKeptTheShowsFont() ? 1 : code;
   } catch (const ExitRequest& request) {
     finish(false);
     EndBySignal(request.signal);

@@ -25,10 +25,10 @@ void WebHost::Key(std::string_view code, bool down, bool repeat, uint64_t us) {
     // stands for had it down before the program started, and a launch key ends nothing.
     if (repeat && !down_[key->usage]) return;
     down_[key->usage] = true;
-    Send(keyboard_.Down(key->usage), us);
+    Send(keyboard_.Down(key->usage), hold_.Down(key->usage, us));
   } else {
     down_[key->usage] = false;
-    Send(keyboard_.Up(key->usage), us);
+    Send(keyboard_.Up(key->usage), hold_.Up(key->usage, us));
   }
 }
 

@@ -10,7 +10,9 @@
 //
 // Keys: KeyboardEvent.code through the PC keyboard's table to set-1 bytes, queued at the
 // moment they come. A key the page has not seen go down (one held as the page opened, whose
-// repeats arrive) sends no make code, so it ends nothing.
+// repeats arrive) sends no make code, so it ends nothing. A release reaches the port no
+// sooner than two of the band's frames after its press (common/keys/key_hold.h), so that a
+// quick tap is seen.
 //
 // The picture: the machine's screen is copied at every wait; the page asks for it on an
 // animation frame when it has changed or a blink phase turns, and gets the text rows that
@@ -22,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/keys/key_hold.h"
 #include "common/keys/set1_keyboard.h"
 #include "platform/pc/machine.h"
 #include "render/screen_snapshot.h"
@@ -88,6 +91,7 @@ class WebHost final : public pc::Host {
   bool detached_ = false;
   pc::Machine* machine_ = nullptr;
   keys::Set1Keyboard keyboard_;
+  keys::KeyHold hold_;
   std::array<bool, 256> down_{};   // by HID usage: keys seen going down
   std::vector<uint8_t> early_;     // bytes before the machine runs
   render::ScreenSnapshot screen_;  // as the machine last showed it

@@ -51,12 +51,15 @@ void MachineLink::RunProgram() {
   changed_();
 }
 
-void MachineLink::SendKeyBytes(const uint8_t* bytes, int count) {
+uint64_t MachineLink::Now() const {
+  return machine_.Now();
+}
+
+void MachineLink::SendKeyBytes(const uint8_t* bytes, int count, uint64_t atUs) {
   if (count <= 0) return;
-  const uint64_t now = machine_.Now();
   {
     std::lock_guard lock(mutex_);
-    for (int i = 0; i < count; ++i) inbox_.push_back(KeyByte{now, bytes[i]});
+    for (int i = 0; i < count; ++i) inbox_.push_back(KeyByte{atUs, bytes[i]});
   }
   wake_.notify_all();
 }

@@ -29,8 +29,11 @@ class MachineLink final : public pc::Host {
   // --- the window thread ---
   // Runs the program from `entry` on the machine's thread.
   void Start(pc::ProcessEntry entry);
-  // Bytes from the keyboard, arriving now.
-  void SendKeyBytes(const uint8_t* bytes, int count);
+  // The machine's time now.
+  uint64_t Now() const;
+  // Bytes from the keyboard, reaching the port at the machine's time `atUs` (now, or later
+  // for a release held back: common/keys/key_hold.h).
+  void SendKeyBytes(const uint8_t* bytes, int count, uint64_t atUs);
   // Ends the program where it stands and waits for its thread.
   void Stop();
   // The newest screen, if it is newer than `sequence` (which is then updated).

@@ -13,6 +13,7 @@
 #include "assets/assets.h"
 #include "common/command_line/command_line.h"
 #include "common/files/standard_output.h"
+#include "common/keys/key_hold.h"
 #include "common/keys/set1_keyboard.h"
 #include "hosts/window/machine_link.h"
 #include "hosts/window/test_hooks/frame_dump.h"
@@ -81,6 +82,7 @@ class WindowLoop {
   uint32_t changedEvent_;
   MachineLink link_;
   keys::Set1Keyboard keyboard_;
+  keys::KeyHold hold_;
   std::atomic<bool> notified_{false};
   bool taken_[SDL_NUM_SCANCODES] = {};  // keys the host kept for itself, until they come up
   render::ScreenSnapshot screen_;
@@ -199,8 +201,9 @@ bool WindowLoop::Handle(const SDL_Event& event, int& code) {
       }
       if (running_) {
         // SDL's scancodes are the keys' HID usages.
-        const pc::set1::Bytes bytes = keyboard_.Down(static_cast<uint16_t>(sc));
-        link_.SendKeyBytes(bytes.bytes, bytes.count);
+        const auto usage = static_cast<uint16_t>(sc);
+        const pc::set1::Bytes bytes = keyboard_.Down(usage);
+        link_.SendKeyBytes(bytes.bytes, bytes.count, hold_.Down(usage, link_.Now()));
         return false;
       }
       // At the prompt that follows the program a key means going on; the shift keys alone
@@ -219,8 +222,9 @@ bool WindowLoop::Handle(const SDL_Event& event, int& code) {
         return false;
       }
       if (running_) {
-        const pc::set1::Bytes bytes = keyboard_.Up(static_cast<uint16_t>(sc));
-        link_.SendKeyBytes(bytes.bytes, bytes.count);
+        const auto usage = static_cast<uint16_t>(sc);
+        const pc::set1::Bytes bytes = keyboard_.Up(usage);
+        link_.SendKeyBytes(bytes.bytes, bytes.count, hold_.Up(usage, link_.Now()));
       }
       return false;
     }

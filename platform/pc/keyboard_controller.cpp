@@ -5,12 +5,22 @@
 namespace pc {
 
 void KeyboardController::QueueAt(uint64_t us, uint8_t byte) {
+  // Bytes come in time order nearly always (a paste of a megabyte among them): at the end at
+  // once, so that queueing stays linear in the bytes.
+  if (byTime_.empty() || byTime_.back().at <= us) {
+    byTime_.push_back(Pending{us, byte});
+    return;
+  }
   const auto at = std::upper_bound(byTime_.begin(), byTime_.end(), us,
                                    [](uint64_t t, const Pending& p) { return t < p.at; });
   byTime_.insert(at, Pending{us, byte});
 }
 
 void KeyboardController::QueueAtCall(uint64_t call, uint8_t byte) {
+  if (byCall_.empty() || byCall_.back().at <= call) {
+    byCall_.push_back(Pending{call, byte});
+    return;
+  }
   const auto at = std::upper_bound(byCall_.begin(), byCall_.end(), call,
                                    [](uint64_t c, const Pending& p) { return c < p.at; });
   byCall_.insert(at, Pending{call, byte});

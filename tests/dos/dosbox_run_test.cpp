@@ -541,42 +541,62 @@ TEST_F(DosboxRun, AdaptersOtherThanAVgaAreRefused) {
 // frames).
 TEST_F(DosboxRun, ShowScreenshotShowsTheLogoAndTheBand) {
   if (!ProgramWaitsForKey()) GTEST_SKIP() << "no show yet: the program does not wait for a key";
+  // A screenshot every 100 ms from 0.4 s until the first key ends the band at 1 s: a busy
+  // machine may still be loading the program at the first ones, and one shot that shows the
+  // logo and the band is the proof.
   std::vector<std::string> args = TraceKeyArguments();
   args.push_back("--vram");
   const TraceRun trace = RunTrace(args);
   ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
-  std::vector<Action> actions = ShowKeyActions();
-  actions.insert(actions.begin(), Action{"GLOWBUG", 600, ""});
+  std::vector<Action> actions;
+  for (int ms = 400; ms < ShowKeys[0].atMs; ms += 100) actions.push_back(Action{"GLOWBUG", ms, ""});
+  for (const Action& key : ShowKeyActions()) actions.push_back(key);
   const dosbox::Result run = Run({"@echo off", "GLOWBUG"}, actions);
-  ASSERT_EQ(run.screenshots.size(), 1u) << "DOSBox saved no screenshot";
-  std::string error;
-  const dosbox::IndexImage shot = dosbox::ReadScreenshot(run.screenshots[0], error);
-  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_FALSE(run.screenshots.empty()) << "DOSBox saved no screenshot";
 
-  constexpr int BandTop = 22;
-  int frames = 0, logoMatches = 0;
-  bool bandRowSeen[3] = {false, false, false};
+  struct Frame {
+    std::vector<uint8_t> vram;
+    const trace::KnownFont* font;
+    bool cursorHidden;
+  };
+  std::vector<Frame> frames;
   std::string fontName;
   for (const nlohmann::json& wait : trace.Of("wait")) {
     if (wait.at("ms").get<double>() != 28 || wait.at("t").get<double>() > 3000) continue;
-    ++frames;
     fontName = wait.at("font").get<std::string>();
     const trace::KnownFont* font = FontNamed(fontName);
     ASSERT_NE(font, nullptr) << "the band runs in a character set the trace does not know";
-    const std::vector<uint8_t> vram = testing_support::HexBytes(wait.at("vram").get<std::string>());
-    render::TextScreen screen;
-    screen.cells = vram.data();
-    screen.font = render::Glyphs{font->glyphs, 16};
-    screen.cursor.hidden = wait.at("cursor").at("hidden").get<bool>();
-    bool differs[25] = {};
-    for (const int cell : dosbox::CellsThatDiffer(shot, screen)) differs[cell / 80] = true;
-    logoMatches += std::find(differs, differs + BandTop, true) == differs + BandTop;
-    for (int row = BandTop; row < 25; ++row) bandRowSeen[row - BandTop] |= !differs[row];
+    frames.push_back(Frame{testing_support::HexBytes(wait.at("vram").get<std::string>()), font,
+                           wait.at("cursor").at("hidden").get<bool>()});
   }
-  ASSERT_GT(frames, 0) << "the trace shows no band frame in its first 3 s";
-  EXPECT_GT(logoMatches, 0) << "rows 0-21 are not the logo in " << fontName;
-  for (int row = BandTop; row < 25; ++row)
-    EXPECT_TRUE(bandRowSeen[row - BandTop]) << "row " << row << " matches no frame of the band";
+  ASSERT_FALSE(frames.empty()) << "the trace shows no band frame";
+
+  constexpr int BandTop = 22;
+  std::string seen;
+  bool shown = false;
+  for (const std::filesystem::path& path : run.screenshots) {
+    std::string error;
+    const dosbox::IndexImage shot = dosbox::ReadScreenshot(path, error);
+    ASSERT_TRUE(error.empty()) << error;
+    bool logo = false;
+    bool bandRowSeen[3] = {false, false, false};
+    for (const Frame& frame : frames) {
+      render::TextScreen screen;
+      screen.cells = frame.vram.data();
+      screen.font = render::Glyphs{frame.font->glyphs, 16};
+      screen.cursor.hidden = frame.cursorHidden;
+      bool differs[25] = {};
+      for (const int cell : dosbox::CellsThatDiffer(shot, screen)) differs[cell / 80] = true;
+      logo |= std::find(differs, differs + BandTop, true) == differs + BandTop;
+      for (int row = BandTop; row < 25; ++row) bandRowSeen[row - BandTop] |= !differs[row];
+    }
+    seen += " " + path.filename().string() + ": logo " + (logo ? "yes" : "no") + ", band rows " +
+            (bandRowSeen[0] ? "y" : "n") + (bandRowSeen[1] ? "y" : "n") +
+            (bandRowSeen[2] ? "y" : "n") + ";";
+    shown |= logo && bandRowSeen[0] && bandRowSeen[1] && bandRowSeen[2];
+  }
+  EXPECT_TRUE(shown) << "no screenshot shows the logo in " << fontName
+                     << " and each band row as a frame of the band:" << seen;
 }
 
 // The primitives of platform/dos one by one on the real machine (GBPRIMS.COM): far copies of

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -319,10 +320,13 @@ TEST_F(WrittenFiles, AFullFileSystemKeepsTheOldFileAndTakesTheTemporaryOne) {
   }
 }
 
-// A signal that ends glowbug-record while it writes takes the temporary file with it, and the
-// process ends with that signal's status.
+// Any signal whose default ends glowbug-record while it writes takes the temporary file with
+// it, and the process ends with that signal's status. SIGSEGV, SIGBUS and SIGFPE are left
+// out: a sanitizer's build reports them itself.
 TEST_F(WrittenFiles, ARecordingEndedByASignalLeavesNothing) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
+                           SIGPIPE, SIGVTALRM, SIGPROF, SIGPWR,  SIGSTKFLT, SIGXCPU, SIGIO,
+                           SIGABRT, SIGILL,    SIGTRAP, SIGSYS,  SIGRTMIN,  SIGRTMAX}) {
     SCOPED_TRACE(strsignal(signal));
     const std::string folder = testing_support::MakeTempFolder(folder_, "signal");
     // The temporary file appears once the run is captured; the signal goes the moment it does.
@@ -419,6 +423,64 @@ TEST_F(WrittenFiles, AStandardOutputThatFailsEndsWithOneLineAndExitCode1) {
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_TRUE(OneLine(r.err)) << r.err;
     EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+  }
+}
+
+// Runs argv with its standard output a pipe nobody reads any more (`tool | true`); SIGPIPE
+// ignored from the start when `ignorePipe` (a parent that ignores it, as some shells' jobs
+// and language runtimes do, passes that on). The status as waitpid gives it, standard error.
+std::pair<int, std::string> RunIntoClosedPipe(const std::vector<std::string>& argv,
+                                              bool ignorePipe) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return {-1, std::strerror(errno)};
+  close(out[0]);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGPIPE, ignorePipe ? SIG_IGN : SIG_DFL);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    close(out[1]);
+    close(err[0]);
+    close(err[1]);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  std::string text;
+  std::array<char, 4096> chunk{};
+  for (ssize_t got; (got = read(err[0], chunk.data(), chunk.size())) > 0;)
+    text.append(chunk.data(), static_cast<size_t>(got));
+  close(err[0]);
+  int status = -1;
+  waitpid(pid, &status, 0);
+  return {status, text};
+}
+
+// A reader that leaves early (`| head`, `| true`) is no fault of the tool: like every filter
+// it ends quietly by SIGPIPE, which the shell and `set -o pipefail` know. Where SIGPIPE was
+// ignored before the tool started, the write's EPIPE is an output that cannot be written:
+// one line and exit code 1.
+TEST_F(WrittenFiles, AStandardOutputClosedByItsReaderEndsByTheSignalOrWithOneLine) {
+  const std::vector<std::vector<std::string>> tools = {
+      {Trace, "--limit", "3000"}, {Trace, "--help"},
+      {Record, "--help"},         {Render, "--version"},
+      {Window, "--help"},         {Terminal, "--help"},
+      {Terminal, "--version"},    {Art, "info", Path("font.f16")},
+  };
+  for (const std::vector<std::string>& argv : tools) {
+    SCOPED_TRACE(argv[0] + " " + argv[1]);
+    const auto [status, err] = RunIntoClosedPipe(argv, false);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "status " << status;
+    EXPECT_EQ(err, "");
+    const auto [ignoredStatus, ignoredErr] = RunIntoClosedPipe(argv, true);
+    EXPECT_TRUE(WIFEXITED(ignoredStatus) && WEXITSTATUS(ignoredStatus) == 1)
+        << "status " << ignoredStatus;
+    EXPECT_TRUE(OneLine(ignoredErr)) << ignoredErr;
+    EXPECT_NE(ignoredErr.find(": standard output: "), std::string::npos) << ignoredErr;
   }
 }
 

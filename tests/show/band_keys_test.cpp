@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "common/keys/key_hold.h"
+#include "common/keys/set1_keyboard.h"
 #include "loader/scroll_band.h"
 #include "tests/show/in_process_pc.h"
 
@@ -86,6 +88,45 @@ INSTANTIATE_TEST_SUITE_P(
             "PressedAndReleasedWithinAFrameThenAKey", 0x00, {{3, 0x1E}, {3, 0x9E}, {6, 0x1F}}, 6},
         ByteCase{"DownInOneFrameUpInTheNext", 0x00, {{3, 0x1E}, {4, 0x9E}}, 3}),
     [](const testing::TestParamInfo<ByteCase>& p) { return std::string(p.param.name); });
+
+// The window and the page hold a release back (common/keys/key_hold.h): a tap that a
+// remote desktop or xdotool sends within one frame ends the band as a person's key would.
+TEST(KeyTest, ATapThroughTheHostsHoldEndsTheBand) {
+  constexpr uint16_t A = 0x04, B = 0x05;  // HID usages
+  struct Event {
+    uint64_t us;
+    uint16_t usage;
+    bool down;
+  };
+  struct TapCase {
+    const char* name;
+    std::vector<Event> events;
+    int endsAfterFrame;
+  };
+  // Frame 3's delay runs from 56 to 84 ms.
+  const TapCase cases[] = {
+      {"down and up 1 ms apart", {{66000, A, true}, {67000, A, false}}, 3},
+      {"down and up at the same moment", {{66000, A, true}, {66000, A, false}}, 3},
+      {"two taps within a frame",
+       {{60000, A, true}, {61000, A, false}, {62000, B, true}, {63000, B, false}},
+       3},
+      {"a tap just after a frame's read", {{84500, A, true}, {84600, A, false}}, 4},
+  };
+  for (const TapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    InProcessPc pc(pc::Config{}, LimitFrames * FrameUs / 1000);
+    keys::Set1Keyboard keyboard;
+    keys::KeyHold hold;
+    for (const Event& e : c.events) {
+      const pc::set1::Bytes bytes = e.down ? keyboard.Down(e.usage) : keyboard.Up(e.usage);
+      const uint64_t at = e.down ? hold.Down(e.usage, e.us) : hold.Up(e.usage, e.us);
+      for (const uint8_t b : bytes) pc.machine.QueueKeyByte(at, b);
+    }
+    const auto [frames, ended] = RunBand(pc);
+    ASSERT_TRUE(ended) << "still running at frame " << frames;
+    EXPECT_EQ(frames, c.endsAfterFrame);
+  }
+}
 
 // The key test only samples the port, so what was typed during the band is still in the
 // type-ahead buffer when the band ends; it must be gone before the wipe starts.

@@ -275,7 +275,11 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"small", {80, 24, 8, 16}, true, {8, 0, 64, 24, 512, 384}, false, {}},
         // The picture's 400 lines need the row below them free.
         LayoutCase{"sixel_bottom_row", {90, 25, 8, 16}, true, {11, 0, 67, 25, 536, 400}, false, {}},
-        LayoutCase{"unknown_cells", {80, 25, 0, 0}, false, {}, false, {}}),
+        LayoutCase{"unknown_cells", {80, 25, 0, 0}, false, {}, false, {}},
+        // Sizes no screen has: nothing is laid out at them, however much would "fit".
+        LayoutCase{"cells_beyond_a_screen", {80, 25, 65535, 65535}, false, {}, false, {}},
+        LayoutCase{"grid_beyond_a_screen", {3000, 1000, 8, 17}, false, {}, false, {}},
+        LayoutCase{"past_32_bits", {65535, 65535, 65535, 65535}, false, {}, false, {}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // --- the choice from recorded answers ---
@@ -358,6 +362,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         // A sixel terminal that says nothing of its pixels.
         Terminal{"da1_only", "\x1b[?62;4c", 0, 0, 80, 25, GraphicsMode::Text, {}},
+        // A cell no screen has: the sixel picture at its scale would be millions of dots wide.
+        Terminal{
+            "absurd_cells", "\x1b[6;65535;65535t\x1b[?63;4c", 0, 0, 80, 25, GraphicsMode::Text, {}},
+        Terminal{"absurd_window",
+                 std::string(KittyQueryOk) + "\x1b[4;65535;65535t\x1b[?62;c",
+                 0,
+                 0,
+                 2,
+                 2,
+                 GraphicsMode::Text,
+                 {}},
         Terminal{"none", "", 0, 0, 80, 25, GraphicsMode::Text, {}}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -1,14 +1,18 @@
 // A terminal that answers none of the questions asked at start: glowbug asks once, waits its
-// bounded time and draws text cells; no picture goes out.
+// bounded time and draws text cells; no picture goes out. And a terminal whose answer comes
+// in parts across that wait: no part of it is ever a key.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -60,6 +64,125 @@ TEST(SilentTerminal, TextWithinTheBoundedWait) {
   EXPECT_LT(firstFrameS, 2.0);
   EXPECT_EQ(out.find("a=T"), std::string::npos) << "a kitty picture went out";
   EXPECT_EQ(out.find("\x1bP9;1q"), std::string::npos) << "a sixel picture went out";
+}
+
+// An answer whose first bytes come within the start-up wait and the rest after it, as a busy
+// machine or a slow link delivers it: the band runs on, since no part of it was a key.
+TEST(SilentTerminal, AnAnswerAcrossTheStartUpWaitIsNoKey) {
+  struct Case {
+    const char* name;
+    std::string first, rest;  // at once, and 0.7 s after the start
+  };
+  const Case cases[] = {
+      {"device attributes", "\x1b[?6", "2;4c"},
+      {"a kitty graphics answer", "\x1b_Gi=31;EINVAL:not a", "ny image\x1b\\\x1b[?62;c"},
+      {"a cell size", "\x1b[6;1", "7;8t\x1b[?62;c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int master = -1;
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    const Clock::time_point start = Clock::now();
+    const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      unsetenv("TMUX");
+      unsetenv("STY");
+      execl(GLOWBUG_PATH, GLOWBUG_PATH, "--graphics=text", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    bool firstSent = false, restSent = false;
+    bool ended = false;
+    char buffer[65536];
+    // A key ends the band at once and the show within a few seconds; the band alone runs on.
+    while (Clock::now() - start < std::chrono::seconds(6)) {
+      const double s = std::chrono::duration<double>(Clock::now() - start).count();
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 20) > 0 && read(master, buffer, sizeof buffer) <= 0) {
+        ended = true;
+        break;
+      }
+      if (!firstSent && s > 0.05) {
+        ASSERT_EQ(write(master, c.first.data(), c.first.size()),
+                  static_cast<ssize_t>(c.first.size()));
+        firstSent = true;
+      }
+      if (!restSent && s > 0.7) {
+        ASSERT_EQ(write(master, c.rest.data(), c.rest.size()), static_cast<ssize_t>(c.rest.size()));
+        restSent = true;
+      }
+      int status = 0;
+      if (waitpid(child, &status, WNOHANG) == child) {
+        ended = true;
+        break;
+      }
+    }
+    EXPECT_FALSE(ended) << "a part of the answer was taken as a key: the show ended";
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(master);
+  }
+}
+
+// A megabyte pasted while the start-up questions wait for their answers costs no more than
+// the same bytes later (a few tenths of a second of CPU even in a sanitizer's build, where it
+// once took 14 s), and a SIGTERM meanwhile is served at once.
+TEST(SilentTerminal, APasteDuringTheStartUpQuestionsIsCheapAndSignalsAreServed) {
+  int master = -1;
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("TMUX");
+    unsetenv("STY");
+    execl(GLOWBUG_PATH, GLOWBUG_PATH, "--graphics=text", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string paste;
+  for (int line = 0; line < 1000; ++line) paste += std::string(1000, 'a') + "\r";
+  const Clock::time_point start = Clock::now();
+  size_t written = 0;
+  char buffer[65536];
+  // Until the paste is in and the machine has had the keys typed before it started.
+  while (Clock::now() - start < std::chrono::seconds(20) &&
+         (written < paste.size() || Clock::now() - start < std::chrono::milliseconds(1500))) {
+    pollfd p[2] = {{master, POLLIN, 0}, {master, POLLOUT, 0}};
+    poll(p, written < paste.size() ? 2 : 1, 20);
+    if ((p[0].revents & POLLIN) != 0 && read(master, buffer, sizeof buffer) <= 0) break;
+    if (written < paste.size() && (p[1].revents & POLLOUT) != 0) {
+      const ssize_t n =
+          write(master, paste.data() + written, std::min<size_t>(4096, paste.size() - written));
+      if (n > 0) written += static_cast<size_t>(n);
+    }
+  }
+  EXPECT_EQ(written, paste.size()) << "the paste was not taken in";
+  const Clock::time_point sent = Clock::now();
+  kill(child, SIGTERM);
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0 && Clock::now() - sent < std::chrono::seconds(30)) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 10) > 0 && read(master, buffer, sizeof buffer) <= 0) {
+      waitpid(child, &status, 0);
+      break;
+    }
+  }
+  const double servedS = std::chrono::duration<double>(Clock::now() - sent).count();
+  close(master);
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const double cpuS = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  // What a person would notice: a second to end after SIGTERM, seconds of CPU for a paste.
+  EXPECT_LT(servedS, 1.0);
+  EXPECT_LT(cpuS, 4.0) << "the CPU of every child so far, this one's mostly";
 }
 
 }  // namespace

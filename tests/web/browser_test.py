@@ -5,10 +5,12 @@
               glowbug-render's picture of the same moment, from the single file on file://
   RealTime    a trusted key ends the band, the wipe's length, the final picture, the exit code,
               playing again
-  Keys        a key held as the page opens, a click on the picture, keys kept from the browser,
-              fullscreen
+  Keys        a key held as the page opens, a tap quicker than a frame, a click on the picture,
+              keys kept from the browser, fullscreen
   Visibility  a hidden tab stops the show and it goes on where it stood; after a stall the
               show goes on at its pace
+  Address     parameters a shared link carries are ignored, the test-only ones bounded; a
+              load logs no error
   Layout      the picture's place and size by window size and device pixel ratio
   Hosted      index.html with glowbug.js and glowbug.wasm from a local web server: nothing else
               fetched, no cookies, nothing stored
@@ -222,6 +224,13 @@ class Keys(BrowserCase):
         self.page.click(*rect)
         self.page.wait_for("glowbugStatus.frames.some(f => f[2] === 10000)", timeout=5)
 
+    def test_a_tap_quicker_than_a_frame_ends_the_band(self):
+        # Down and up in one go, as a DevTools tap, a remote desktop or a script sends them.
+        self.start_show()
+        self.page.key("Space", "rawKeyDown")
+        self.page.key("Space", "keyUp")
+        self.page.wait_for("glowbugStatus.frames.some(f => f[2] === 10000)", timeout=5)
+
     def test_f11_and_a_double_click_toggle_fullscreen(self):
         self.start_show()
         self.page.press("F11")
@@ -283,15 +292,61 @@ class Visibility(BrowserCase):
         stalled_at = self.page.evaluate(
             "(() => { const t = performance.now(); while (performance.now() - t < 500); "
             "return t; })()")
-        time.sleep(1.0)
+        # A second of frames after the stall, however long a loaded machine takes to show it.
+        self.page.wait_for("glowbugStatus.frames.filter(f => f[0] > %f).length > 36"
+                           % (stalled_at + 500))
         after = [f for f in band_frames(self.page) if f[0] > stalled_at + 500]
-        self.assertGreater(len(after), 20)
-        for (t0, _), (t1, _) in zip(after, after[1:]):
-            self.assertGreater(t1 - t0, FRAME_MS / 2, "frames in a burst at %.0f ms" % t1)
+        # What a person would see of a catch-up: the half second's 18 frames in a rush. On
+        # pace, five frames span 112 ms; a timer late on a busy machine moves one frame, not
+        # four, so five within 56 ms is a burst and nothing else is.
+        for i in range(len(after) - 4):
+            self.assertGreater(after[i + 4][0] - after[i][0], 2 * FRAME_MS,
+                               "five frames in a burst at %.0f ms" % after[i][0])
+        # And the show's clock kept to the page's: no more frames than the time allows.
+        span_ms = after[-1][0] - after[0][0]
+        self.assertLessEqual(len(after) - 1, span_ms / FRAME_MS + 2)
 
     def own_target(self, other):
         infos = self.page.call("Target.getTargets")["targetInfos"]
         return next(t["targetId"] for t in infos if t["type"] == "page" and t["targetId"] != other)
+
+
+class Address(BrowserCase):
+    # (what, query, the state it comes to, exit code): what a shared link carries is nothing
+    # to the show; the test-only parameters keep to glowbug-render's bounds.
+    CASES = [
+        ("a plain address", "", "running", None),
+        ("Facebook's click id", "?fbclid=IwAR0abc-DEF_123", "running", None),
+        ("campaign tags", "?utm_source=news&utm_medium=email&utm_campaign=x", "running", None),
+        ("a bare word", "?autoplay", "running", None),
+        ("a moment among other parameters", "?fbclid=x&screen=1000&ref=y", "stopped", 0),
+        ("a moment past it", "?screen=600001", "failed", 64),
+        ("a key past it", "?screen=1000&key=600001:1c", "failed", 64),
+        ("a key without a moment", "?key=1000:1c", "failed", 64),
+    ]
+
+    def test_unknown_parameters_are_ignored_and_test_ones_bounded(self):
+        for what, query, state, code in self.CASES:
+            with self.subTest(what):
+                self.page.navigate(SINGLE + query)
+                if state == "running":
+                    self.page.wait_for("glowbugStatus.state === 'running' && "
+                                       "glowbugStatus.draws > 0")
+                else:
+                    self.page.wait_for("glowbugStatus.state === %r" % state, timeout=60)
+                self.assertEqual(status(self.page, "exitCode"), code)
+
+    def test_a_load_logs_no_error(self):
+        self.page.call("Log.enable")
+        self.start_show()
+        time.sleep(0.5)
+        errors = [e["params"] for e in self.page.events
+                  if (e.get("method") == "Log.entryAdded"
+                      and e["params"]["entry"]["level"] == "error")
+                  or (e.get("method") == "Runtime.consoleAPICalled"
+                      and e["params"]["type"] == "error")
+                  or e.get("method") == "Runtime.exceptionThrown"]
+        self.assertEqual(errors, [])
 
 
 class Layout(BrowserCase):

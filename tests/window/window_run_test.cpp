@@ -65,6 +65,9 @@ class WindowRun : public testing::Test {
 
   // With `renderDriver` unset the host chooses how to draw, as it does for a user.
   Child StartWindow(const std::optional<std::string>& renderDriver = std::nullopt) {
+    // The dump of a window started before would pass for this one's until its first present:
+    // on a busy machine a test would close a window that is gone (BadWindow from xdotool).
+    std::remove(dumpPath_.c_str());
     return Child(GLOWBUG_WINDOW_PATH,
                  {{window::FrameDumpVariable, dumpPath_}, {"SDL_RENDER_DRIVER", renderDriver}},
                  stderrPath_);
@@ -353,6 +356,25 @@ TEST_F(WindowRun, KeysHeldAsTheWindowOpensEndNothingUntilAnotherGoesDown) {
     EXPECT_TRUE(AwaitDump(
         dump, [](const FrameDump& d) { return !d.running; }, 20s))
         << "a key after it does not end the show";
+    Keys(dump.windowId, "space");
+    EXPECT_EQ(child.Wait(5s), std::optional<int>(0)) << ReadText(stderrPath_);
+  }
+}
+
+// A key that goes down and comes up within one frame, as xdotool, a remote desktop or a
+// script sends it, still ends the band: the window holds the release two frames.
+TEST_F(WindowRun, AQuickTapEndsTheBand) {
+  for (const char* key : {"space", "Return"}) {
+    SCOPED_TRACE(key);
+    Child child = StartWindow();
+    ASSERT_TRUE(child.Started()) << child.error();
+    FrameDump dump;
+    if (!InTheShow(dump)) GTEST_SKIP() << "the program ends at once: it has no show yet";
+    ASSERT_EQ(RunTool({"xdotool", "windowfocus", "--sync", std::to_string(dump.windowId)}), 0);
+    ASSERT_EQ(RunTool({"xdotool", "key", "--delay", "0", key}), 0);
+    EXPECT_TRUE(AwaitDump(
+        dump, [](const FrameDump& d) { return !d.running; }, 20s))
+        << "a tap did not end the show";
     Keys(dump.windowId, "space");
     EXPECT_EQ(child.Wait(5s), std::optional<int>(0)) << ReadText(stderrPath_);
   }

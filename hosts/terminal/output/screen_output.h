@@ -37,6 +37,8 @@ class ScreenOutput {
   // Lines for --verbose, and a line for standard error once the terminal is restored.
   virtual void Describe(std::string& /*report*/) const {}
   virtual std::string Notice() const { return ""; }
+  // A console that refused its own font back at the end still shows the program's.
+  virtual bool KeptTheShowsFont() const { return false; }
 };
 
 }  // namespace terminal

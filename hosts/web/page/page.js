@@ -39,9 +39,13 @@
   };
   window.glowbugStatus = status;
 
+  // Only the test-only parameters reach the program; whatever else an address carries
+  // (?fbclid= that a shared link gets, ?utm_source=, ?autoplay) is nothing to the show.
   const query = new URLSearchParams(location.search);
   const args = [];
-  for (const [name, value] of query) args.push('--' + name, value);
+  for (const [name, value] of query) {
+    if (name === 'screen' || name === 'key') args.push('--' + name, value);
+  }
 
   // --- the page's clock ---
   let origin = performance.now();

@@ -84,8 +84,11 @@ void ConsoleScreen::Present(const pc::Machine& machine, std::string& out) {
 
 void ConsoleScreen::Remove(std::string& out) {
   TextScreen::Remove(out);
-  if (console_ == nullptr || !console_->programFontLoaded()) return;
-  console_->RestoreOwn();
+  if (console_ == nullptr) return;
+  // Asked again even where the program's ordinary-set load already tried and the console
+  // refused; said only if the last restore, the one the run ends with, failed too.
+  keptTheShowsFont_ = !console_->RestoreOwn();
+  restoreNotice_ = keptTheShowsFont_ ? "glowbug: " + console_->RestoreFailure() + "\n" : "";
   // The next frame loads the program's set again, drawn through the font's range.
   DrawDirect(false);
 }

@@ -22,7 +22,8 @@ class ConsoleScreen final : public TextScreen {
   // The console's own font and colours back.
   void Remove(std::string& out) override;
   void Describe(std::string& report) const override;
-  std::string Notice() const override { return notice_; }
+  std::string Notice() const override { return notice_ + restoreNotice_; }
+  bool KeptTheShowsFont() const override { return keptTheShowsFont_; }
 
  private:
   // The console's font follows plane 2: the program's set, or the console's own for the
@@ -37,6 +38,9 @@ class ConsoleScreen final : public TextScreen {
   std::vector<uint8_t> programGlyphs_;
   // Why the console was given up during the run, said once the terminal is restored.
   std::string notice_;
+  // What the console was left with when it refused its own font back.
+  std::string restoreNotice_;
+  bool keptTheShowsFont_ = false;
 };
 
 }  // namespace terminal

@@ -2,6 +2,7 @@
 
 #include <linux/kd.h>
 #include <sys/ioctl.h>
+#include <time.h>
 
 #include <cerrno>
 #include <cstring>
@@ -38,13 +39,19 @@ int SetFont(int fd, int width, int height, int count, uint8_t* data) {
   return ioctl(fd, KDFONTOP, &op);
 }
 
-// With system calls only: the emergency path comes here too.
-void PutBackOwn() {
-  if (Own.fd < 0) return;
-  SetFont(Own.fd, static_cast<int>(Own.font.width), static_cast<int>(Own.font.height),
-          static_cast<int>(Own.font.charcount), Own.data);
+// With system calls only: the emergency path comes here too. 0, or the errno of the font
+// that did not go back (the colour map is put back either way); the console then still
+// counts as changed.
+int PutBackOwn() {
+  if (Own.fd < 0) return 0;
+  const int font =
+      SetFont(Own.fd, static_cast<int>(Own.font.width), static_cast<int>(Own.font.height),
+              static_cast<int>(Own.font.charcount), Own.data) == 0
+          ? 0
+          : errno;
   ioctl(Own.fd, PIO_CMAP, Own.colours);
-  Own.changed = false;
+  if (font == 0) Own.changed = false;
+  return font;
 }
 
 // "what (CALL: error)"
@@ -120,10 +127,26 @@ bool LinuxConsole::LoadProgramFont(const uint8_t* glyphs, int stride, std::strin
   return false;
 }
 
-void LinuxConsole::RestoreOwn() {
-  if (fd_ < 0 || !Own.changed) return;
-  PutBackOwn();
+bool LinuxConsole::RestoreOwn() {
+  if (fd_ < 0 || !Own.changed) return true;
+  // A console busy with something else (EBUSY, a VT switch under way) may take the font a
+  // moment later.
+  int error = 0;
+  for (int attempt = 0; attempt < RestoreAttempts; ++attempt) {
+    if (attempt > 0) {
+      const timespec pause{0, 50 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+    error = PutBackOwn();
+    if (error == 0) break;
+  }
   programFont_ = false;
+  if (error == 0) return true;
+  restoreFailure_ = "the console's own font could not be put back (KDFONTOP: " +
+                    std::string(std::strerror(error)) + "); it still has the show's " +
+                    std::to_string(width_) +
+                    "x16 font: `setfont` with no arguments loads the default font again";
+  return false;
 }
 
 bool IsLinuxVt(int fd) {

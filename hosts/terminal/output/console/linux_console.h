@@ -11,6 +11,8 @@
 //       VGA itself adds the ninth dot)
 //   [x] the VGA's 16 default DAC colours through PIO_CMAP, in the console's ANSI order
 //   [x] a console that refuses KDFONTOP (ENOSYS, EINVAL, EPERM): said why, left as found
+//   [x] a console that refuses its own font back at the end (EBUSY): tried again, then said
+//       what it kept and how to get its font back (setfont), exit code 1
 //   [x] a stop (SIGTSTP): the console's own font and colours while stopped, the program's
 //       again at the next frame after SIGCONT
 //   [x] a VT in Unicode mode takes UTF-8 whatever the locale says (KDGKBMODE)
@@ -47,8 +49,11 @@ class LinuxConsole {
   // Loads 256 glyphs of 16 rows (glyph n at glyphs + n * stride) and the VGA's colours.
   // False, with the reason in `why`, when the console refuses; it then holds its own font.
   bool LoadProgramFont(const uint8_t* glyphs, int stride, std::string& why);
-  // The console's own font and colour map, as found.
-  void RestoreOwn();
+  // The console's own font and colour map, as found; a refused font is tried again a few
+  // times. False, with RestoreFailure() saying what the console kept and how to get its
+  // font back, when it is still refused.
+  bool RestoreOwn();
+  const std::string& RestoreFailure() const { return restoreFailure_; }
   bool programFontLoaded() const { return programFont_; }
   // The dot width of the program font loaded last (8 or 9), 0 before.
   int programWidth() const { return width_; }
@@ -58,6 +63,8 @@ class LinuxConsole {
   bool programFont_ = false;
   int width_ = 0;
   bool nineRefused_ = false;
+  std::string restoreFailure_;
+  static constexpr int RestoreAttempts = 3;
 };
 
 // True when `fd` is a Linux virtual console, in whatever mode.

@@ -111,6 +111,11 @@ GraphicsChoice ChooseGraphics(GraphicsMode requested, const GraphicsFacts& f) {
     c.reason = "the terminal's size in pixels is unknown";
     return c;
   }
+  if (!WithinAScreen(c.grid)) {
+    c.reason = "the terminal's answers give " + std::to_string(c.grid.cellWidth) + "x" +
+               std::to_string(c.grid.cellHeight) + " pixel cells, more than a screen can have";
+    return c;
+  }
   const bool fits =
       want == GraphicsMode::Kitty ? KittyLayout(c.grid, c.layout) : SixelLayout(c.grid, c.layout);
   if (!fits) {

@@ -1,19 +1,20 @@
 #include "hosts/terminal/output/picture/picture_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace terminal {
 
-namespace {
-
-bool Known(const CellGrid& g) {
-  return g.columns > 0 && g.rows > 0 && g.cellWidth > 0 && g.cellHeight > 0;
+bool WithinAScreen(const CellGrid& g) {
+  // In 64 bits: TIOCGWINSZ's columns times an answer's cell width can pass 2^31.
+  return g.columns > 0 && g.rows > 0 && g.cellWidth > 0 && g.cellHeight > 0 &&
+         g.cellWidth <= MostCellPixels && g.cellHeight <= MostCellPixels &&
+         int64_t{g.columns} * g.cellWidth <= MostScreenPixels &&
+         int64_t{g.rows} * g.cellHeight <= MostScreenPixels;
 }
 
-}  // namespace
-
 bool KittyLayout(const CellGrid& grid, PictureLayout& layout) {
-  if (!Known(grid)) return false;
+  if (!WithinAScreen(grid)) return false;
   const int areaWidth = grid.columns * grid.cellWidth;
   const int areaHeight = grid.rows * grid.cellHeight;
   const int steps = std::min(areaWidth / MonitorPictureWidth, areaHeight / MonitorPictureHeight);
@@ -38,7 +39,7 @@ bool KittyLayout(const CellGrid& grid, PictureLayout& layout) {
 }
 
 bool SixelLayout(const CellGrid& grid, PictureLayout& layout) {
-  if (!Known(grid)) return false;
+  if (!WithinAScreen(grid)) return false;
   const int areaWidth = grid.columns * grid.cellWidth;
   const int usableHeight = (grid.rows - 1) * grid.cellHeight;
   const int scale = std::min(areaWidth / Mode3PictureWidth, usableHeight / Mode3PictureHeight);

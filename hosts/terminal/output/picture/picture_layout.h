@@ -27,6 +27,15 @@ struct PictureLayout {
   bool operator==(const PictureLayout&) const = default;
 };
 
+// What a screen can be: 16384 pixels each way is twice an 8K monitor's width, and a cell of
+// 1024 pixels is a 16K monitor showing 15 columns. An answer beyond either (CSI 6;65535;65535t)
+// is no terminal's, and a picture sized by it would take the memory and the time of a
+// million screens: such a grid has no known cells, and the show keeps to text.
+constexpr int MostScreenPixels = 16384;
+constexpr int MostCellPixels = 1024;
+// Whether the grid's cells are known and the grid is no bigger than a screen.
+bool WithinAScreen(const CellGrid& grid);
+
 // False where the grid's cell size is unknown or nothing fits.
 bool KittyLayout(const CellGrid& grid, PictureLayout& layout);
 bool SixelLayout(const CellGrid& grid, PictureLayout& layout);
