@@ -17,6 +17,14 @@ struct PictureRect {
 // The picture's place in an output of `width` x `height` pixels (empty for an empty output).
 PictureRect FitPicture(int width, int height);
 
+// The lines a 4:3 monitor gives `lines` lines of pictures with `cellWidth`-dot cells, in
+// output pixels as wide as a dot: 80 columns span the screen's width and 400 lines its
+// height, so a dot is 20 wide by 3 x cellWidth high (27 for 9-dot cells, 400 -> 540; 24 for
+// 8-dot cells, 400 -> 480), rounded to the nearest line.
+constexpr int MonitorLines(int lines, int cellWidth) {
+  return static_cast<int>((static_cast<long long>(lines) * 3 * cellWidth + 10) / 20);
+}
+
 // Nearest neighbour: the source dot or line whose centre the centre of destination pixel
 // `d` falls on, for `source` dots shown on `destination` pixels.
 constexpr int SourceIndex(int d, int source, int destination) {

@@ -60,11 +60,17 @@ int main(int argc, char** argv) {
     const char* file;
   };
   const std::vector<Case> cases = {
-      {"APNG, 720x400", {}, "run.png"},
-      {"GIF, 720x400", {}, "run.gif"},
-      {"APNG, 640x400 (8-dot cells)", {"--cells", "8"}, "run8.png"},
-      {"APNG, 1440x800 (scale 2)", {"--scale", "2"}, "run2.png"},
-      {"GIF, 1440x800 (scale 2)", {"--scale", "2"}, "run2.gif"},
+      {"APNG, 720x540", {}, "run.png"},
+      {"GIF, 720x540", {}, "run.gif"},
+      {"APNG, 720x400 (dots)", {"--aspect", "dots"}, "dots.png"},
+      {"GIF, 720x400 (dots)", {"--aspect", "dots"}, "dots.gif"},
+      {"APNG, 640x480 (8-dot cells)", {"--cells", "8"}, "run8.png"},
+      {"APNG, 1440x1080 (scale 2)", {"--scale", "2"}, "run2.png"},
+      {"GIF, 1440x1080 (scale 2)", {"--scale", "2"}, "run2.gif"},
+      // The run and the text alone: what every other line spends before it encodes.
+      {"asciicast, 80x25", {}, "run.cast"},
+      {"MP4 (H.264), 720x540", {}, "run.mp4"},
+      {"WebM (VP9), 720x540", {}, "run.webm"},
       {"PNG still of the logo", {"--still", "0"}, "logo.png"},
   };
   std::printf("%-30s %10s %12s\n", "recording", "seconds", "bytes");

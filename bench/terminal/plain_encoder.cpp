@@ -1,6 +1,6 @@
 #include "bench/terminal/plain_encoder.h"
 
-#include "hosts/terminal/output/cp437_unicode.h"
+#include "common/terminal_text/cp437_unicode.h"
 
 namespace bench {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hosts/terminal/output/colour_model.h"
+#include "common/terminal_text/colour_model.h"
 
 namespace bench {
 

@@ -20,7 +20,7 @@
 
 #include "bench/support/program_in_pty.h"
 #include "bench/terminal/plain_encoder.h"
-#include "hosts/terminal/output/frame_encoder.h"
+#include "common/terminal_text/frame_encoder.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/tty/tty.h"
 #include "loader/scroll_band.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/files/shown_name.h"
+#include "render/picture_scale.h"
 
 namespace png {
 
@@ -39,28 +40,34 @@ void AppendPalettePng(const uint8_t* indices, int width, int height, ptrdiff_t s
 }
 
 void WritePalettePng(files::OutputFile& out, const uint8_t* indices, int width, int height,
-                     ptrdiff_t stride, const render::Palette& palette, int scale) {
+                     ptrdiff_t stride, const render::Palette& palette, int scale, int lines) {
   const PaletteSlots slots = AllColours();
   const int outWidth = width * scale;
+  const int outHeight = lines > 0 ? lines : height * scale;
   Bytes pending;
-  AppendHeader(outWidth, height * scale, palette, slots, pending);
+  AppendHeader(outWidth, outHeight, palette, slots, pending);
   // zlib's best: a still is made once and kept.
   Deflater deflater(9, 9);
   deflater.Start();
   std::vector<uint8_t> scaled(static_cast<size_t>(outWidth));
   Bytes line;
+  int packed = -1;  // the source line `line` holds
   size_t idat = BeginChunk(pending, "IDAT");
-  for (int y = 0; y < height && !out.Failed(); ++y) {
-    const uint8_t* from = indices + static_cast<ptrdiff_t>(y) * stride;
-    const uint8_t* dots = from;
-    if (scale > 1) {
-      for (int x = 0; x < width; ++x)
-        std::memset(&scaled[static_cast<size_t>(x) * scale], from[x], static_cast<size_t>(scale));
-      dots = scaled.data();
+  for (int d = 0; d < outHeight && !out.Failed(); ++d) {
+    const int y = render::SourceIndex(d, height, outHeight);
+    if (y != packed) {
+      const uint8_t* from = indices + static_cast<ptrdiff_t>(y) * stride;
+      const uint8_t* dots = from;
+      if (scale > 1) {
+        for (int x = 0; x < width; ++x)
+          std::memset(&scaled[static_cast<size_t>(x) * scale], from[x], static_cast<size_t>(scale));
+        dots = scaled.data();
+      }
+      line.clear();
+      AppendLines(dots, outWidth, 1, outWidth, slots, line);
+      packed = y;
     }
-    line.clear();
-    AppendLines(dots, outWidth, 1, outWidth, slots, line);
-    for (int copy = 0; copy < scale; ++copy) deflater.Add(line.data(), line.size(), pending);
+    deflater.Add(line.data(), line.size(), pending);
     if (pending.size() - idat >= IdatBytes) {
       EndChunk(pending, idat);
       out.Write(pending.data(), pending.size());
@@ -76,8 +83,9 @@ void WritePalettePng(files::OutputFile& out, const uint8_t* indices, int width, 
 
 bool WritePalettePng(const std::string& path, const uint8_t* indices, int width, int height,
                      ptrdiff_t stride, const render::Palette& palette, int scale,
-                     std::string& error) {
-  if (width <= 0 || height <= 0 || scale < 1 || static_cast<uint64_t>(width) * scale > MostDots ||
+                     std::string& error, int lines) {
+  if (width <= 0 || height <= 0 || scale < 1 || lines < 0 ||
+      static_cast<uint64_t>(width) * scale > MostDots ||
       static_cast<uint64_t>(height) * scale > MostDots) {
     error = files::ShownName(path) + ": no picture of " + std::to_string(width) + "x" +
             std::to_string(height) + " at scale " + std::to_string(scale) + " can be written";
@@ -89,7 +97,7 @@ bool WritePalettePng(const std::string& path, const uint8_t* indices, int width,
     return false;
   }
   try {
-    WritePalettePng(out, indices, width, height, stride, palette, scale);
+    WritePalettePng(out, indices, width, height, stride, palette, scale, lines);
   } catch (const std::exception& e) {
     error = files::ShownName(path) + ": " + e.what();
     out.Abandon();

@@ -25,15 +25,17 @@ void AppendPalettePng(const uint8_t* indices, int width, int height, ptrdiff_t s
                       const render::Palette& palette, const PaletteSlots& slots, Deflater& deflater,
                       Bytes& lines, Bytes& to);
 
-// The picture as a 16-colour PNG, each dot a `scale` x `scale` square, into a file already
-// open; one scaled line at a time, so that a large scale costs time and no memory. A failed
-// write shows in `out`.
+// The picture as a 16-colour PNG, each dot `scale` pixels wide, into a file already open.
+// `lines` is the output's height: 0 for `scale` lines a source line (square dots); any other
+// count takes each output line from the nearest source line (render::SourceIndex), which
+// repeats lines and so adds no colour: the 4:3 shape of render::MonitorLines. One line at a
+// time, so that a large scale costs time and no memory. A failed write shows in `out`.
 void WritePalettePng(files::OutputFile& out, const uint8_t* indices, int width, int height,
-                     ptrdiff_t stride, const render::Palette& palette, int scale);
+                     ptrdiff_t stride, const render::Palette& palette, int scale, int lines = 0);
 
 // The same, to `path`, whole or not at all. False with a message naming the file on failure.
 bool WritePalettePng(const std::string& path, const uint8_t* indices, int width, int height,
                      ptrdiff_t stride, const render::Palette& palette, int scale,
-                     std::string& error);
+                     std::string& error, int lines = 0);
 
 }  // namespace png

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/picture_scale.h"
+
 namespace record {
 
 Rect ChangedRect(const Image& before, const Image& after) {
@@ -26,19 +28,27 @@ Rect ChangedRect(const Image& before, const Image& after) {
   return Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
-void ScaleImage(const Image& source, int scale, Image& out) {
-  if (scale <= 1) {
+void ScaleImage(const Image& source, int scale, int lines, Image& out) {
+  if (scale <= 1 && lines == source.height) {
     out = source;
     return;
   }
   out.width = source.width * scale;
-  out.height = source.height * scale;
+  out.height = lines;
   out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-  for (int y = 0; y < source.height; ++y) {
+  int drawn = -1;  // the source line last widened, at output line `drawnAt`
+  int drawnAt = 0;
+  for (int d = 0; d < lines; ++d) {
+    const int y = render::SourceIndex(d, source.height, lines);
+    uint8_t* to = out.Row(d);
+    if (y == drawn) {
+      std::memcpy(to, out.Row(drawnAt), static_cast<size_t>(out.width));
+      continue;
+    }
     const uint8_t* in = source.Row(y);
-    uint8_t* first = out.Row(y * scale);
-    for (int x = 0; x < source.width; ++x) std::memset(first + x * scale, in[x], scale);
-    for (int k = 1; k < scale; ++k) std::memcpy(out.Row(y * scale + k), first, out.width);
+    for (int x = 0; x < source.width; ++x) std::memset(to + x * scale, in[x], scale);
+    drawn = y;
+    drawnAt = d;
   }
 }
 

@@ -30,7 +30,9 @@ struct Rect {
 // empty when they are equal.
 Rect ChangedRect(const Image& before, const Image& after);
 
-// `source` with every dot a `scale` x `scale` square, into `out` (resized as needed).
-void ScaleImage(const Image& source, int scale, Image& out);
+// `source` with every dot `scale` pixels wide and `lines` lines high in all, each output line
+// the nearest source line (render::SourceIndex): `source.height * scale` lines make square
+// dots, render::MonitorLines the 4:3 shape. Into `out`, resized as needed.
+void ScaleImage(const Image& source, int scale, int lines, Image& out);
 
 }  // namespace record

@@ -1,5 +1,6 @@
 // glowbug-record: the whole show on the software PC with the virtual clock, as an animated PNG
-// or GIF whose frames are the program's frames with their true durations.
+// or GIF whose frames are the program's frames with their true durations, or as a terminal
+// cast of the same frames.
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,11 +14,13 @@
 #include "common/show/show_reader.h"
 #include "hosts/record/apng_encoder.h"
 #include "hosts/record/capture.h"
+#include "hosts/record/cast_writer.h"
 #include "hosts/record/frame_timing.h"
 #include "hosts/record/gif_encoder.h"
 #include "hosts/record/progress_bar.h"
 #include "hosts/record/record_options.h"
 #include "hosts/record/timeline.h"
+#include "hosts/record/video_encoder.h"
 #include "render/palette.h"
 
 namespace {
@@ -57,19 +60,27 @@ int main(int argc, char** argv) {
   if (!out.Open(options.output)) return Fail(out.Error(), 1);
   const render::Palette& palette = render::DefaultPalette();
   const int width = Mode3Columns * options.cellWidth * options.scale;
-  const int height = Mode3PictureHeight * options.scale;
+  const int height = record::PictureLines(options);
   uint64_t frames = 1;
   try {
-    if (options.stillAtMs) {
+    if (options.format == record::Options::Format::Cast) {
+      frames = record::WriteCast(out, recording);
+    } else if (options.stillAtMs) {
       record::Image picture;
       record::PictureAt(recording, *options.stillAtMs * 1000, options.cellWidth, options.scale,
-                        picture);
+                        height, picture);
       record::WriteStillPng(out, picture, palette);
     } else {
       std::unique_ptr<record::FrameEncoder> encoder;
       uint64_t unitUs = 1000, shortest = 1;
       if (options.format == record::Options::Format::Png) {
         encoder = std::make_unique<record::ApngEncoder>(out, width, height, palette);
+      } else if (options.format == record::Options::Format::Mp4 ||
+                 options.format == record::Options::Format::Webm) {
+        encoder = std::make_unique<record::VideoEncoder>(
+            out, width, height, palette,
+            options.format == record::Options::Format::Mp4 ? record::VideoEncoder::Codec::H264
+                                                           : record::VideoEncoder::Codec::Vp9);
       } else {
         encoder = std::make_unique<record::GifEncoder>(out, width, height, palette);
         unitUs = 10000;
@@ -78,7 +89,7 @@ int main(int argc, char** argv) {
       record::FrameMerger merger(*encoder);
       record::FrameTiming timing(merger, unitUs, shortest);
       record::ProgressBar bar(stderr, isatty(STDERR_FILENO) == 1);
-      record::PlayRecording(recording, options.cellWidth, options.scale, timing,
+      record::PlayRecording(recording, options.cellWidth, options.scale, height, timing,
                             [&](size_t done, size_t total) { bar.Update(done, total); });
       merger.Finish();
       bar.Close();

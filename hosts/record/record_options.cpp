@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "common/command_line/parse_number.h"
+#include "platform/vga_mode3.h"
+#include "render/picture_scale.h"
 
 namespace record {
 
@@ -31,7 +33,7 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 command_line::OptionParser OptionParser(Options& options) {
   command_line::OptionParser parser(
       "glowbug-record",
-      "usage: glowbug-record [options] -o OUT.png|OUT.gif\n"
+      "usage: glowbug-record [options] -o OUT.png|OUT.gif|OUT.cast|OUT.mp4|OUT.webm\n"
       "Runs Glowbug on the software PC with the virtual clock (the same bytes every time) and\n"
       "writes the whole show as an animation: every frame at the program's waits, with its true\n"
       "duration (the time to the next wait, or to the end), drawn as a VGA draws mode 3. The\n"
@@ -55,7 +57,13 @@ command_line::OptionParser OptionParser(Options& options) {
               "hundredths of a second on a running total, the whole duration exact to 10 ms, "
               "changed rectangles only; frames shorter than 20 ms give their time to the next "
               "picture, since browsers show a delay of 0 or 1 hundredth as a tenth of a "
-              "second); - a PNG on standard output when it is not a terminal",
+              "second); OUT.cast an asciicast v2 file (asciinema's format) of the terminal host's "
+              "own output for an 80x25 terminal in 24-bit colour, every frame at its virtual "
+              "time to the microsecond, for asciinema play and its web player; OUT.mp4 an H.264 "
+              "video (libx264, crf 18), OUT.webm a VP9 video (libvpx, crf 24): variable frame "
+              "rate on a 1/1000 s time base, every frame at its exact start and with its exact "
+              "length, 4:2:0 in BT.601's video range; - a PNG on "
+              "standard output when it is not a terminal",
               [&options](std::string_view v) {
                 if (v.empty()) return std::string("--output needs a file name");
                 options.output = v;
@@ -83,7 +91,9 @@ command_line::OptionParser OptionParser(Options& options) {
                 options.cellWidth = v == "8" ? 8 : 9;
                 return std::string();
               }});
-  parser.Add({"scale", 0, "N", "every dot an N x N square, 1 to 8 (default 1)",
+  parser.Add({"scale", 0, "N",
+              "every dot N pixels wide and N lines high (with --aspect 4:3, the 400 lines at N "
+              "then stretched to 540 x N, or 480 x N), 1 to 8 (default 1)",
               [&options](std::string_view v) {
                 uint64_t n = 0;
                 if (!ParseNumber(v, MaxScale, n) || n < 1)
@@ -91,6 +101,7 @@ command_line::OptionParser OptionParser(Options& options) {
                 options.scale = static_cast<int>(n);
                 return std::string();
               }});
+  command_line::AddAspectOption(parser, options.aspect, "Default: 4:3");
   moment("still", "write only the picture at MS virtual milliseconds as a plain PNG",
          options.stillAtMs);
   command_line::AddShowFileOptions(parser, options.show);
@@ -98,17 +109,35 @@ command_line::OptionParser OptionParser(Options& options) {
 }
 
 std::string CheckOptions(Options& options) {
-  if (options.output.empty()) return "no -o OUT.png or -o OUT.gif";
+  if (options.output.empty()) return "no -o OUT.png, OUT.gif, OUT.cast, OUT.mp4 or OUT.webm";
   if (options.output == "-" || EndsWith(options.output, ".png")) {
     options.format = Options::Format::Png;
   } else if (EndsWith(options.output, ".gif")) {
     options.format = Options::Format::Gif;
+  } else if (EndsWith(options.output, ".cast")) {
+    options.format = Options::Format::Cast;
+  } else if (EndsWith(options.output, ".mp4")) {
+    options.format = Options::Format::Mp4;
+  } else if (EndsWith(options.output, ".webm")) {
+    options.format = Options::Format::Webm;
   } else {
-    return "the output file must end in .png or .gif, not '" + options.output + "'";
+    return "the output file must end in .png, .gif, .cast, .mp4 or .webm, not '" + options.output +
+           "'";
   }
   if (options.stillAtMs && options.format != Options::Format::Png)
     return "--still writes a PNG, not '" + options.output + "'";
+  if (options.format == Options::Format::Cast &&
+      (options.scale != 1 || options.cellWidth != 9 || options.aspect))
+    return "--cells, --scale and --aspect shape pictures; '" + options.output +
+           "' is terminal text";
   return "";
+}
+
+int PictureLines(const Options& options) {
+  const int lines = Mode3PictureHeight * options.scale;
+  return options.aspect == command_line::Aspect::Dots
+             ? lines
+             : render::MonitorLines(lines, options.cellWidth);
 }
 
 }  // namespace record

@@ -11,13 +11,13 @@ uint64_t NextTurn(uint64_t us, uint64_t period) {
   return (at + 999) / 1000 * 1000;
 }
 
-void Draw(const Snapshot& shot, render::Phases phases, int cellWidth, int scale, Image& base,
-          Image& out) {
+void Draw(const Snapshot& shot, render::Phases phases, int cellWidth, int scale, int lines,
+          Image& base, Image& out) {
   const render::TextScreen screen = shot.screen.Text(phases, cellWidth);
   const int w = render::ImageWidth(screen), h = render::ImageHeight(screen);
   if (base.width != w || base.height != h) base = Image(w, h);
   render::Rasterize(screen, base.pixels.data(), w);
-  ScaleImage(base, scale, out);
+  ScaleImage(base, scale, lines, out);
 }
 
 }  // namespace
@@ -29,17 +29,18 @@ uint64_t NextPhaseChange(uint64_t us, bool text, bool cursor) {
   return next;
 }
 
-void PictureAt(const Recording& recording, uint64_t us, int cellWidth, int scale, Image& out) {
+void PictureAt(const Recording& recording, uint64_t us, int cellWidth, int scale, int lines,
+               Image& out) {
   const auto& shots = recording.snapshots;
   auto after = std::upper_bound(shots.begin(), shots.end(), us,
                                 [](uint64_t t, const Snapshot& s) { return t < s.us; });
   const Snapshot& shot = after == shots.begin() ? shots.front() : *(after - 1);
   Image base;
-  Draw(shot, render::PhasesAt(us), cellWidth, scale, base, out);
+  Draw(shot, render::PhasesAt(us), cellWidth, scale, lines, base, out);
 }
 
-void PlayRecording(const Recording& recording, int cellWidth, int scale, FrameTiming& timing,
-                   const std::function<void(size_t, size_t)>& progress) {
+void PlayRecording(const Recording& recording, int cellWidth, int scale, int lines,
+                   FrameTiming& timing, const std::function<void(size_t, size_t)>& progress) {
   const auto& shots = recording.snapshots;
   const uint64_t origin = RecordingStart(recording);
   Image base, picture;
@@ -49,7 +50,7 @@ void PlayRecording(const Recording& recording, int cellWidth, int scale, FrameTi
     const render::TextScreen screen = shot.screen.Text(render::Phases{}, cellWidth);
     const bool text = render::ShowsBlinkingText(screen), cursor = render::ShowsCursor(screen);
     for (uint64_t t = shot.us; t < end;) {
-      Draw(shot, render::PhasesAt(t), cellWidth, scale, base, picture);
+      Draw(shot, render::PhasesAt(t), cellWidth, scale, lines, base, picture);
       timing.Add(picture, t - origin);
       t = std::min(end, NextPhaseChange(t, text, cursor));
     }

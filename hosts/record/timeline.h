@@ -32,11 +32,13 @@ inline uint64_t RecordingEnd(const Recording& r) {
 }
 
 // Draws the picture of `recording` at virtual time `us` (within the recording).
-void PictureAt(const Recording& recording, uint64_t us, int cellWidth, int scale, Image& out);
+// `scale` and `lines` as ScaleImage takes them.
+void PictureAt(const Recording& recording, uint64_t us, int cellWidth, int scale, int lines,
+               Image& out);
 
 // Feeds every piece to `timing`, times counted from RecordingStart, then its end. `progress`
 // hears how many snapshots of how many are done.
-void PlayRecording(const Recording& recording, int cellWidth, int scale, FrameTiming& timing,
-                   const std::function<void(size_t, size_t)>& progress = {});
+void PlayRecording(const Recording& recording, int cellWidth, int scale, int lines,
+                   FrameTiming& timing, const std::function<void(size_t, size_t)>& progress = {});
 
 }  // namespace record

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/terminal_text/frame_encoder.h"
 #include "hosts/terminal/input/input_decoder.h"
 #include "hosts/terminal/input/key_timing.h"
 #include "hosts/terminal/output/console/linux_console.h"
-#include "hosts/terminal/output/frame_encoder.h"
 #include "hosts/terminal/output/picture/graphics_detect.h"
 #include "hosts/terminal/output/screen_output.h"
 #include "hosts/terminal/output/terminfo_facts.h"

@@ -249,7 +249,7 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
         EXPECT_TRUE(art    ? CarriesTheFont(file)
                     : pack ? IsPackedCom(file)
                            : IsPng(file, c.tool == Tool::RecordTool ? 720 : 144,
-                                   c.tool == Tool::RecordTool ? 400 : 256));
+                                   c.tool == Tool::RecordTool ? 540 : 256));  // the still at 4:3
         if (c.before != Before::Nothing) {
           EXPECT_EQ(ModeOf(file) & 07777, modeBefore & 07777);
         }

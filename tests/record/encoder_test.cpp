@@ -3,6 +3,7 @@
 // back by a standard decoder (Pillow for the APNG, giflib for the GIF).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "tests/record/gif_file.h"
 #include "tests/record/pillow_reader.h"
 #include "tests/support/child_process.h"
+#include "tests/support/monitor_rows.h"
 
 namespace {
 
@@ -163,11 +165,42 @@ TEST(ScaleImage, MakesEveryDotASquare) {
   Image small(2, 2);
   small.pixels = {1, 2, 3, 4};
   Image big;
-  record::ScaleImage(small, 3, big);
+  record::ScaleImage(small, 3, 6, big);
   ASSERT_EQ(big.width, 6);
   ASSERT_EQ(big.height, 6);
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 6; ++x) EXPECT_EQ(big.Row(y)[x], small.Row(y / 3)[x / 3]) << x << "," << y;
+}
+
+// Each of 400 lines told apart by its three dots (its number in base 16), stretched to 540.
+TEST(ScaleImage, PutsEachLineWhereTheMonitorShapeShowsIt) {
+  Image lines(3, 400);
+  for (int y = 0; y < 400; ++y) {
+    lines.Row(y)[0] = static_cast<uint8_t>(y % 16);
+    lines.Row(y)[1] = static_cast<uint8_t>(y / 16 % 16);
+    lines.Row(y)[2] = static_cast<uint8_t>(y / 256);
+  }
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    Image tall;
+    record::ScaleImage(lines, scale, 540, tall);
+    ASSERT_EQ(tall.width, 3 * scale);
+    ASSERT_EQ(tall.height, 540);
+    for (const testing_support::MonitorRow& row : testing_support::MonitorRows540()) {
+      SCOPED_TRACE(row.source);
+      for (const int line : row.lines)
+        for (int x = 0; x < tall.width; ++x)
+          EXPECT_EQ(tall.Row(line)[x], lines.Row(row.source)[x / scale]) << line << "," << x;
+      // The line before and after the run show other source lines.
+      const int before = row.lines.front() - 1, after = row.lines.back() + 1;
+      if (before >= 0) {
+        EXPECT_NE(std::memcmp(tall.Row(before), tall.Row(row.lines[0]), 3), 0);
+      }
+      if (after < 540) {
+        EXPECT_NE(std::memcmp(tall.Row(after), tall.Row(row.lines[0]), 3), 0);
+      }
+    }
+  }
 }
 
 // A made-up show: pictures of 37 x 21 dots (an odd width, so the last byte of a 4-bit line

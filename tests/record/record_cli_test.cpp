@@ -38,15 +38,20 @@ TEST_F(RecordCli, BadArgumentsAreOneLineAndExitCodeTwo) {
   };
   const std::string png = Path("out.png"), gif = Path("out.gif");
   const std::vector<Case> cases = {
-      {{}, "-o OUT.png"},
+      {{}, "no -o OUT.png, OUT.gif, OUT.cast, OUT.mp4 or OUT.webm"},
       {{png}, "no arguments besides options"},
-      {{"-o", Path("out.bmp")}, ".png or .gif"},
-      {{"-o", Path("out")}, ".png or .gif"},
+      {{"-o", Path("out.bmp")}, ".png, .gif, .cast, .mp4 or .webm"},
+      {{"-o", Path("out")}, ".png, .gif, .cast, .mp4 or .webm"},
+      {{"--still", "0", "-o", Path("out.mp4")}, "--still writes a PNG"},
+      {{"--scale", "2", "-o", Path("out.cast")}, "is terminal text"},
+      {{"--aspect", "dots", "-o", Path("out.cast")}, "is terminal text"},
+      {{"--still", "0", "-o", Path("out.cast")}, "--still writes a PNG"},
       {{"--cells", "7", "-o", png}, "--cells"},
       {{"-o", png, "--cells"}, "--cells needs a value"},
       {{"--scale", "0", "-o", png}, "--scale"},
       {{"--scale", "9", "-o", png}, "--scale"},
       {{"--scale", "2x", "-o", png}, "--scale"},
+      {{"--aspect", "4:4", "-o", png}, "--aspect takes 4:3 or dots"},
       {{"--key-at", "-5", "-o", png}, "--key-at"},
       {{"--key-at", "abc", "-o", png}, "--key-at"},
       {{"--key-at", "600001", "-o", png}, "--key-at"},
@@ -76,8 +81,8 @@ TEST_F(RecordCli, HelpTellsEveryOptionAndBothFormats) {
   const ChildResult r = RunRecorder({"--help"});
   EXPECT_EQ(r.exitCode, 0);
   for (const char* word :
-       {"--key-at", "--cells", "--scale", "--still", "OUT.png", "OUT.gif", "11200", "two seconds",
-        "28/1000", "hundredths", "progress", "Exit codes"})
+       {"--key-at", "--cells", "--scale", "--aspect", "--still", "OUT.png", "OUT.gif", "11200",
+        "two seconds", "28/1000", "hundredths", "progress", "Exit codes"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
   EXPECT_EQ(r.err, "");
 }

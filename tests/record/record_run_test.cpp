@@ -3,6 +3,7 @@
 // libpng and giflib.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tests/record/gif_file.h"
 #include "tests/record/pillow_reader.h"
 #include "tests/record/recorder_run.h"
+#include "tests/support/monitor_rows.h"
 #include "tests/support/trace_run.h"
 
 namespace {
@@ -55,7 +57,7 @@ void ExpectFirstFrameIsFirstWait(const std::string& path, const Model& model) {
 TEST_F(RecordRun, ApngHasEveryFrameWithItsTrueDuration) {
   const Model model = ModelOf({});
   const std::string path = Path("run.png");
-  Record({"-o", path});
+  Record({"--aspect", "dots", "-o", path});
 
   record_test::ApngFile file;
   std::string problem;
@@ -93,7 +95,7 @@ TEST_F(RecordRun, ApngHasEveryFrameWithItsTrueDuration) {
 TEST_F(RecordRun, GifKeepsTheTotalToTenMillisecondsAndShowsWhatWasOnTheScreen) {
   const Model model = ModelOf({});
   const std::string path = Path("run.gif");
-  Record({"-o", path});
+  Record({"--aspect", "dots", "-o", path});
 
   record_test::GifFile file;
   std::string problem;
@@ -183,7 +185,7 @@ TEST_F(RecordRun, CellWidthAndScaleSetTheSizeAndTheFirstFrame) {
   // A short band keeps the big pictures few.
   const Model model = ModelOf({"--key-at", "500", "--cells", "8", "--scale", "2"});
   const std::string path = Path("scaled.png");
-  Record({"--key-at", "500", "--cells", "8", "--scale", "2", "-o", path});
+  Record({"--key-at", "500", "--cells", "8", "--scale", "2", "--aspect", "dots", "-o", path});
   record_test::ApngFile file;
   std::string problem;
   ASSERT_TRUE(record_test::ParseApng(testing_support::ReadFile(path), file, problem)) << problem;
@@ -191,6 +193,70 @@ TEST_F(RecordRun, CellWidthAndScaleSetTheSizeAndTheFirstFrame) {
   EXPECT_EQ(file.height, 800u);
   EXPECT_EQ(file.frames.size(), model.json["frames"].size());
   ExpectFirstFrameIsFirstWait(path, model);
+}
+
+// A recording is for people: 4:3 by default, each line of the dots where the monitor's shape
+// puts it, and the same frames as --aspect dots.
+TEST_F(RecordRun, RecordingsTakeTheMonitorsShapeByDefault) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* name;
+    uint32_t width, height;
+  } const cases[] = {{{}, "shape.png", 720, 540},
+                     {{}, "shape.gif", 720, 540},
+                     {{"--aspect", "4:3", "--cells", "8"}, "shape8.png", 640, 480},
+                     {{"--aspect", "dots"}, "dots.png", 720, 400}};
+  std::vector<size_t> frames;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = c.options;
+    for (const char* a : {"--key-at", "500", "-o"}) arguments.push_back(a);
+    arguments.push_back(Path(c.name));
+    Record(arguments);
+    const std::string bytes = testing_support::ReadFile(Path(c.name));
+    uint32_t width = 0, height = 0;
+    if (std::string(c.name).ends_with(".gif")) {
+      record_test::GifFile file;
+      std::string problem;
+      ASSERT_TRUE(record_test::ReadGif(Path(c.name), file, problem)) << problem;
+      width = static_cast<uint32_t>(file.width);
+      height = static_cast<uint32_t>(file.height);
+      EXPECT_EQ(file.colourCount, 16);
+    } else {
+      record_test::ApngFile file;
+      std::string problem;
+      ASSERT_TRUE(record_test::ParseApng(bytes, file, problem)) << problem;
+      width = file.width;
+      height = file.height;
+      frames.push_back(file.frames.size());
+    }
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+  }
+  // Stretching the lines changes no frame boundary.
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0], frames[2]);
+  EXPECT_EQ(frames[1], frames[2]);
+
+  // The still of the band at 4:3 against the still of the same moment in dots.
+  const Model model = ModelOf({});
+  const std::string at = std::to_string(model.json["first_wait_ms"].get<uint64_t>() + 1000);
+  Record({"--still", at, "-o", Path("still43.png")});
+  Record({"--still", at, "--aspect", "dots", "-o", Path("stilldots.png")});
+  png::RgbImage tall, dots;
+  std::string error;
+  ASSERT_TRUE(png::ReadPngRgb(Path("still43.png"), tall, error)) << error;
+  ASSERT_TRUE(png::ReadPngRgb(Path("stilldots.png"), dots, error)) << error;
+  ASSERT_EQ(tall.height, 540);
+  ASSERT_EQ(dots.height, 400);
+  const size_t line = 720 * 3;
+  for (const testing_support::MonitorRow& row : testing_support::MonitorRows540()) {
+    for (const int y : row.lines)
+      EXPECT_TRUE(std::equal(dots.rgb.begin() + row.source * line,
+                             dots.rgb.begin() + (row.source + 1) * line,
+                             tall.rgb.begin() + y * line))
+          << "source line " << row.source << " at " << y;
+  }
 }
 
 TEST_F(RecordRun, KeyAtMovesTheEndOfTheBand) {
@@ -222,7 +288,7 @@ TEST_F(RecordRun, StillIsThePictureOfThatMoment) {
   const Model model = ModelOf({});
   const std::string first = std::to_string(model.json["first_wait_ms"].get<uint64_t>());
   const std::string path = Path("still.png");
-  Record({"--still", first, "-o", path});
+  Record({"--still", first, "--aspect", "dots", "-o", path});
   record_test::ApngFile file;
   std::string problem;
   ASSERT_TRUE(record_test::ParseApng(testing_support::ReadFile(path), file, problem)) << problem;

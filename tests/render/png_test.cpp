@@ -12,6 +12,7 @@
 #include "common/png/palette_png.h"
 #include "common/png/png_reader.h"
 #include "render/palette.h"
+#include "tests/support/monitor_rows.h"
 
 namespace {
 
@@ -51,6 +52,38 @@ TEST(Png, WritesAPaletteImageThatReadsBackAsItsColoursScaled) {
       ASSERT_EQ(got[0], want.r) << x << "," << y;
       ASSERT_EQ(got[1], want.g) << x << "," << y;
       ASSERT_EQ(got[2], want.b) << x << "," << y;
+    }
+  }
+}
+
+// The 4:3 shape written straight from 400 source lines: each line's colours on the lines the
+// nearest-line rule gives it, with no colour added (a palette PNG, 4 bits a dot).
+TEST(Png, StretchedLinesLandWhereTheMonitorShapePutsThem) {
+  const int width = 3, height = 400;
+  std::vector<uint8_t> indices(width * height);
+  for (int y = 0; y < height; ++y) {
+    indices[y * width] = static_cast<uint8_t>(y % 16);
+    indices[y * width + 1] = static_cast<uint8_t>(y / 16 % 16);
+    indices[y * width + 2] = static_cast<uint8_t>(y / 256);
+  }
+  const std::string path = OutPath("png-monitor.png");
+  std::string error;
+  ASSERT_TRUE(png::WritePalettePng(path, indices.data(), width, height, width,
+                                   render::DefaultPalette(), 2, error, 540))
+      << error;
+  png::RgbImage image;
+  ASSERT_TRUE(png::ReadPngRgb(path, image, error)) << error;
+  ASSERT_EQ(image.width, 6);
+  ASSERT_EQ(image.height, 540);
+  for (const testing_support::MonitorRow& row : testing_support::MonitorRows540()) {
+    for (const int line : row.lines) {
+      for (int x = 0; x < image.width; ++x) {
+        const render::Rgb& want = render::DefaultPalette()[indices[row.source * width + x / 2]];
+        const uint8_t* got = &image.rgb[(static_cast<size_t>(line) * image.width + x) * 3];
+        ASSERT_EQ(got[0], want.r) << row.source << " at " << line << "," << x;
+        ASSERT_EQ(got[1], want.g) << row.source << " at " << line << "," << x;
+        ASSERT_EQ(got[2], want.b) << row.source << " at " << line << "," << x;
+      }
     }
   }
 }

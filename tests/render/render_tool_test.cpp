@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "render/palette.h"
 #include "render/rasterizer.h"
 #include "tests/render/render_fixtures.h"
+#include "tests/support/monitor_rows.h"
 
 namespace {
 
@@ -51,7 +53,13 @@ TEST(RenderTool, DrawsACharacterSetAsASheetOfSixteenBySixteen) {
   struct Case {
     const char* options;
     int width, height;
-  } const cases[] = {{"", 144, 256}, {"--cells 8", 128, 256}, {"--cells 9 --scale 3", 432, 768}};
+  } const cases[] = {{"", 144, 256},
+                     {"--cells 8", 128, 256},
+                     {"--cells 9 --scale 3", 432, 768},
+                     {"--aspect dots --scale 2", 288, 512},
+                     // 256 lines x 27/20 = 345.6, and x 24/20 = 307.2, to the nearest line.
+                     {"--aspect 4:3", 144, 346},
+                     {"--aspect 4:3 --cells 8", 128, 307}};
   for (const Case& c : cases) {
     const std::string out = OutPath("tool-sheet.png");
     std::remove(out.c_str());
@@ -62,6 +70,42 @@ TEST(RenderTool, DrawsACharacterSetAsASheetOfSixteenBySixteen) {
     ASSERT_TRUE(png::ReadPngRgb(out, image, error)) << error;
     EXPECT_EQ(image.width, c.width) << c.options;
     EXPECT_EQ(image.height, c.height) << c.options;
+  }
+}
+
+// The program's screen is a picture for people: 4:3 unless --aspect dots, and each line of the
+// dots where the monitor's shape puts it.
+TEST(RenderTool, DrawsTheProgramsScreenInTheMonitorsShape) {
+  struct Case {
+    const char* options;
+    int width, height;
+  } const cases[] = {{"", 720, 540},
+                     {"--aspect dots", 720, 400},
+                     {"--aspect 4:3 --cells 8", 640, 480},
+                     {"--scale 2", 1440, 1080}};
+  std::vector<png::RgbImage> images;
+  for (const Case& c : cases) {
+    const std::string out = OutPath("tool-screen.png");
+    std::remove(out.c_str());
+    const Result run = RunTool(std::string(c.options) + " --screen 3000 -o '" + out + "'");
+    ASSERT_EQ(run.code, 0) << c.options << ": " << run.output;
+    png::RgbImage image;
+    std::string error;
+    ASSERT_TRUE(png::ReadPngRgb(out, image, error)) << error;
+    EXPECT_EQ(image.width, c.width) << c.options;
+    EXPECT_EQ(image.height, c.height) << c.options;
+    images.push_back(image);
+  }
+  const png::RgbImage &tall = images[0], &dots = images[1];
+  ASSERT_EQ(tall.rgb.size(), size_t{720} * 540 * 3);
+  ASSERT_EQ(dots.rgb.size(), size_t{720} * 400 * 3);
+  const size_t line = 720 * 3;
+  for (const testing_support::MonitorRow& row : testing_support::MonitorRows540()) {
+    for (const int at : row.lines)
+      EXPECT_TRUE(std::equal(dots.rgb.begin() + row.source * line,
+                             dots.rgb.begin() + (row.source + 1) * line,
+                             tall.rgb.begin() + at * line))
+          << "source line " << row.source << " at " << at;
   }
 }
 
@@ -207,6 +251,7 @@ TEST(RenderTool, RefusesBadInputWithAMessage) {
       {"'" + shortFont + ".txt' -o '" + out + "'", 1, ".txt"},
       {"--cells 7 x.f16 -o '" + out + "'", 2, "--cells is 8 or 9"},
       {"--scale 0 x.f16 -o '" + out + "'", 2, "--scale is 1 to 16"},
+      {"--aspect 16:9 x.f16 -o '" + out + "'", 2, "--aspect takes 4:3 or dots, not '16:9'"},
       {"x.f16", 2, "no -o"},
       {"-o '" + out + "'", 2, "no FILE and no --screen"},
       {"--screen soon -o '" + out + "'", 2, "--screen wants milliseconds"},

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "hosts/terminal/output/frame_encoder.h"
+#include "common/terminal_text/frame_encoder.h"
 #include "tests/support/trace_run.h"
 #include "tests/terminal/synthetic_show.h"
 #include "tests/terminal/vterm_screen.h"

@@ -1,5 +1,5 @@
 // Code page 437 in 7 bits against the line-drawing sets terminals describe in terminfo.
-#include "hosts/terminal/output/seven_bit_glyphs.h"
+#include "common/terminal_text/seven_bit_glyphs.h"
 
 #include <gtest/gtest.h>
 

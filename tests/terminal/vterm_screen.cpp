@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "hosts/terminal/output/cp437_unicode.h"
-#include "hosts/terminal/output/seven_bit_glyphs.h"
+#include "common/terminal_text/cp437_unicode.h"
+#include "common/terminal_text/seven_bit_glyphs.h"
 
 namespace terminal_fixtures {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "hosts/terminal/output/colour_model.h"
-#include "hosts/terminal/output/frame_encoder.h"
+#include "common/terminal_text/colour_model.h"
+#include "common/terminal_text/frame_encoder.h"
 
 namespace terminal_fixtures {
 

@@ -20,8 +20,11 @@
 Needs GLOWBUG_PAGE_DIR (the web preset's page folder) and GLOWBUG_RENDER (glowbug-render);
 KitPage GLOWBUG_MAKE (glowbug-make) and GLOWBUG_SOURCE_DIR (for art of the project's own).
 """
+import base64
 import functools
 import http.server
+import io
+import math
 import os
 import subprocess
 import sys
@@ -62,7 +65,7 @@ def reference(screen_ms, keys=(), show=()):
     out = tempfile.NamedTemporaryFile(suffix=".png", delete=False)
     out.close()
     try:
-        command = [RENDER, "--screen", str(screen_ms), "-o", out.name] + list(show)
+        command = [RENDER, "--screen", str(screen_ms), "--aspect", "dots", "-o", out.name] + list(show)
         for at, code in keys:
             command += ["--key", "%d:%x" % (at, code)]
         subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -83,6 +86,30 @@ def differing_dots(a, b):
         return 0, None
     diff = ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v else 0)
     return sum(1 for v in diff.getdata() if v), box
+
+
+def bilinear_rows(picture, width, height, rows):
+    """The top `rows` lines of `picture` scaled to `width` x `height` as a browser draws an
+    image smaller than itself with image-rendering auto: each pixel from the 2 x 2 source dots
+    around its centre, weighted by distance (Chromium's bilinear), as grey levels."""
+    grey = picture.convert("L")
+    src_w, src_h = grey.size
+    dots = list(grey.getdata())
+    out = []
+    for y in range(rows):
+        sy = (y + 0.5) * src_h / height - 0.5
+        y0 = min(src_h - 1, max(0, math.floor(sy)))
+        y1 = min(src_h - 1, y0 + 1)
+        fy = min(1.0, max(0.0, sy - math.floor(sy)))
+        for x in range(width):
+            sx = (x + 0.5) * src_w / width - 0.5
+            x0 = min(src_w - 1, max(0, math.floor(sx)))
+            x1 = min(src_w - 1, x0 + 1)
+            fx = min(1.0, max(0.0, sx - math.floor(sx)))
+            top = dots[y0 * src_w + x0] * (1 - fx) + dots[y0 * src_w + x1] * fx
+            bottom = dots[y1 * src_w + x0] * (1 - fx) + dots[y1 * src_w + x1] * fx
+            out.append(top * (1 - fy) + bottom * fy)
+    return out
 
 
 def status(page, field):
@@ -382,6 +409,58 @@ class Layout(BrowserCase):
                 # Device pixels: whole multiples of 720 x 540 where one fits.
                 if width * ratio >= 720 and height * ratio >= 540:
                     self.assertAlmostEqual((rect[2] * ratio) % 720, 0, delta=0.01)
+
+
+class Narrow(BrowserCase):
+    """Below one whole step the picture is scaled smoothly, so the credits keep their letters
+    (dropping dot columns reads "GLOWBUG" as "GLDNBUG"): the page's pixels are the
+    rasterizer's picture scaled bilinearly to the same rectangle, and far from the same
+    picture scaled by nearest neighbour."""
+    # (CSS width, height) at a device pixel ratio of 1: phones held upright.
+    SIZES = [(390, 844), (360, 640), (320, 568)]
+    CREDITS = ((1000, 0x39),)
+
+    def screenshot(self):
+        shot = self.page.call("Page.captureScreenshot", format="png")
+        return Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
+
+    def test_credits_scaled_smoothly_below_one_step(self):
+        reference_picture = reference(10000, self.CREDITS)
+        for width, height in self.SIZES:
+            with self.subTest(size=(width, height)):
+                self.page.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                               deviceScaleFactor=1, mobile=False)
+                self.page.navigate(moment_url(SINGLE, 10000, self.CREDITS))
+                self.page.wait_for("['stopped', 'ended'].includes(glowbugStatus.state)")
+                self.page.wait_for("innerWidth === %d && innerHeight === %d" % (width, height))
+                wait_drawn(self.page)
+                self.assertEqual(self.page.evaluate(
+                    "getComputedStyle(document.getElementById('screen')).imageRendering"),
+                    "auto")
+                x, y, w, h = [round(v) for v in self.page.evaluate(
+                    "(r => [r.x, r.y, r.width, r.height])"
+                    "(document.getElementById('screen').getBoundingClientRect())")]
+                self.assertEqual((x, w), (0, width))
+                # The credits: the top five text rows of 25.
+                rows = h * 5 // 25
+                shown = list(self.screenshot().crop((x, y, x + w, y + rows)).convert("L")
+                             .getdata())
+                smooth = bilinear_rows(reference_picture, w, h, rows)
+                nearest = list(reference_picture.resize((w, h), Image.NEAREST)
+                               .crop((0, 0, w, rows)).convert("L").getdata())
+                to_smooth = sum(abs(a - b) for a, b in zip(shown, smooth)) / len(shown)
+                to_nearest = sum(abs(a - b) for a, b in zip(shown, nearest)) / len(shown)
+                self.assertLess(to_smooth, 1.5, "mean error %.2f against the smooth scale"
+                                % to_smooth)
+                self.assertGreater(to_nearest, 2 * to_smooth,
+                                   "smooth %.2f, nearest %.2f" % (to_smooth, to_nearest))
+        # At one step or more, nearest neighbour as before.
+        self.page.call("Emulation.setDeviceMetricsOverride", width=1000, height=700,
+                       deviceScaleFactor=1, mobile=False)
+        self.page.wait_for("innerWidth === 1000")
+        wait_drawn(self.page)
+        self.assertEqual(self.page.evaluate(
+            "getComputedStyle(document.getElementById('screen')).imageRendering"), "pixelated")
 
 
 class Hosted(BrowserCase):

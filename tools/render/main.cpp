@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glowbug-render: %s\n", error.c_str());
     return 1;
   }
-  const uint64_t dots =
-      static_cast<uint64_t>(picture.width) * picture.height * options.scale * options.scale;
+  const int lines = render_tool::PictureLines(options, picture.height, picture.cellWidth);
+  const uint64_t dots = static_cast<uint64_t>(picture.width) * options.scale * lines;
   if (dots > render_tool::MostPictureDots) {
     std::fprintf(
         stderr,
@@ -77,13 +77,13 @@ int main(int argc, char** argv) {
                                                                                 : options.input)
             .c_str(),
         options.scale, static_cast<unsigned long long>(picture.width) * options.scale,
-        static_cast<unsigned long long>(picture.height) * options.scale,
+        static_cast<unsigned long long>(lines),
         static_cast<unsigned long long>(render_tool::MostPictureDots));
     return 1;
   }
   if (!note.empty()) std::fprintf(stderr, "glowbug-render: %s\n", note.c_str());
   if (!png::WritePalettePng(options.output, picture.indices.data(), picture.width, picture.height,
-                            picture.width, picture.palette, options.scale, error)) {
+                            picture.width, picture.palette, options.scale, error, lines)) {
     std::fprintf(stderr, "glowbug-render: %s\n", error.c_str());
     return 1;
   }

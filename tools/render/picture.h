@@ -12,6 +12,7 @@ namespace render_tool {
 struct Picture {
   int width = 0;
   int height = 0;
+  int cellWidth = 9;  // the dots a cell, which set the 4:3 shape's lines
   std::vector<uint8_t> indices;
   render::Palette palette = render::DefaultPalette();
 };

@@ -5,6 +5,7 @@
 #include "common/command_line/parse_number.h"
 #include "common/files/output_file.h"
 #include "common/files/shown_name.h"
+#include "render/picture_scale.h"
 
 namespace render_tool {
 
@@ -91,13 +92,17 @@ command_line::OptionParser OptionParser(Options& options) {
                 options.cells = v == "8" ? 8 : 9;
                 return std::string();
               }});
-  parser.Add({"scale", 0, "N", "each dot as N x N pixels, 1 to 16 (default 1)",
+  parser.Add({"scale", 0, "N",
+              "each dot N pixels wide and N lines high (with --aspect 4:3 the lines then "
+              "stretched by 27/20, 24/20 with 8-dot cells), 1 to 16 (default 1)",
               [&options](std::string_view v) {
                 if (!command_line::ParseNumber(v, options.scale) || options.scale < 1 ||
                     options.scale > 16)
                   return "--scale is 1 to 16, not '" + std::string(v) + "'";
                 return std::string();
               }});
+  command_line::AddAspectOption(parser, options.aspect,
+                                "Default: 4:3 with --screen, dots for a FILE");
   parser.Flag("blink-off", 0, "blinking cells in their off phase (with --screen: from the time)",
               options.blinkOff);
   // With --screen, the show whose screen is drawn.
@@ -119,6 +124,19 @@ std::string CheckOptions(const Options& options) {
       (!options.keys.empty() || !options.romFont.empty()))
     return "--key and --rom-font go with --screen";
   return "";
+}
+
+command_line::Aspect PictureAspect(const Options& options) {
+  if (options.aspect) return *options.aspect;
+  return options.source == Options::Source::Screen ? command_line::Aspect::Monitor
+                                                   : command_line::Aspect::Dots;
+}
+
+int PictureLines(const Options& options, int height, int cellWidth) {
+  const int lines = height * options.scale;
+  return PictureAspect(options) == command_line::Aspect::Dots
+             ? lines
+             : render::MonitorLines(lines, cellWidth);
 }
 
 bool CheckOutputName(const Options& options, std::string& error) {

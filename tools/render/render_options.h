@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/command_line/aspect_option.h"
 #include "common/command_line/option_parser.h"
 #include "common/command_line/show_files.h"
 
@@ -32,8 +34,9 @@ struct Options {
   std::string output;
   int cells = 0;  // 8 or 9; 0: not given (9, or what an art file's SAUCE asks for)
   int scale = 1;
-  bool blinkOff = false;         // draw blinking cells in their off phase
-  command_line::ShowFiles show;  // Source::Screen: the show's own parts
+  std::optional<command_line::Aspect> aspect;  // not given: 4:3 for --screen, dots for a FILE
+  bool blinkOff = false;                       // draw blinking cells in their off phase
+  command_line::ShowFiles show;                // Source::Screen: the show's own parts
 };
 
 // The parser of glowbug-render's options, filling `options`.
@@ -41,6 +44,14 @@ command_line::OptionParser OptionParser(Options& options);
 
 // After parsing: the reason the options do not go together, or "".
 std::string CheckOptions(const Options& options);
+
+// The aspect the picture is written in: as given, else 4:3 for the program's screen (a picture
+// for people) and dots for a file (where the dots are compared, with ansilove's or the
+// drawing's own).
+command_line::Aspect PictureAspect(const Options& options);
+
+// The output's height for a picture of `height` lines of `cellWidth`-dot cells.
+int PictureLines(const Options& options, int height, int cellWidth);
 
 // False, with the reason, for an output named for another format or leading to an input.
 bool CheckOutputName(const Options& options, std::string& error);

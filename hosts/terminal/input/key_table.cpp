@@ -1,6 +1,6 @@
 #include "hosts/terminal/input/key_table.h"
 
-#include "hosts/terminal/output/cp437_unicode.h"
+#include "common/terminal_text/cp437_unicode.h"
 #include "platform/pc/set1.h"
 
 namespace terminal {

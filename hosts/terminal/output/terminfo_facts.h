@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "hosts/terminal/output/colour_model.h"
+#include "common/terminal_text/colour_model.h"
 
 namespace terminal {
 

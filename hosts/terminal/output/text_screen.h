@@ -2,7 +2,7 @@
 // character set and modes the terminal has.
 #pragma once
 
-#include "hosts/terminal/output/frame_encoder.h"
+#include "common/terminal_text/frame_encoder.h"
 #include "hosts/terminal/output/screen_output.h"
 
 namespace terminal {

@@ -4,7 +4,8 @@
 //
 // What the page does, as the other hosts list theirs:
 //   picture   720x400 canvas at 20:27 pixel aspect, whole steps of 720x540 device pixels,
-//             letterboxed when not one fits, nearest neighbour; follows size and DPR
+//             letterboxed when not one fits; nearest neighbour at a step or more, a smooth
+//             scale below one (dropped dot columns break letters); follows size and DPR
 //   keys      KeyboardEvent.code through the PC keyboard's table; keys it uses are kept from
 //             the browser unless Ctrl, Alt or Meta is held; F1-F12 stay the browser's, F11
 //             toggles fullscreen (so does a double-click); a tap on the picture is Space,
@@ -217,6 +218,9 @@
     canvas.style.top = y / ratio + 'px';
     canvas.style.width = w / ratio + 'px';
     canvas.style.height = h / ratio + 'px';
+    // Below one whole step (720 device pixels across) nearest neighbour would drop whole
+    // dot columns and break the credits' letters; a smooth scale keeps every column's share.
+    canvas.style.imageRendering = w < 720 ? 'auto' : 'pixelated';
     canvas.hidden = false;
   }
 

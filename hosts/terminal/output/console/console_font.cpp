@@ -1,6 +1,6 @@
 #include "hosts/terminal/output/console/console_font.h"
 
-#include "hosts/terminal/output/colour_model.h"
+#include "common/terminal_text/colour_model.h"
 
 namespace terminal {
 

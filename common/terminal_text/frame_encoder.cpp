@@ -1,9 +1,9 @@
-#include "hosts/terminal/output/frame_encoder.h"
+#include "common/terminal_text/frame_encoder.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "hosts/terminal/output/cp437_unicode.h"
+#include "common/terminal_text/cp437_unicode.h"
 
 namespace terminal {
 

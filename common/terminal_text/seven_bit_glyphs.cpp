@@ -1,4 +1,4 @@
-#include "hosts/terminal/output/seven_bit_glyphs.h"
+#include "common/terminal_text/seven_bit_glyphs.h"
 
 namespace terminal {
 

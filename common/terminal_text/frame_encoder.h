@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/terminal/output/colour_model.h"
-#include "hosts/terminal/output/seven_bit_glyphs.h"
+#include "common/terminal_text/colour_model.h"
+#include "common/terminal_text/seven_bit_glyphs.h"
 #include "platform/vga_mode3.h"
 
 namespace terminal {

@@ -1,4 +1,4 @@
-#include "hosts/terminal/output/colour_model.h"
+#include "common/terminal_text/colour_model.h"
 
 namespace terminal {
 

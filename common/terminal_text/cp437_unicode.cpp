@@ -1,4 +1,4 @@
-#include "hosts/terminal/output/cp437_unicode.h"
+#include "common/terminal_text/cp437_unicode.h"
 
 #include <array>
 
