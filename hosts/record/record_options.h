@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "common/command_line/aspect_option.h"
 #include "common/command_line/option_parser.h"
+#include "common/command_line/picture_shape_option.h"
 #include "common/command_line/show_files.h"
 
 namespace record {

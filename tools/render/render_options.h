@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/command_line/aspect_option.h"
 #include "common/command_line/option_parser.h"
+#include "common/command_line/picture_shape_option.h"
 #include "common/command_line/show_files.h"
 
 namespace render_tool {

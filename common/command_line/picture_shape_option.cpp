@@ -1,4 +1,4 @@
-#include "common/command_line/aspect_option.h"
+#include "common/command_line/picture_shape_option.h"
 
 #include <string>
 
