@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace window_test {
@@ -22,7 +24,11 @@ int IgnoreErrors(Display*, XErrorEvent*) {
 }  // namespace
 
 XDisplay::XDisplay() {
-  display_ = XOpenDisplay(nullptr);
+  // A busy X server may refuse a connection for a moment; a person's client would retry.
+  for (int attempt = 0; attempt < 50 && display_ == nullptr; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    display_ = XOpenDisplay(nullptr);
+  }
   if (display_ != nullptr) XSetErrorHandler(IgnoreErrors);
 }
 
@@ -31,6 +37,7 @@ XDisplay::~XDisplay() {
 }
 
 bool XDisplay::Capture(uint32_t window, Screenshot& shot) {
+  if (display_ == nullptr) return false;
   Display* d = Of(display_);
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(d, window, &attributes) || attributes.map_state != IsViewable)
