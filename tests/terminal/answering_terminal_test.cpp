@@ -2,13 +2,9 @@
 // kitty or a sixel terminal does (at once, or late, as over a slow link), has a size, and then
 // something happens to the show (a crash signal, a new size). Each row says what the bytes
 // glowbug wrote must show.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +20,7 @@
 #include <thread>
 
 #include "tests/support/case_name.h"
+#include "tests/support/pty_child.h"
 
 namespace {
 
@@ -40,37 +37,17 @@ constexpr const char* SixelAnswers = "\x1b[6;16;8t\x1b[?63;4c";
 class AnsweringTerminal {
  public:
   AnsweringTerminal(int columns, int rows, const char* answers, std::chrono::milliseconds delay)
-      : answers_(answers), delay_(delay) {
-    const auto stamp =
-        std::to_string(getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count());
-    errPath_ = (std::filesystem::temp_directory_path() / ("glowbug-answers-" + stamp)).string();
-    winsize ws = Size(columns, rows);
-    child_ = forkpty(&master_, nullptr, nullptr, &ws);
-    if (child_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      unsetenv("TMUX");
-      unsetenv("STY");
-      // A crash on purpose is no core file.
-      const rlimit noCore{0, 0};
-      setrlimit(RLIMIT_CORE, &noCore);
-      const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (err >= 0) dup2(err, 2);
-      execl(GLOWBUG_PATH, GLOWBUG_PATH, "--verbose", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+      : answers_(answers),
+        delay_(delay),
+        errPath_(ErrorsPath()),
+        pty_(Start(columns, rows, errPath_)),
+        master_(pty_.master()) {
     start_ = Clock::now();
   }
 
-  ~AnsweringTerminal() {
-    if (child_ > 0 && !ended_) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-    std::filesystem::remove(errPath_);
-  }
+  ~AnsweringTerminal() { std::filesystem::remove(errPath_); }
 
-  bool started() const { return child_ > 0; }
+  bool started() const { return pty_.started(); }
   const std::string& out() const { return out_; }
   double SecondsSinceStart() const {
     return std::chrono::duration<double>(Clock::now() - start_).count();
@@ -105,22 +82,15 @@ class AnsweringTerminal {
     return ReadUntil([&] { return out_.find(text, from) != std::string::npos; }, limit);
   }
 
-  void Resize(int columns, int rows) {
-    // The kernel sends SIGWINCH to the pty's foreground group.
-    const winsize ws = Size(columns, rows);
-    ioctl(master_, TIOCSWINSZ, &ws);
-  }
-  void Signal(int signal) { kill(child_, signal); }
+  void Resize(int columns, int rows) { pty_.Resize(Size(columns, rows)); }
+  void Signal(int signal) { kill(pty_.pid(), signal); }
 
   // The wait status at the end, with the output read meanwhile (a full pty would block it).
   int Wait(std::chrono::milliseconds limit) {
     int status = -1;
     const Clock::time_point end = Clock::now() + limit;
     while (Clock::now() < end) {
-      if (waitpid(child_, &status, WNOHANG) == child_) {
-        ended_ = true;
-        break;
-      }
+      if (pty_.Ended(status)) break;
       if (closed_)
         std::this_thread::sleep_for(10ms);
       else
@@ -139,21 +109,29 @@ class AnsweringTerminal {
   }
 
  private:
-  static winsize Size(int columns, int rows) {
-    winsize ws{};
-    ws.ws_col = static_cast<unsigned short>(columns);
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_xpixel = static_cast<unsigned short>(columns * 8);
-    ws.ws_ypixel = static_cast<unsigned short>(rows * 16);
-    return ws;
+  static testing_support::PtySize Size(int columns, int rows) {
+    return {columns, rows, columns * 8, rows * 16};
+  }
+  static std::string ErrorsPath() {
+    const auto stamp =
+        std::to_string(getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count());
+    return (std::filesystem::temp_directory_path() / ("glowbug-answers-" + stamp)).string();
+  }
+  static testing_support::PtyStart Start(int columns, int rows, const std::string& errPath) {
+    testing_support::PtyStart start =
+        testing_support::InTerminal({GLOWBUG_PATH, "--verbose"}, Size(columns, rows));
+    start.stderrPath = errPath;
+    // A crash on purpose is no core file.
+    start.noCoreFile = true;
+    return start;
   }
 
   std::string answers_;
   std::chrono::milliseconds delay_;
   std::string errPath_;
-  int master_ = -1;
-  pid_t child_ = -1;
-  bool ended_ = false, closed_ = false;
+  testing_support::PtyChild pty_;
+  const int master_;
+  bool closed_ = false;
   bool asked_ = false, answered_ = false;
   Clock::time_point start_, answerAt_;
   std::string out_;

@@ -1,10 +1,9 @@
 // glowbug on a fake Linux console (fake_console.cpp, preloaded over a pty) that is busy when
 // the show hands its own font back: tried again, and where it still refuses, said on standard
 // error with the way back, exit code 1.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tests/support/pty_child.h"
 
 namespace {
 
@@ -49,27 +50,21 @@ TEST(FakeConsole, AConsoleBusyWithItsOwnFontBackIsAskedAgainThenTold) {
     SCOPED_TRACE(c.name);
     const std::string log = folder + "/log", err = folder + "/stderr";
     std::filesystem::remove(log);
-    int master = -1;
-    winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      setenv("TERM", "linux", 1);
-      setenv("LD_PRELOAD", FAKE_CONSOLE_PATH, 1);
-      // A sanitizer's build wants its own runtime first; the fake's ioctl comes after it.
-      const char* asan = std::getenv("ASAN_OPTIONS");
-      setenv("ASAN_OPTIONS",
-             (std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
-      setenv("FAKE_CONSOLE_LOG", log.c_str(), 1);
-      setenv("FAKE_CONSOLE_BUSY_FROM", c.busyFrom, 1);
-      setenv("FAKE_CONSOLE_BUSY_UNTIL", c.busyUntil, 1);
-      const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(fd, STDERR_FILENO);
-      execl(GLOWBUG_PATH, GLOWBUG_PATH, "--graphics=console", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    testing_support::PtyStart run;
+    run.argv = {GLOWBUG_PATH, "--graphics=console"};
+    // A sanitizer's build wants its own runtime first; the fake's ioctl comes after it.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    run.set = {
+        {"TERM", "linux"},
+        {"LD_PRELOAD", FAKE_CONSOLE_PATH},
+        {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"},
+        {"FAKE_CONSOLE_LOG", log},
+        {"FAKE_CONSOLE_BUSY_FROM", c.busyFrom},
+        {"FAKE_CONSOLE_BUSY_UNTIL", c.busyUntil}};
+    run.stderrPath = err;
+    testing_support::PtyChild pty(run);
+    ASSERT_TRUE(pty.started());
+    const int master = pty.master();
     const Clock::time_point start = Clock::now();
     bool keySent = false;
     int status = -1;
@@ -82,13 +77,12 @@ TEST(FakeConsole, AConsoleBusyWithItsOwnFontBackIsAskedAgainThenTold) {
         ASSERT_EQ(write(master, "x", 1), 1);
         keySent = true;
       }
-      if (waitpid(child, &status, WNOHANG) == child) break;
+      if (pty.Ended(status)) break;
     }
-    if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
+    if (!pty.Ended(status)) {
+      kill(pty.pid(), SIGKILL);
+      status = pty.WaitForEnd();
     }
-    close(master);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << ReadText(err);
     const std::string said = ReadText(err);

@@ -3,10 +3,8 @@
 // in parts across that wait: no part of it is ever a key.
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,27 +12,17 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/pty_child.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 TEST(SilentTerminal, TextWithinTheBoundedWait) {
-  int master = -1;
-  winsize ws{};
-  ws.ws_col = 125;
-  ws.ws_row = 41;
-  ws.ws_xpixel = 1000;
-  ws.ws_ypixel = 697;
   const Clock::time_point start = Clock::now();
-  const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    unsetenv("TMUX");
-    unsetenv("STY");
-    execl(GLOWBUG_PATH, GLOWBUG_PATH, static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  testing_support::PtyChild pty(testing_support::InTerminal({GLOWBUG_PATH}, {125, 41, 1000, 697}));
+  ASSERT_TRUE(pty.started());
+  const int master = pty.master();
   std::string out;
   double firstFrameS = -1;
   char buffer[65536];
@@ -52,10 +40,8 @@ TEST(SilentTerminal, TextWithinTheBoundedWait) {
         std::chrono::duration<double>(Clock::now() - start).count() > firstFrameS + 0.3)
       break;
   }
-  kill(child, SIGTERM);
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(master);
+  kill(pty.pid(), SIGTERM);
+  pty.WaitForEnd();
   EXPECT_NE(out.find("\x1b_Gi=31,"), std::string::npos) << "the kitty query was not asked";
   EXPECT_NE(out.find("\x1b[c"), std::string::npos);
   ASSERT_GE(firstFrameS, 0) << "no text frame";
@@ -80,20 +66,10 @@ TEST(SilentTerminal, AnAnswerAcrossTheStartUpWaitIsNoKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    int master = -1;
-    winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
     const Clock::time_point start = Clock::now();
-    const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      unsetenv("TMUX");
-      unsetenv("STY");
-      execl(GLOWBUG_PATH, GLOWBUG_PATH, "--graphics=text", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    testing_support::PtyChild pty(testing_support::InTerminal({GLOWBUG_PATH, "--graphics=text"}));
+    ASSERT_TRUE(pty.started());
+    const int master = pty.master();
     bool firstSent = false, restSent = false;
     bool ended = false;
     char buffer[65536];
@@ -115,16 +91,14 @@ TEST(SilentTerminal, AnAnswerAcrossTheStartUpWaitIsNoKey) {
         restSent = true;
       }
       int status = 0;
-      if (waitpid(child, &status, WNOHANG) == child) {
+      if (pty.Ended(status)) {
         ended = true;
         break;
       }
     }
     EXPECT_FALSE(ended) << "a part of the answer was taken as a key: the show ended";
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(master);
+    kill(pty.pid(), SIGTERM);
+    pty.WaitForEnd();
   }
 }
 
@@ -132,19 +106,9 @@ TEST(SilentTerminal, AnAnswerAcrossTheStartUpWaitIsNoKey) {
 // the same bytes later (a few tenths of a second of CPU even in a sanitizer's build, where it
 // once took 14 s), and a SIGTERM meanwhile is served at once.
 TEST(SilentTerminal, APasteDuringTheStartUpQuestionsIsCheapAndSignalsAreServed) {
-  int master = -1;
-  winsize ws{};
-  ws.ws_col = 80;
-  ws.ws_row = 25;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    unsetenv("TMUX");
-    unsetenv("STY");
-    execl(GLOWBUG_PATH, GLOWBUG_PATH, "--graphics=text", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  testing_support::PtyChild pty(testing_support::InTerminal({GLOWBUG_PATH, "--graphics=text"}));
+  ASSERT_TRUE(pty.started());
+  const int master = pty.master();
   std::string paste;
   for (int line = 0; line < 1000; ++line) paste += std::string(1000, 'a') + "\r";
   const Clock::time_point start = Clock::now();
@@ -164,17 +128,16 @@ TEST(SilentTerminal, APasteDuringTheStartUpQuestionsIsCheapAndSignalsAreServed) 
   }
   EXPECT_EQ(written, paste.size()) << "the paste was not taken in";
   const Clock::time_point sent = Clock::now();
-  kill(child, SIGTERM);
+  kill(pty.pid(), SIGTERM);
   int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0 && Clock::now() - sent < std::chrono::seconds(30)) {
+  while (!pty.Ended(status) && Clock::now() - sent < std::chrono::seconds(30)) {
     pollfd p{master, POLLIN, 0};
     if (poll(&p, 1, 10) > 0 && read(master, buffer, sizeof buffer) <= 0) {
-      waitpid(child, &status, 0);
+      status = pty.WaitForEnd();
       break;
     }
   }
   const double servedS = std::chrono::duration<double>(Clock::now() - sent).count();
-  close(master);
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
   const double cpuS = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
