@@ -112,10 +112,17 @@ class Videos(unittest.TestCase):
                     self.assertLessEqual(abs(meta["duration"] * 1000 - self.total_ms),
                                          SHORTEST_FRAME_MS, meta)
 
-                    # A moment in the middle of a band frame: the frame drawn on the page.
+                    # A moment in the middle of a band frame: the frame drawn on the page,
+                    # once the seek is done and its frame has gone to the compositor.
                     page.evaluate("""new Promise(done => {
                         const v = document.getElementById('video');
-                        v.onseeked = () => requestAnimationFrame(() => requestAnimationFrame(done));
+                        let seeked = false, presented = false;
+                        const drawn = () => {
+                          if (seeked && presented)
+                            requestAnimationFrame(() => requestAnimationFrame(done));
+                        };
+                        v.requestVideoFrameCallback(() => { presented = true; drawn(); });
+                        v.onseeked = () => { seeked = true; drawn(); };
                         v.currentTime = %f;
                     })""" % ((BAND_FRAME_MS + FRAME_MS / 2) / 1000), await_promise=True)
                     shot = page.call("Page.captureScreenshot", format="png",
