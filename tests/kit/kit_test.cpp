@@ -138,6 +138,29 @@ INSTANTIATE_TEST_SUITE_P(
                     NamedBuiltIn{"ShowFile", {"--show", "@built-in.show"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// In a build tree, which keeps no page, glowbug-make takes the web preset's from the build
+// folder beside its own; where there is none, one line says how to build it.
+TEST(KitPage, InABuildTreeIsTheWebPresetsBesideIt) {
+  const std::filesystem::path tree = std::filesystem::path(Make).parent_path();
+  const std::filesystem::path beside = tree.parent_path() / "web" / "page" / "glowbug.html";
+  if (!std::filesystem::exists(beside)) GTEST_SKIP() << "no web preset's build at " << beside;
+  const auto made = RunChild({Make, "-o", At("beside.html")});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  EXPECT_TRUE(ReadFile(At("beside.html")) == ReadFile(beside.string())) << "differs";
+
+  // A build tree of its own, with no web build beside it.
+  const std::filesystem::path lone = At("lone/tree");
+  std::filesystem::create_directories(lone);
+  std::filesystem::copy_file(Make, lone / "glowbug-make");
+  std::filesystem::copy_file(tree / "GLOWUNP.places", lone / "GLOWUNP.places");
+  const auto missing = RunChild({(lone / "glowbug-make").string(), "-o", At("lone.html")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.err, "glowbug-make: " + At("lone/web/page/glowbug.html") +
+                             ": no built page there; the web preset builds it (cmake --preset "
+                             "web && cmake --build --preset web), or --page names one\n");
+  EXPECT_FALSE(std::filesystem::exists(At("lone.html")));
+}
+
 // --- shows on the software PC against the band's rules -----------------------------------
 
 constexpr int Rows = 25, Columns = 80;
