@@ -1,5 +1,6 @@
 #include "common/files/output_file.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "common/files/shown_name.h"
@@ -113,6 +115,36 @@ void FreeSlot(int slot) {
   }
 }
 
+// The temporary file, opened with 0666 under a name of its own, gets the mode of a new file
+// from whatever creates it: the kernel, or node in the page's build. Neither mkstemp (0600)
+// nor a mode worked out from umask() will do there: emscripten's C library keeps a umask of
+// its own, 0777 from the start whatever node's is, which made glowbug-embed's output 0000.
+int CreateTemporary(const std::string& stem, std::string& created) {
+  static unsigned counter = 0;
+  constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  constexpr unsigned LetterCount = sizeof Letters - 1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^
+                              (static_cast<unsigned long long>(getpid()) << 32) ^
+                              (static_cast<unsigned long long>(++counter) * 0x9E3779B97F4A7C15ull);
+    seed ^= seed >> 33;
+    seed *= 0xFF51AFD7ED558CCDull;
+    seed ^= seed >> 33;
+    std::string name = stem;
+    for (int i = 0; i < 6; ++i, seed /= LetterCount) name += Letters[seed % LetterCount];
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      created = name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -190,6 +222,9 @@ bool OutputFile::Open(const std::string& path) {
     const std::string to(link.data(), static_cast<size_t>(length));
     target_ = to.front() == '/' ? to : FolderOf(target_) + to;
   }
+  // A new file's mode is left to the system, which applies its umask as it creates the
+  // file; an existing file's mode is carried over.
+  bool keepMode = false;
   mode_t mode = 0;
   if (exists) {
     if (S_ISDIR(st.st_mode)) {
@@ -207,31 +242,24 @@ bool OutputFile::Open(const std::string& path) {
     }
     // Set-user-ID and set-group-ID bits are not carried over to new contents.
     mode = st.st_mode & 0777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
+    keepMode = true;
   }
 
   const std::string folder = FolderOf(target_);
   std::string name = target_.substr(folder.size());
   if (name.size() + TemporaryExtra > NAME_MAX) name.resize(NAME_MAX - TemporaryExtra);
-  std::string pattern = folder + "." + name + ".XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
+  const std::string stem = folder + "." + name + ".";
   int fd = -1;
   {
     const SignalsHeld held;
-    fd = mkstemp(buffer.data());
+    fd = CreateTemporary(stem, temp_);
     if (fd < 0) {
       Fail(errno);
       return false;
     }
-    temp_ = buffer.data();
     slot_ = TakeSlot(temp_);
   }
-  // mkstemp makes the file private; it gets the target's mode, or a new file's.
-  fchmod(fd, mode);
+  if (keepMode) fchmod(fd, mode);
   file_ = fdopen(fd, "wb");
   if (file_ == nullptr) {
     Fail(errno);

@@ -28,14 +28,17 @@ bool HasBrightBackgrounds(const artfiles::Drawing& drawing) {
   return false;
 }
 
-void NoteBlink(Show& show, const artfiles::Drawing& drawing, const std::string& file) {
-  if (HasBrightBackgrounds(drawing))
-    show.notes.push_back(files::ShownName(file) +
-                         ": its iCE colours' bright backgrounds will blink: the program "
-                         "leaves the VGA's blink on");
+// One line for the show, naming each drawing whose bright backgrounds will blink.
+std::string BlinkNote(const std::vector<std::string>& drawings) {
+  std::string names;
+  for (const std::string& drawing : drawings)
+    names += (names.empty() ? "" : " and ") + files::ShownName(drawing);
+  return names + (drawings.size() == 1 ? ": its" : ": their") +
+         " iCE colours' bright backgrounds will blink: the program leaves the VGA's blink on";
 }
 
-void ReadLogo(Show& show, const std::string& file, bool fontNamed) {
+// True when the logo's bright backgrounds will blink.
+bool ReadLogo(Show& show, const std::string& file, bool fontNamed) {
   const artfiles::Drawing drawing = artfiles::ReadDrawing(file);
   if (drawing.width != Mode3Columns)
     throw artfiles::ArtFileError(file, "the logo is " +
@@ -50,7 +53,7 @@ void ReadLogo(Show& show, const std::string& file, bool fontNamed) {
   std::copy_n(drawing.cells.begin(), shown, show.logo.begin());
   if (!fontNamed && drawing.font.size() == FontBytes)
     std::copy(drawing.font.begin(), drawing.font.end(), show.titleFont.begin());
-  NoteBlink(show, drawing, file);
+  return HasBrightBackgrounds(drawing);
 }
 
 std::vector<uint8_t> BuiltInBanner() {
@@ -125,7 +128,9 @@ Show ReadShow(const command_line::ShowFiles& given) {
     const artfiles::F16Font font = artfiles::ReadCharacterSet(files.font);
     std::copy(font.begin(), font.end(), show.titleFont.begin());
   }
-  if (!files.logo.empty()) ReadLogo(show, files.logo, !files.font.empty());
+  std::vector<std::string> blinking;
+  if (!files.logo.empty() && ReadLogo(show, files.logo, !files.font.empty()))
+    blinking.push_back(files.logo);
   const int rows = files.rows == 0 ? 3 : files.rows;
   if (!files.banner.empty() || rows != ScrollRows) {
     std::vector<uint8_t> cells = BuiltInBanner();
@@ -136,7 +141,9 @@ Show ReadShow(const command_line::ShowFiles& given) {
       cells = drawing.cells;
       width = drawing.width;
       file = files.banner;
-      NoteBlink(show, drawing, file);
+      // One file named as both drawings is named once.
+      if (HasBrightBackgrounds(drawing) && (blinking.empty() || blinking[0] != file))
+        blinking.push_back(file);
     }
     try {
       show.scrollText = LayOutBanner(cells, width, rows);
@@ -146,8 +153,7 @@ Show ReadShow(const command_line::ShowFiles& given) {
     show.scrollRows = static_cast<int16_t>(rows);
   }
   if (!files.credits.empty()) show.creditLines = ReadCreditLines(files.credits);
-  // One line for the show, however many of its drawings have bright backgrounds.
-  if (show.notes.size() > 1) show.notes.resize(1);
+  if (!blinking.empty()) show.notes.push_back(BlinkNote(blinking));
   return show;
 }
 

@@ -118,10 +118,15 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
     int code;
     std::string message;  // empty when written
     After after;
+    mode_t umask = 022;  // the tool's; a new file gets 0666 less it
   };
   const std::string longName(247, 'n');  // ".NAME.XXXXXX" would be 255 + 4
   const std::vector<Case> cases = {
       {"a new picture", Tool::RenderTool, "new.png", Before::Nothing, -1, 0, "", After::Written},
+      {"a new picture under a private umask", Tool::RenderTool, "new.png", Before::Nothing, -1, 0,
+       "", After::Written, 077},
+      {"a new picture under a group's umask", Tool::RenderTool, "new.png", Before::Nothing, -1, 0,
+       "", After::Written, 002},
       {"a picture over an old one", Tool::RenderTool, "old.png", Before::OldFile, -1, 0, "",
        After::Written},
       {"the disk fills up: the old picture stays", Tool::RenderTool, "old.png", Before::OldFile,
@@ -162,6 +167,8 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
        "old.png: the file is read-only; it is left as it is", After::Intact},
       {"a new packed program", Tool::PackTool, "new.com", Before::Nothing, -1, 0, "",
        After::Written},
+      {"a new packed program under no umask", Tool::PackTool, "new.com", Before::Nothing, -1, 0, "",
+       After::Written, 0},
       {"the disk fills up under glowbug-pack", Tool::PackTool, "old.com", Before::OldFile, 100, 1,
        "old.com: File too large", After::Intact},
       {"the disk fills up: no new packed program", Tool::PackTool, "new.com", Before::Nothing, 100,
@@ -227,7 +234,9 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
         : c.tool == Tool::RecordTool ? std::vector<std::string>{Record, "-o", target}
         : pack ? std::vector<std::string>{Pack, stub, input, top, "-o", target}
                : std::vector<std::string>{Render, font, "-o", target};
+    const mode_t umaskBefore = umask(c.umask);
     const ChildResult r = RunChild(argv, c.sizeLimit);
+    umask(umaskBefore);
     EXPECT_EQ(r.exitCode, c.code) << r.err;
     if (c.message.empty()) {
       EXPECT_EQ(r.err, "");
@@ -252,6 +261,8 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
                                    c.tool == Tool::RecordTool ? 540 : 256));  // the still at 4:3
         if (c.before != Before::Nothing) {
           EXPECT_EQ(ModeOf(file) & 07777, modeBefore & 07777);
+        } else {
+          EXPECT_EQ(ModeOf(file) & 07777, 0666 & ~c.umask);
         }
         if (c.before == Before::Link) {
           EXPECT_TRUE(S_ISLNK(ModeOf(target)));

@@ -1,5 +1,6 @@
 """The Debian packages CPack makes: their control fields, their contents against what the
-install rules put in each component, and lintian's verdict (no error)."""
+install rules put in each component, the packaged glowbug-make against the build's, and
+lintian's verdict (no error)."""
 
 import os
 import shutil
@@ -74,6 +75,41 @@ class Packages(unittest.TestCase):
                         listed.add(os.path.normpath(path))
                 self.assertEqual(listed, files_under(destdir))
                 self.assertIn(os.path.join("usr", "share", "doc", package, "copyright"), listed)
+
+    @unittest.skipUnless(ENV["GLOWBUG_DOS"] == "ON", "glowbug-make is built with the DOS program only")
+    def test_the_packaged_glowbug_make_makes_what_the_built_one_makes(self):
+        unpacked = os.path.join(self.folder, "unpacked")
+        run(["dpkg-deb", "-x", self.debs["glowbug"], unpacked])
+        packaged = os.path.join(unpacked, "usr", "bin", "glowbug-make")
+        data = os.path.join(unpacked, "usr", "share", "glowbug")
+        example = os.path.join(ENV["GLOWBUG_SOURCE_DIR"], "examples", "show")
+        shows = [
+            ("the example show", ["--logo", os.path.join(example, "logo.ans"),
+                                  "--banner", os.path.join(example, "banner.ans"),
+                                  "--credits", os.path.join(example, "credits.txt")]),
+            ("the built-in show", []),
+        ]
+        made = {}
+        for what, options in shows:
+            for ending in ("COM", "html"):
+                with self.subTest(what, output=ending):
+                    mine = os.path.join(self.folder, "packaged." + ending)
+                    theirs = os.path.join(self.folder, "built." + ending)
+                    run([packaged] + options + ["-o", mine], stdin=subprocess.DEVNULL, timeout=60)
+                    # The build tree keeps no page beside glowbug-make; the one it was given is
+                    # the one the package carries.
+                    page = ["--page", ENV["GLOWBUG_PAGE"]] if ending == "html" else []
+                    run([ENV["GLOWBUG_MAKE"]] + options + page + ["-o", theirs], stdin=subprocess.DEVNULL,
+                        timeout=60)
+                    with open(mine, "rb") as f, open(theirs, "rb") as g:
+                        made[what, ending] = f.read()
+                        self.assertTrue(made[what, ending] == g.read(), "the two differ")
+        # Made of the built-in parts, they are the package's own GLOWBUG.COM and page.
+        for ending, name in (("COM", "GLOWBUG.COM"), ("html", "glowbug.html")):
+            with self.subTest("the package's own", output=ending), open(os.path.join(data, name), "rb") as f:
+                own = f.read()
+                self.assertTrue(made["the built-in show", ending] == own, name + " differs")
+                self.assertFalse(made["the example show", ending] == own, "the example show made " + name)
 
     def test_lintian_reports_no_error(self):
         report = subprocess.run(["lintian", "--info", "--display-info"] + sorted(self.debs.values()),

@@ -138,6 +138,29 @@ INSTANTIATE_TEST_SUITE_P(
                     NamedBuiltIn{"ShowFile", {"--show", "@built-in.show"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// In a build tree, which keeps no page, glowbug-make takes the web preset's from the build
+// folder beside its own; where there is none, one line says how to build it.
+TEST(KitPage, InABuildTreeIsTheWebPresetsBesideIt) {
+  const std::filesystem::path tree = std::filesystem::path(Make).parent_path();
+  const std::filesystem::path beside = tree.parent_path() / "web" / "page" / "glowbug.html";
+  if (!std::filesystem::exists(beside)) GTEST_SKIP() << "no web preset's build at " << beside;
+  const auto made = RunChild({Make, "-o", At("beside.html")});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  EXPECT_TRUE(ReadFile(At("beside.html")) == ReadFile(beside.string())) << "differs";
+
+  // A build tree of its own, with no web build beside it.
+  const std::filesystem::path lone = At("lone/tree");
+  std::filesystem::create_directories(lone);
+  std::filesystem::copy_file(Make, lone / "glowbug-make");
+  std::filesystem::copy_file(tree / "GLOWUNP.places", lone / "GLOWUNP.places");
+  const auto missing = RunChild({(lone / "glowbug-make").string(), "-o", At("lone.html")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.err, "glowbug-make: " + At("lone/web/page/glowbug.html") +
+                             ": no built page there; the web preset builds it (cmake --preset "
+                             "web && cmake --build --preset web), or --page names one\n");
+  EXPECT_FALSE(std::filesystem::exists(At("lone.html")));
+}
+
 // --- shows on the software PC against the band's rules -----------------------------------
 
 constexpr int Rows = 25, Columns = 80;
@@ -338,21 +361,46 @@ void WriteIceAns(const std::string& path, int width, int height) {
   kit_test::WriteBytes(path, bytes);
 }
 
-TEST(IceColours, AreSaidOnceToBlinkAndTheShowIsMade) {
+// The one line glowbug-make says names every drawing whose bright backgrounds will blink;
+// without bright backgrounds nothing is said. The show is made either way.
+TEST(IceColours, AreSaidInOneLineNamingEachDrawing) {
   WriteIceAns(At("ice-logo.ans"), 80, 25);
   WriteIceAns(At("ice-banner.ans"), 100, 3);
-  const std::string out = At("ice.COM");
-  const auto run =
-      RunChild({Make, "--logo", At("ice-logo.ans"), "--banner", At("ice-banner.ans"), "-o", out});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  EXPECT_NE(run.err.find("will blink"), std::string::npos) << run.err;
-  EXPECT_TRUE(std::filesystem::exists(out));
-  // Without bright backgrounds nothing is said.
   kit_test::WriteAns(At("plain-banner.ans"), BuiltInBanner());
-  const auto plain = RunChild({Make, "--banner", At("plain-banner.ans"), "-o", At("plain.COM")});
-  EXPECT_EQ(plain.exitCode, 0) << plain.err;
-  EXPECT_EQ(plain.err, "");
+  const std::string blink =
+      " iCE colours' bright backgrounds will blink: the program leaves "
+      "the VGA's blink on\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string err;
+  } const cases[] = {
+      {"the logo",
+       {"--logo", At("ice-logo.ans")},
+       "glowbug-make: " + At("ice-logo.ans") + ": its" + blink},
+      {"the banner",
+       {"--banner", At("ice-banner.ans")},
+       "glowbug-make: " + At("ice-banner.ans") + ": its" + blink},
+      {"both",
+       {"--logo", At("ice-logo.ans"), "--banner", At("ice-banner.ans")},
+       "glowbug-make: " + At("ice-logo.ans") + " and " + At("ice-banner.ans") + ": their" + blink},
+      {"the logo, with a plain banner",
+       {"--logo", At("ice-logo.ans"), "--banner", At("plain-banner.ans")},
+       "glowbug-make: " + At("ice-logo.ans") + ": its" + blink},
+      {"no bright backgrounds", {"--banner", At("plain-banner.ans")}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = At("ice.COM");
+    std::filesystem::remove(out);
+    std::vector<std::string> argv = {Make};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.insert(argv.end(), {"-o", out});
+    const auto run = RunChild(argv);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(std::filesystem::exists(out));
+  }
 }
 
 // --- bad input ---------------------------------------------------------------------------

@@ -58,6 +58,15 @@ std::filesystem::path DataFolder() {
   return folder.parent_path() / "share" / "glowbug";
 }
 
+// The built page: beside the .COM's parts once installed; in a build tree, which keeps none,
+// the web preset's, in the build folder beside this one (build/web beside build/dev).
+std::filesystem::path BuiltPage() {
+  const std::filesystem::path folder = DataFolder();
+  const std::filesystem::path page = folder / "glowbug.html";
+  if (folder != ProgramFolder() || std::filesystem::exists(page)) return page;
+  return folder.parent_path() / "web" / "page" / "glowbug.html";
+}
+
 // The built page is about 600 KiB, its module inlined.
 constexpr size_t MostPageBytes = 16u << 20;
 
@@ -81,8 +90,11 @@ int WriteCom(const Options& options, const show::Show& show) {
 }
 
 int WritePage(const Options& options, const show::Show& show) {
-  const std::string pagePath =
-      options.page.empty() ? (DataFolder() / "glowbug.html").string() : options.page;
+  const std::string pagePath = options.page.empty() ? BuiltPage().string() : options.page;
+  if (options.page.empty() && !std::filesystem::exists(pagePath))
+    return Fail(files::ShownName(pagePath) +
+                ": no built page there; the web preset builds it (cmake --preset web && cmake "
+                "--build --preset web), or --page names one");
   std::string page;
   try {
     const std::vector<uint8_t> bytes = artfiles::ReadFileBytes(pagePath, MostPageBytes, "a page");
@@ -136,8 +148,8 @@ int main(int argc, char** argv) {
       "built-in art; the one-file page (.html) playing it; or its recording (.gif, .png) as\n"
       "glowbug-record makes it. Any part not named is the built-in one.\n",
       "The .COM is made from UNPACKER.BIN, GLOWUNP.COM and GLOWUNP.places, the page from\n"
-      "glowbug.html, in share/glowbug (beside the program in a build tree); no compiler is\n"
-      "needed.\n"
+      "glowbug.html, in share/glowbug (in a build tree: the parts beside the program, the\n"
+      "page from the web preset's build beside it, web/page/); no compiler is needed.\n"
       "Exit codes: 0 written; 1 a file cannot be read, is not what the show needs or cannot\n"
       "be written (nothing is written then); 2 a bad command line.\n");
   command_line::AddShowFileOptions(parser, options.show);
@@ -152,7 +164,7 @@ int main(int argc, char** argv) {
        }});
   parser.Add({"page", 0, "PAGE.html",
               "with -o NAME.html: the built one-file page to put the show into (default: "
-              "glowbug.html beside the .COM's parts)",
+              "glowbug.html in share/glowbug)",
               [&options](std::string_view v) {
                 if (v.empty()) return std::string("--page needs a file name");
                 options.page = v;
