@@ -140,17 +140,16 @@ void TerminalHost::Start() {
   tty_.EnterRaw();
   SetEmergencyRestore(tty_.fd(), tty_.foundModes(), "\x1b[0m\x1b[?25h", 10);
   // The picture questions go before the device attributes, which close the round.
-  const bool askPictures =
-      graphicsAsked_ != GraphicsMode::Text && graphicsAsked_ != GraphicsMode::Console &&
-      !(graphicsAsked_ == GraphicsMode::Auto && !graphicsFacts_.multiplexer.empty());
-  const std::string_view last = "\x1b[c";
+  askPictures_ = graphicsAsked_ != GraphicsMode::Text && graphicsAsked_ != GraphicsMode::Console &&
+                 !(graphicsAsked_ == GraphicsMode::Auto && !graphicsFacts_.multiplexer.empty());
   std::string questions(StartupQuestions);
-  if (askPictures && questions.ends_with(last))
-    questions.insert(questions.size() - last.size(), GraphicsQueries);
+  if (askPictures_ && questions.ends_with(DeviceAttributesQuestion))
+    questions.insert(questions.size() - DeviceAttributesQuestion.size(), GraphicsQueries);
   tty_.Write(questions);
+  // Both rounds share the one wait: the first frame is never later for the second.
   const uint64_t until = SteadyUs() + AnswerTimeoutUs;
   uint8_t buffer[256];
-  while (!AnswersComplete(decoder_.replies())) {
+  while (!AnswersComplete(decoder_.replies(), rounds_) || AskNextRound()) {
     const uint64_t now = SteadyUs();
     if (now >= until) break;
     // Before every read, as input that never pauses (a paste) would keep them waiting; the
@@ -169,8 +168,18 @@ void TerminalHost::Start() {
     if (earlyKeys_.size() > MostEarlyKeys) earlyKeys_.resize(MostEarlyKeys);
   }
   // The show starts now whatever came; answers still on their way are taken when they come.
-  answersDue_ = !AnswersComplete(decoder_.replies());
+  answersDue_ = !AnswersComplete(decoder_.replies(), rounds_);
   TakeStartAnswers();
+  outputAtStart_ = graphicsChoice_.output;
+}
+
+bool TerminalHost::AskNextRound() {
+  if (rounds_ > 1 || !askPictures_) return false;
+  TakeAnswers(decoder_.replies(), graphicsFacts_);
+  if (!SixelLeftOpen(graphicsAsked_, graphicsFacts_)) return false;
+  rounds_ = 2;
+  tty_.Write(SixelAreaQuestions);
+  return true;
 }
 
 void TerminalHost::TakeStartAnswers() {
@@ -190,17 +199,17 @@ void TerminalHost::TakeStartAnswers() {
 }
 
 void TerminalHost::TakeLateAnswers() {
-  if (!answersDue_ || !AnswersComplete(decoder_.replies())) return;
-  answersDue_ = false;
-  const GraphicsMode before = graphicsChoice_.output;
+  if (!answersDue_ || !AnswersComplete(decoder_.replies(), rounds_)) return;
+  // A late first round may leave the sixel area to ask; what it tells counts meanwhile.
+  answersDue_ = AskNextRound();
   TakeStartAnswers();
   const std::string after(GraphicsModeName(graphicsChoice_.output));
   lateNote_ = "the answers came after the start-up wait; ";
-  if (graphicsChoice_.output == before)
+  if (graphicsChoice_.output == outputAtStart_)
     lateNote_ += after + " all along\n";
   else
     lateNote_ +=
-        std::string(GraphicsModeName(before)) + " until then, " + after + " from then on\n";
+        std::string(GraphicsModeName(outputAtStart_)) + " until then, " + after + " from then on\n";
 }
 
 void TerminalHost::HandOverEarlyKeys(pc::Machine& machine) {

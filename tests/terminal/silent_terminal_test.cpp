@@ -72,11 +72,19 @@ TEST(SilentTerminal, AnAnswerAcrossTheStartUpWaitIsNoKey) {
   struct Case {
     const char* name;
     std::string first, rest;  // at once, and 0.7 s after the start
+    const char* graphics;
   };
+  // The first round's answer whole, then a part of the second round's (the sixel area, asked
+  // of a terminal with sixel), in its question's place.
+  const std::string sixelRound = "\x1b[?63;4c";
   const Case cases[] = {
-      {"device attributes", "\x1b[?6", "2;4c"},
-      {"a kitty graphics answer", "\x1b_Gi=31;EINVAL:not a", "ny image\x1b\\\x1b[?62;c"},
-      {"a cell size", "\x1b[6;1", "7;8t\x1b[?62;c"},
+      {"device attributes", "\x1b[?6", "2;4c", "--graphics=text"},
+      {"a kitty graphics answer", "\x1b_Gi=31;EINVAL:not a", "ny image\x1b\\\x1b[?62;c",
+       "--graphics=text"},
+      {"a cell size", "\x1b[6;1", "7;8t\x1b[?62;c", "--graphics=text"},
+      {"the sixel area", sixelRound + "\x1b[?2;0;10", "00;656S\x1b[?63;4c", "--graphics=auto"},
+      {"the second round's device attributes", sixelRound + "\x1b[?2;0;1000;656S\x1b[?6", "3;4c",
+       "--graphics=auto"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,7 +99,7 @@ TEST(SilentTerminal, AnAnswerAcrossTheStartUpWaitIsNoKey) {
       setenv("TERM", "xterm-256color", 1);
       unsetenv("TMUX");
       unsetenv("STY");
-      execl(GLOWBUG_PATH, GLOWBUG_PATH, "--graphics=text", static_cast<char*>(nullptr));
+      execl(GLOWBUG_PATH, GLOWBUG_PATH, c.graphics, static_cast<char*>(nullptr));
       _exit(127);
     }
     bool firstSent = false, restSent = false;
