@@ -1,6 +1,7 @@
 #include "hosts/terminal/terminal_host.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 #include "hosts/terminal/output/console/console_screen.h"
@@ -17,6 +18,13 @@ namespace {
 // The kitty protocol's flags asked for: disambiguate (1), report event types, releases
 // among them (2), report every key as an escape code, the modifier keys too (8).
 constexpr int KittyFlags = 1 | 2 | 8;
+
+// Ctrl-C as the terminal tells it, a byte 03h or a kitty key report: C with Ctrl, no Alt.
+bool IsCtrlC(const Keystroke& k) {
+  constexpr uint16_t CKey = 0x2E;
+  return k.code == CKey && k.kind != Keystroke::Up && (k.modifiers & CtrlKey) != 0 &&
+         (k.modifiers & AltKey) == 0;
+}
 
 uint64_t SteadyUs() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -247,7 +255,6 @@ void TerminalHost::HoldWhileTooSmall(pc::Machine& machine) {
   if (!TooSmall()) return;
   // A show cut off would hide the banner, and nobody would know a key is awaited: the
   // show waits instead, as in a stop, and the machine's timeline moves on after it.
-  PendingSignals held;
   int noticeColumns = 0, noticeRows = 0;
   uint8_t buffer[1024];
   while (TooSmall()) {
@@ -267,17 +274,22 @@ void TerminalHost::HoldWhileTooSmall(pc::Machine& machine) {
       decoder_.Feed(buffer, n, keys_);
       TakeLateAnswers();
       if (decoder_.Holding()) escapeDeadline_ = machine.Now() + AnswerTimeoutUs;
+      // A person at a terminal too small for the show who presses Ctrl-C means to leave, and
+      // the program, held, cannot take the key: the run ends as a SIGINT ends a process.
+      for (const Keystroke& k : keys_)
+        if (IsCtrlC(k)) throw ExitRequest{SIGINT};
     }
     const PendingSignals s = TakeSignals();
     if (s.terminate != 0) throw ExitRequest{s.terminate};
-    held.interrupts += s.interrupts;
+    // A SIGINT from outside, too: no Ctrl-Break could reach the program before the terminal
+    // grows, which may be never.
+    if (s.interrupts > 0) throw ExitRequest{SIGINT};
     if (s.stop) Suspend();
     if (s.resized || s.resumed || s.stop) {
       RefreshSize();
       ChooseOutput();
     }
   }
-  deferred_.interrupts += held.interrupts;
   // The notice is on the screen: everything is drawn again.
   output_->Invalidate();
   Deliver(machine, machine.Now());

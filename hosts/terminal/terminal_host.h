@@ -81,7 +81,8 @@ class TerminalHost final : public pc::Host {
   // Cells in a terminal smaller than 80x25 (a picture the terminal scales fits any).
   bool TooSmall() const;
   // While the terminal is too small: a one-line notice with the size needed and the size it
-  // has, and no frames; signals are served, keys kept for the show.
+  // has, and no frames; signals are served, keys kept for the show, but Ctrl-C and SIGINT
+  // end the run as SIGINT does.
   void HoldWhileTooSmall(pc::Machine& machine);
   bool TakeInput(pc::Machine& machine);
   void Deliver(pc::Machine& machine, uint64_t nowUs);

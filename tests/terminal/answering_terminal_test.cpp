@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -139,6 +140,15 @@ class AnsweringTerminal {
     ioctl(master_, TIOCSWINSZ, &ws);
   }
   void Signal(int signal) { kill(child_, signal); }
+  void Type(const std::string& keys) {
+    [[maybe_unused]] const ssize_t n = write(master_, keys.data(), keys.size());
+  }
+  // Whether the pty's modes are a shell's again: lines and echo, as forkpty made them.
+  bool Cooked() const {
+    termios modes{};
+    return tcgetattr(master_, &modes) == 0 && (modes.c_lflag & ICANON) != 0 &&
+           (modes.c_lflag & ECHO) != 0;
+  }
 
   // The wait status at the end, with the output read meanwhile (a full pty would block it).
   int Wait(std::chrono::milliseconds limit) {
@@ -425,5 +435,53 @@ INSTANTIATE_TEST_SUITE_P(
                     // Sixel cannot scale: 40 columns of 8 pixels hold no 720-dot picture.
                     SmallCase{"sixel_narrow", 40, 30, Sixel}),
     testing_support::CaseName<SmallCase>);
+
+// While the notice holds the show, Ctrl-C (the byte, or a kitty key report) and a SIGINT end
+// the run as SIGINT ends a process, the terminal put back; every other key waits for the show.
+struct HoldCase {
+  const char* name;
+  Rounds answers;
+  const char* typed;
+  int signal;  // sent, or 0
+  bool ends;
+};
+
+void PrintTo(const HoldCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class HeldShow : public testing::TestWithParam<HoldCase> {};
+
+TEST_P(HeldShow, EndsOnCtrlCOnly) {
+  const HoldCase& c = GetParam();
+  AnsweringTerminal t(80, 20, c.answers, 0ms);
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.ReadUntilText("this terminal has 80x20", 10s)) << t.out();
+  const size_t held = t.out().size();
+  t.Type(c.typed);
+  if (c.signal != 0) t.Signal(c.signal);
+  if (c.ends) {
+    const int status = t.Wait(5s);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    EXPECT_NE(t.out().find("\x1b[?25h", held), std::string::npos) << "the cursor stayed hidden";
+    EXPECT_TRUE(t.Cooked()) << "the terminal stayed raw";
+    return;
+  }
+  t.ReadUntil([] { return false; }, 1000ms);
+  EXPECT_EQ(t.out().size(), held) << testing::PrintToString(t.out().substr(held, 200));
+  t.Signal(SIGTERM);
+  const int status = t.Wait(10s);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "a key ended the hold";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeldShow,
+    testing::Values(
+        HoldCase{"ctrl_c", {"\x1b[?62;c"}, "\x03", 0, true},
+        HoldCase{"ctrl_c_after_other_keys", {"\x1b[?62;c"}, "ab\x03", 0, true},
+        HoldCase{"ctrl_c_as_a_kitty_key_report", {"\x1b[?0u\x1b[?62;c"}, "\x1b[99;5u", 0, true},
+        HoldCase{"sigint", {"\x1b[?62;c"}, "", SIGINT, true},
+        HoldCase{"other_keys", {"\x1b[?62;c"}, "c\x1c\x1b[99;7u\x1a", 0, false}),
+    testing_support::CaseName<HoldCase>);
 
 }  // namespace
