@@ -45,8 +45,9 @@ command_line::OptionParser OptionParser(Options& options) {
       "with the file's name, frames, length and size to standard output at the end (to\n"
       "standard error when the recording itself goes to standard output).\n"
       "The file is written under a temporary name in its folder and renamed when complete; a\n"
-      "failure or a signal (SIGINT, SIGTERM, SIGHUP) removes it, the signal then ending the\n"
-      "recording with its own status. A symbolic link's file is replaced, keeping its mode; a\n"
+      "failure or any signal whose default ends a process (SIGINT, SIGTERM, SIGHUP, SIGPIPE,\n"
+      "SIGUSR1, SIGALRM, the faults, the real-time ones...) removes it, the signal then ending\n"
+      "the recording with its own status. A symbolic link's file is replaced, keeping its mode; a\n"
       "read-only file is refused.\n"
       "Exit codes: 0 written; 1 the file cannot be written (or the run failed); 2 bad "
       "arguments.\n");

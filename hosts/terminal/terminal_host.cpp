@@ -1,6 +1,7 @@
 #include "hosts/terminal/terminal_host.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 #include "hosts/terminal/output/console/console_screen.h"
@@ -17,6 +18,13 @@ namespace {
 // The kitty protocol's flags asked for: disambiguate (1), report event types, releases
 // among them (2), report every key as an escape code, the modifier keys too (8).
 constexpr int KittyFlags = 1 | 2 | 8;
+
+// Ctrl-C as the terminal tells it, a byte 03h or a kitty key report: C with Ctrl, no Alt.
+bool IsCtrlC(const Keystroke& k) {
+  constexpr uint16_t CKey = 0x2E;
+  return k.code == CKey && k.kind != Keystroke::Up && (k.modifiers & CtrlKey) != 0 &&
+         (k.modifiers & AltKey) == 0;
+}
 
 uint64_t SteadyUs() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
@@ -140,17 +148,16 @@ void TerminalHost::Start() {
   tty_.EnterRaw();
   SetEmergencyRestore(tty_.fd(), tty_.foundModes(), "\x1b[0m\x1b[?25h", 10);
   // The picture questions go before the device attributes, which close the round.
-  const bool askPictures =
-      graphicsAsked_ != GraphicsMode::Text && graphicsAsked_ != GraphicsMode::Console &&
-      !(graphicsAsked_ == GraphicsMode::Auto && !graphicsFacts_.multiplexer.empty());
-  const std::string_view last = "\x1b[c";
+  askPictures_ = graphicsAsked_ != GraphicsMode::Text && graphicsAsked_ != GraphicsMode::Console &&
+                 !(graphicsAsked_ == GraphicsMode::Auto && !graphicsFacts_.multiplexer.empty());
   std::string questions(StartupQuestions);
-  if (askPictures && questions.ends_with(last))
-    questions.insert(questions.size() - last.size(), GraphicsQueries);
+  if (askPictures_ && questions.ends_with(DeviceAttributesQuestion))
+    questions.insert(questions.size() - DeviceAttributesQuestion.size(), GraphicsQueries);
   tty_.Write(questions);
+  // Both rounds share the one wait: the first frame is never later for the second.
   const uint64_t until = SteadyUs() + AnswerTimeoutUs;
   uint8_t buffer[256];
-  while (!AnswersComplete(decoder_.replies())) {
+  while (!AnswersComplete(decoder_.replies(), rounds_) || AskNextRound()) {
     const uint64_t now = SteadyUs();
     if (now >= until) break;
     // Before every read, as input that never pauses (a paste) would keep them waiting; the
@@ -169,8 +176,18 @@ void TerminalHost::Start() {
     if (earlyKeys_.size() > MostEarlyKeys) earlyKeys_.resize(MostEarlyKeys);
   }
   // The show starts now whatever came; answers still on their way are taken when they come.
-  answersDue_ = !AnswersComplete(decoder_.replies());
+  answersDue_ = !AnswersComplete(decoder_.replies(), rounds_);
   TakeStartAnswers();
+  outputAtStart_ = graphicsChoice_.output;
+}
+
+bool TerminalHost::AskNextRound() {
+  if (rounds_ > 1 || !askPictures_) return false;
+  TakeAnswers(decoder_.replies(), graphicsFacts_);
+  if (!SixelLeftOpen(graphicsAsked_, graphicsFacts_)) return false;
+  rounds_ = 2;
+  tty_.Write(SixelAreaQuestions);
+  return true;
 }
 
 void TerminalHost::TakeStartAnswers() {
@@ -190,17 +207,17 @@ void TerminalHost::TakeStartAnswers() {
 }
 
 void TerminalHost::TakeLateAnswers() {
-  if (!answersDue_ || !AnswersComplete(decoder_.replies())) return;
-  answersDue_ = false;
-  const GraphicsMode before = graphicsChoice_.output;
+  if (!answersDue_ || !AnswersComplete(decoder_.replies(), rounds_)) return;
+  // A late first round may leave the sixel area to ask; what it tells counts meanwhile.
+  answersDue_ = AskNextRound();
   TakeStartAnswers();
   const std::string after(GraphicsModeName(graphicsChoice_.output));
   lateNote_ = "the answers came after the start-up wait; ";
-  if (graphicsChoice_.output == before)
+  if (graphicsChoice_.output == outputAtStart_)
     lateNote_ += after + " all along\n";
   else
     lateNote_ +=
-        std::string(GraphicsModeName(before)) + " until then, " + after + " from then on\n";
+        std::string(GraphicsModeName(outputAtStart_)) + " until then, " + after + " from then on\n";
 }
 
 void TerminalHost::HandOverEarlyKeys(pc::Machine& machine) {
@@ -238,7 +255,6 @@ void TerminalHost::HoldWhileTooSmall(pc::Machine& machine) {
   if (!TooSmall()) return;
   // A show cut off would hide the banner, and nobody would know a key is awaited: the
   // show waits instead, as in a stop, and the machine's timeline moves on after it.
-  PendingSignals held;
   int noticeColumns = 0, noticeRows = 0;
   uint8_t buffer[1024];
   while (TooSmall()) {
@@ -258,17 +274,22 @@ void TerminalHost::HoldWhileTooSmall(pc::Machine& machine) {
       decoder_.Feed(buffer, n, keys_);
       TakeLateAnswers();
       if (decoder_.Holding()) escapeDeadline_ = machine.Now() + AnswerTimeoutUs;
+      // A person at a terminal too small for the show who presses Ctrl-C means to leave, and
+      // the program, held, cannot take the key: the run ends as a SIGINT ends a process.
+      for (const Keystroke& k : keys_)
+        if (IsCtrlC(k)) throw ExitRequest{SIGINT};
     }
     const PendingSignals s = TakeSignals();
     if (s.terminate != 0) throw ExitRequest{s.terminate};
-    held.interrupts += s.interrupts;
+    // A SIGINT from outside, too: no Ctrl-Break could reach the program before the terminal
+    // grows, which may be never.
+    if (s.interrupts > 0) throw ExitRequest{SIGINT};
     if (s.stop) Suspend();
     if (s.resized || s.resumed || s.stop) {
       RefreshSize();
       ChooseOutput();
     }
   }
-  deferred_.interrupts += held.interrupts;
   // The notice is on the screen: everything is drawn again.
   output_->Invalidate();
   Deliver(machine, machine.Now());

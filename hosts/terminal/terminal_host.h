@@ -39,7 +39,8 @@ class TerminalHost final : public pc::Host {
                LinuxConsole* console = nullptr, bool linuxColours = false);
 
   // Raw mode, and the questions to the terminal (synchronized output, the kitty keyboard
-  // protocol, pictures), answered before the show starts; keys typed meanwhile are kept.
+  // protocol, pictures; the sixel area only where the answers leave sixel open), answered
+  // before the show starts; keys typed meanwhile are kept.
   // Then the output is chosen: a picture where the terminal draws one, else text; answers
   // still on their way after the wait choose again when they come.
   void Start();
@@ -73,11 +74,15 @@ class TerminalHost final : public pc::Host {
   // Answers that complete after the start-up wait: the output is chosen again from them,
   // and the next frame is drawn in it.
   void TakeLateAnswers();
+  // The second round of questions, when the first round's answers leave sixel open; false
+  // when there is none to ask.
+  bool AskNextRound();
   void HandleSignals(pc::Machine& machine);
   // Cells in a terminal smaller than 80x25 (a picture the terminal scales fits any).
   bool TooSmall() const;
   // While the terminal is too small: a one-line notice with the size needed and the size it
-  // has, and no frames; signals are served, keys kept for the show.
+  // has, and no frames; signals are served, keys kept for the show, but Ctrl-C and SIGINT
+  // end the run as SIGINT does.
   void HoldWhileTooSmall(pc::Machine& machine);
   bool TakeInput(pc::Machine& machine);
   void Deliver(pc::Machine& machine, uint64_t nowUs);
@@ -111,8 +116,12 @@ class TerminalHost final : public pc::Host {
   LinuxConsole* console_;
   FrameProbe* probe_ = nullptr;
   bool kitty_ = false;
+  // The picture questions are asked at all; the rounds of questions asked so far.
+  bool askPictures_ = false;
+  int rounds_ = 1;
   // The start-up wait ended before the answers did.
   bool answersDue_ = false;
+  GraphicsMode outputAtStart_ = GraphicsMode::Text;
   // For --verbose: what the late answers changed.
   std::string lateNote_;
   bool finished_ = false;

@@ -18,9 +18,12 @@ command_line::OptionParser OptionParser(Options& options) {
       "NO_COLOR gets the terminal's own colours with bold, dim and reverse; COLORTERM and\n"
       "TERM's terminfo entry tell the colours the terminal has.\n"
       "Exit codes: the program's (0 at its end, 255 after Ctrl-C); 1 without a terminal, on\n"
-      "one that cannot place its cursor, or when the terminal goes away; 2 a bad option; 70 a\n"
+      "one that cannot place its cursor, when the terminal goes away, or when a Linux console\n"
+      "refuses its own font back (standard error says what it kept); 2 a bad option; 70 a\n"
       "fault of the software PC. A signal that ends processes ends it once the terminal is\n"
-      "restored (the shell reports 128+N for signal N).\n");
+      "restored (the shell reports 128+N for signal N); SIGINT reaches the program as\n"
+      "Ctrl-Break, but while the show waits for an 80x25 terminal, SIGINT or Ctrl-C ends it\n"
+      "as SIGINT (130).\n");
   parser.Add({"graphics", 0, "MODE",
               "auto (the default): the VGA's own picture, dot for dot, through the kitty "
               "graphics protocol or sixel where the terminal answers that it draws them and the "

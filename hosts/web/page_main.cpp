@@ -110,24 +110,10 @@ EMSCRIPTEN_KEEPALIVE const int* glowbug_fit(int width, int height) {
 
 }  // extern "C"
 
-namespace {
-
-// The moments glowbug-render takes, so that every moment of the page has its reference.
-bool WithinToolBounds(const web::PageOptions& options, std::string& error) {
-  constexpr int64_t MostMs = 600000;
-  bool within = options.screenMs <= MostMs;
-  for (const web::PageOptions::Key& key : options.keys)
-    within = within && key.atMs <= static_cast<uint64_t>(MostMs);
-  if (!within) error = "screen and key want milliseconds from 0 to " + std::to_string(MostMs);
-  return within;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   web::PageOptions options;
   std::string error;
-  if (!web::ParsePageOptions(argc, argv, options, error) || !WithinToolBounds(options, error)) {
+  if (!web::ParsePageOptions(argc, argv, options, error)) {
     page_ended(64, 0, error.c_str());
     return 64;
   }

@@ -332,6 +332,7 @@ int main(int argc, char** argv) {
   if (!show::LoadShow("glowbug-window", options.show, show)) return 1;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   std::string reason;
+  window::PrepareWindowWatch();
   if (!window::StartVideo(reason)) {
     std::fprintf(stderr, "glowbug-window: cannot open a window: %s\n", reason.c_str());
     SDL_Quit();

@@ -25,11 +25,16 @@ int OnXError(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
+void PrepareWindowWatch() {
+  // SDL's own handler, installed over this one, passes every error on to it; this one passes
+  // all but the watched window's on to Xlib's.
+  XErrorHandler found = XSetErrorHandler(OnXError);
+  if (found != OnXError) Previous = found;
+}
+
 void WatchWindow(unsigned long id) {
   if (id == 0) return;
   Watched = id;
-  // SDL's own handler goes on seeing every other error.
-  Previous = XSetErrorHandler(OnXError);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
@@ -49,6 +54,7 @@ bool WindowGone() {
 
 #else
 
+void PrepareWindowWatch() {}
 void WatchWindow(unsigned long) {}
 bool IsWindowDestroyed(const SDL_Event&) {
   return false;

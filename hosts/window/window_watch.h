@@ -9,8 +9,13 @@
 
 namespace window {
 
-// Starts watching the X window `id` (WindowDisplay::NativeWindowId; 0 for none): an X error
-// handler, and window-system events through SDL.
+// The X error handler, installed before SDL opens its connections to the X server: SDL keeps
+// the handler it finds to put back when it closes them, and the errors that come in as it
+// closes (a wake-up SDL sent to the window from another thread just as the window went) then
+// reach this one, not Xlib's default, which would end the process with exit code 1.
+void PrepareWindowWatch();
+// Starts watching the X window `id` (WindowDisplay::NativeWindowId; 0 for none): its errors,
+// and window-system events through SDL.
 void WatchWindow(unsigned long id);
 // Whether the event says the watched window was destroyed.
 bool IsWindowDestroyed(const SDL_Event& event);

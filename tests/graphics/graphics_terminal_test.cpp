@@ -132,7 +132,9 @@ class TerminalRun {
       unsetenv("STY");
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
-      dup2(null, 2);
+      // What the terminal logs: kitty says so there when a question is one it cannot parse.
+      const int log = open((folder_ + "/terminal-log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(log >= 0 ? log : null, 2);
       execvp(argv[0], argv.data());
       _exit(127);
     }
@@ -159,6 +161,7 @@ class TerminalRun {
   uint32_t window() const { return window_; }
   pid_t glowbug() const { return shell_; }
   std::string Report() const { return window_test::ReadText(folder_ + "/report"); }
+  std::string TerminalLog() const { return window_test::ReadText(folder_ + "/terminal-log"); }
   // glowbug's exit code once it has ended.
   std::optional<int> WaitEnd(std::chrono::milliseconds timeout) {
     for (auto t = 0ms; t < timeout; t += 100ms) {
@@ -333,6 +336,8 @@ TEST_P(GraphicsTerminal, PictureIsTheRasterizersAndLeavesNothingAtTheEnd) {
   const std::optional<Placement> p = ParseReport(run.Report());
   ASSERT_TRUE(p.has_value()) << run.Report();
   ASSERT_EQ(p->output, t.output) << run.Report();
+  // No question it was asked is one it does not know (kitty and XTSMGRAPHICS).
+  EXPECT_EQ(run.TerminalLog().find("PARSE ERROR"), std::string::npos) << run.TerminalLog();
   EXPECT_TRUE(MatchesModel(shot, *p, t, false, why)) << "logo: " << why << "\n" << run.Report();
   EXPECT_TRUE(MatchesModel(band, *p, t, false, why)) << "band: " << why;
   EXPECT_TRUE(MatchesModel(wipe, *p, t, true, why)) << "wipe: " << why;

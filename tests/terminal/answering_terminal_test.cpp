@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -15,9 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/support/case_name.h"
 #include "tests/support/pty_child.h"
@@ -29,18 +33,40 @@ using namespace std::chrono_literals;
 
 // kitty's answers: the graphics query's OK, the cell's size, the device attributes.
 constexpr const char* KittyAnswers = "\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?62;c";
-// A VT340-like terminal: sixel among the device attributes.
+// A VT340-like terminal: sixel among the device attributes; asked for it, its sixel area.
 constexpr const char* SixelAnswers = "\x1b[6;16;8t\x1b[?63;4c";
+constexpr const char* SixelAreaAnswer = "\x1b[?2;0;1000;656S\x1b[?63;4c";
 
-// A run of glowbug in a pty of `columns` x `rows` cells of 8x16 pixels, its standard error in
-// a file; the answers go out `answerDelay` after the questions' last one.
+// A terminal's answers, one for each round of questions it is asked (each closed by the
+// device attributes, `CSI c`); a round it has no answer for goes unanswered.
+using Rounds = std::vector<std::string>;
+const Rounds Kitty = {KittyAnswers};
+const Rounds Sixel = {SixelAnswers, SixelAreaAnswer};
+
+// Whether glowbug asked XTSMGRAPHICS (CSI ? item ; action ; value S), which kitty logs as a
+// parse error.
+bool AskedSixelArea(const std::string& out) {
+  for (size_t at = out.find("\x1b[?"); at != std::string::npos; at = out.find("\x1b[?", at + 1)) {
+    size_t end = at + 3;
+    while (end < out.size() &&
+           (std::isdigit(static_cast<unsigned char>(out[end])) || out[end] == ';'))
+      ++end;
+    if (end < out.size() && out[end] == 'S') return true;
+  }
+  return false;
+}
+
+// A run of glowbug in a pty of `columns` x `rows` cells of 8x16 pixels (told in the pty's
+// pixel fields unless `pixelsInSize` is false), its standard error in a file; each round's
+// answer goes out `delay` after that round's last question.
 class AnsweringTerminal {
  public:
-  AnsweringTerminal(int columns, int rows, const char* answers, std::chrono::milliseconds delay)
-      : answers_(answers),
+  AnsweringTerminal(int columns, int rows, Rounds rounds, std::chrono::milliseconds delay,
+                    bool pixelsInSize = true)
+      : rounds_(std::move(rounds)),
         delay_(delay),
         errPath_(ErrorsPath()),
-        pty_(Start(columns, rows, errPath_)),
+        pty_(Start(Size(columns, rows, pixelsInSize), errPath_)),
         master_(pty_.master()) {
     start_ = Clock::now();
   }
@@ -53,18 +79,21 @@ class AnsweringTerminal {
     return std::chrono::duration<double>(Clock::now() - start_).count();
   }
 
-  // Reads, and answers when the questions are out, until `done` or `limit`.
+  // Reads, and answers each round when its questions are out, until `done` or `limit`.
   bool ReadUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const Clock::time_point end = Clock::now() + limit;
     while (Clock::now() < end) {
       if (done()) return true;
-      if (!asked_ && out_.find("\x1b[c") != std::string::npos) {
-        asked_ = true;
-        answerAt_ = Clock::now() + delay_;
+      for (size_t at = out_.find("\x1b[c", scanned_); at != std::string::npos;
+           at = out_.find("\x1b[c", scanned_)) {
+        scanned_ = at + 3;
+        if (asked_ < rounds_.size()) due_.push_back({Clock::now() + delay_, rounds_[asked_]});
+        ++asked_;
       }
-      if (asked_ && !answered_ && Clock::now() >= answerAt_) {
-        answered_ = true;
-        [[maybe_unused]] const ssize_t n = write(master_, answers_.data(), answers_.size());
+      while (!due_.empty() && Clock::now() >= due_.front().first) {
+        const std::string& answer = due_.front().second;
+        [[maybe_unused]] const ssize_t n = write(master_, answer.data(), answer.size());
+        due_.erase(due_.begin());
       }
       pollfd p{master_, POLLIN, 0};
       if (poll(&p, 1, 10) <= 0) continue;
@@ -82,8 +111,17 @@ class AnsweringTerminal {
     return ReadUntil([&] { return out_.find(text, from) != std::string::npos; }, limit);
   }
 
-  void Resize(int columns, int rows) { pty_.Resize(Size(columns, rows)); }
+  void Resize(int columns, int rows) { pty_.Resize(Size(columns, rows, true)); }
   void Signal(int signal) { kill(pty_.pid(), signal); }
+  void Type(const std::string& keys) {
+    [[maybe_unused]] const ssize_t n = write(master_, keys.data(), keys.size());
+  }
+  // Whether the pty's modes are a shell's again: lines and echo, as the pty began.
+  bool Cooked() const {
+    termios modes{};
+    return tcgetattr(master_, &modes) == 0 && (modes.c_lflag & ICANON) != 0 &&
+           (modes.c_lflag & ECHO) != 0;
+  }
 
   // The wait status at the end, with the output read meanwhile (a full pty would block it).
   int Wait(std::chrono::milliseconds limit) {
@@ -109,31 +147,34 @@ class AnsweringTerminal {
   }
 
  private:
-  static testing_support::PtySize Size(int columns, int rows) {
-    return {columns, rows, columns * 8, rows * 16};
+  static testing_support::PtySize Size(int columns, int rows, bool pixels) {
+    return {columns, rows, pixels ? columns * 8 : 0, pixels ? rows * 16 : 0};
   }
   static std::string ErrorsPath() {
     const auto stamp =
         std::to_string(getpid()) + "-" + std::to_string(Clock::now().time_since_epoch().count());
     return (std::filesystem::temp_directory_path() / ("glowbug-answers-" + stamp)).string();
   }
-  static testing_support::PtyStart Start(int columns, int rows, const std::string& errPath) {
+  static testing_support::PtyStart Start(const testing_support::PtySize& size,
+                                         const std::string& errPath) {
     testing_support::PtyStart start =
-        testing_support::InTerminal({GLOWBUG_PATH, "--verbose"}, Size(columns, rows));
+        testing_support::InTerminal({GLOWBUG_PATH, "--verbose"}, size);
     start.stderrPath = errPath;
     // A crash on purpose is no core file.
     start.noCoreFile = true;
     return start;
   }
 
-  std::string answers_;
+  Rounds rounds_;
   std::chrono::milliseconds delay_;
+  // The rounds asked so far, how far the output was searched for them, the answers due.
+  size_t asked_ = 0, scanned_ = 0;
+  std::vector<std::pair<Clock::time_point, std::string>> due_;
   std::string errPath_;
   testing_support::PtyChild pty_;
   const int master_;
   bool closed_ = false;
-  bool asked_ = false, answered_ = false;
-  Clock::time_point start_, answerAt_;
+  Clock::time_point start_;
   std::string out_;
 };
 
@@ -148,6 +189,59 @@ std::string CursorMoveBefore(const std::string& s, size_t at) {
   return s.substr(csi, at - csi);
 }
 
+// The questions in two rounds: the sixel area (XTSMGRAPHICS) only of a terminal whose first
+// answers leave sixel open, and the picture each terminal's answers choose.
+struct QuestionCase {
+  const char* name;
+  Rounds answers;
+  bool pixelsInSize;
+  bool asksSixelArea;
+  const char* picture;  // none: text
+};
+
+void PrintTo(const QuestionCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StartUpQuestions : public testing::TestWithParam<QuestionCase> {};
+
+TEST_P(StartUpQuestions, AskTheSixelAreaOnlyWhereSixelIsOpen) {
+  const QuestionCase& c = GetParam();
+  AnsweringTerminal t(125, 41, c.answers, 0ms, c.pixelsInSize);
+  ASSERT_TRUE(t.started());
+  const std::string textFrame = "\x1b[0m\x1b[2J";
+  if (c.picture != nullptr) {
+    EXPECT_TRUE(t.ReadUntilText(c.picture, 10s)) << t.Errors();
+  } else {
+    ASSERT_TRUE(t.ReadUntilText(textFrame, 10s));
+    t.ReadUntil([] { return false; }, 500ms);
+  }
+  t.Signal(SIGTERM);
+  t.Wait(10s);
+  EXPECT_EQ(AskedSixelArea(t.out()), c.asksSixelArea);
+  for (const char* picture : {KittyStart, SixelStart}) {
+    if (c.picture == nullptr || std::string(picture) != c.picture) {
+      EXPECT_EQ(t.out().find(picture), std::string::npos) << "a picture not chosen went out";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartUpQuestions,
+    testing::Values(
+        QuestionCase{"kitty", Kitty, true, false, KittyStart},
+        QuestionCase{"sixel", Sixel, true, true, SixelStart},
+        // Nothing but the sixel area tells the size in pixels.
+        QuestionCase{
+            "sixel_sized_by_its_area", {"\x1b[?63;4c", SixelAreaAnswer}, false, true, SixelStart},
+        QuestionCase{"no_pictures", {"\x1b[?62;22c"}, true, false, nullptr},
+        QuestionCase{"kitty_graphics_and_sixel",
+                     {"\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?62;4c"},
+                     true,
+                     false,
+                     KittyStart}),
+    testing_support::CaseName<QuestionCase>);
+
 // A fault in picture mode: the emergency path takes the picture away as well as the modes.
 struct CrashCase {
   const char* name;
@@ -159,7 +253,7 @@ class CrashInPictureMode : public testing::TestWithParam<CrashCase> {};
 
 TEST_P(CrashInPictureMode, TakesThePictureAway) {
   const CrashCase& c = GetParam();
-  AnsweringTerminal t(125, 41, c.kitty ? KittyAnswers : SixelAnswers, 0ms);
+  AnsweringTerminal t(125, 41, c.kitty ? Kitty : Sixel, 0ms);
   ASSERT_TRUE(t.started());
   const char* start = c.kitty ? KittyStart : SixelStart;
   ASSERT_TRUE(t.ReadUntilText(start, 10s)) << "no picture went out";
@@ -199,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
 // After every sixel image the cursor goes back inside the picture, to its top-left cell: a
 // terminal that shrinks then keeps the rows above the cursor out of its scrollback.
 TEST(SixelCursor, RestsInsideThePicture) {
-  AnsweringTerminal t(125, 41, SixelAnswers, 0ms);
+  AnsweringTerminal t(125, 41, Sixel, 0ms);
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.ReadUntilText(SixelStart, 10s));
   // The logo, then a few of the band's strips.
@@ -224,9 +318,13 @@ TEST(SixelCursor, RestsInsideThePicture) {
 // Answers that come after the start-up wait: text first, within the wait, then the picture.
 struct LateCase {
   const char* name;
-  const char* answers;
+  Rounds answers;
   const char* picture;
 };
+
+void PrintTo(const LateCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class LateAnswers : public testing::TestWithParam<LateCase> {};
 
@@ -245,17 +343,19 @@ TEST_P(LateAnswers, TextFirstThenThePicture) {
   const int status = t.Wait(10s);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_NE(t.Errors().find("came after the start-up wait"), std::string::npos) << t.Errors();
+  // The first round, late, leaves sixel open or not: the second follows it or never goes.
+  EXPECT_EQ(AskedSixelArea(t.out()), c.answers.size() > 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LateAnswers,
-                         testing::Values(LateCase{"kitty", KittyAnswers, KittyStart},
-                                         LateCase{"sixel", SixelAnswers, SixelStart}),
+                         testing::Values(LateCase{"kitty", Kitty, KittyStart},
+                                         LateCase{"sixel", Sixel, SixelStart}),
                          testing_support::CaseName<LateCase>);
 
 // Fewer cells than 80x25: kitty's picture is scaled into them; where cells are drawn, one
 // line says what is needed and the show waits until the terminal has it.
 TEST(SmallTerminal, KittyScalesThePictureIntoIt) {
-  AnsweringTerminal t(60, 20, KittyAnswers, 0ms);
+  AnsweringTerminal t(60, 20, Kitty, 0ms);
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.ReadUntilText(KittyStart, 10s));
   ASSERT_TRUE(t.ReadUntilText("\x1b\\", 5s, t.out().find(KittyStart)));
@@ -274,8 +374,12 @@ TEST(SmallTerminal, KittyScalesThePictureIntoIt) {
 struct SmallCase {
   const char* name;
   int columns, rows;
-  const char* answers;
+  Rounds answers;
 };
+
+void PrintTo(const SmallCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SmallTerminal : public testing::TestWithParam<SmallCase> {};
 
@@ -305,10 +409,58 @@ TEST_P(SmallTerminal, NoticeAndWaitUntilBigEnough) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SmallTerminal,
-    testing::Values(SmallCase{"text_short", 80, 20, "\x1b[?62;c"},
-                    SmallCase{"text_narrow", 60, 30, "\x1b[?62;c"},
+    testing::Values(SmallCase{"text_short", 80, 20, {"\x1b[?62;c"}},
+                    SmallCase{"text_narrow", 60, 30, {"\x1b[?62;c"}},
                     // Sixel cannot scale: 40 columns of 8 pixels hold no 720-dot picture.
-                    SmallCase{"sixel_narrow", 40, 30, SixelAnswers}),
+                    SmallCase{"sixel_narrow", 40, 30, Sixel}),
     testing_support::CaseName<SmallCase>);
+
+// While the notice holds the show, Ctrl-C (the byte, or a kitty key report) and a SIGINT end
+// the run as SIGINT ends a process, the terminal put back; every other key waits for the show.
+struct HoldCase {
+  const char* name;
+  Rounds answers;
+  const char* typed;
+  int signal;  // sent, or 0
+  bool ends;
+};
+
+void PrintTo(const HoldCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class HeldShow : public testing::TestWithParam<HoldCase> {};
+
+TEST_P(HeldShow, EndsOnCtrlCOnly) {
+  const HoldCase& c = GetParam();
+  AnsweringTerminal t(80, 20, c.answers, 0ms);
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.ReadUntilText("this terminal has 80x20", 10s)) << t.out();
+  const size_t held = t.out().size();
+  t.Type(c.typed);
+  if (c.signal != 0) t.Signal(c.signal);
+  if (c.ends) {
+    const int status = t.Wait(5s);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    EXPECT_NE(t.out().find("\x1b[?25h", held), std::string::npos) << "the cursor stayed hidden";
+    EXPECT_TRUE(t.Cooked()) << "the terminal stayed raw";
+    return;
+  }
+  t.ReadUntil([] { return false; }, 1000ms);
+  EXPECT_EQ(t.out().size(), held) << testing::PrintToString(t.out().substr(held, 200));
+  t.Signal(SIGTERM);
+  const int status = t.Wait(10s);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "a key ended the hold";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeldShow,
+    testing::Values(
+        HoldCase{"ctrl_c", {"\x1b[?62;c"}, "\x03", 0, true},
+        HoldCase{"ctrl_c_after_other_keys", {"\x1b[?62;c"}, "ab\x03", 0, true},
+        HoldCase{"ctrl_c_as_a_kitty_key_report", {"\x1b[?0u\x1b[?62;c"}, "\x1b[99;5u", 0, true},
+        HoldCase{"sigint", {"\x1b[?62;c"}, "", SIGINT, true},
+        HoldCase{"other_keys", {"\x1b[?62;c"}, "c\x1c\x1b[99;7u\x1a", 0, false}),
+    testing_support::CaseName<HoldCase>);
 
 }  // namespace

@@ -58,16 +58,24 @@ TEST(SilentTerminal, AnAnswerAcrossTheStartUpWaitIsNoKey) {
   struct Case {
     const char* name;
     std::string first, rest;  // at once, and 0.7 s after the start
+    const char* graphics;
   };
+  // The first round's answer whole, then a part of the second round's (the sixel area, asked
+  // of a terminal with sixel), in its question's place.
+  const std::string sixelRound = "\x1b[?63;4c";
   const Case cases[] = {
-      {"device attributes", "\x1b[?6", "2;4c"},
-      {"a kitty graphics answer", "\x1b_Gi=31;EINVAL:not a", "ny image\x1b\\\x1b[?62;c"},
-      {"a cell size", "\x1b[6;1", "7;8t\x1b[?62;c"},
+      {"device attributes", "\x1b[?6", "2;4c", "--graphics=text"},
+      {"a kitty graphics answer", "\x1b_Gi=31;EINVAL:not a", "ny image\x1b\\\x1b[?62;c",
+       "--graphics=text"},
+      {"a cell size", "\x1b[6;1", "7;8t\x1b[?62;c", "--graphics=text"},
+      {"the sixel area", sixelRound + "\x1b[?2;0;10", "00;656S\x1b[?63;4c", "--graphics=auto"},
+      {"the second round's device attributes", sixelRound + "\x1b[?2;0;1000;656S\x1b[?6", "3;4c",
+       "--graphics=auto"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Clock::time_point start = Clock::now();
-    testing_support::PtyChild pty(testing_support::InTerminal({GLOWBUG_PATH, "--graphics=text"}));
+    testing_support::PtyChild pty(testing_support::InTerminal({GLOWBUG_PATH, c.graphics}));
     ASSERT_TRUE(pty.started());
     const int master = pty.master();
     bool firstSent = false, restSent = false;

@@ -32,6 +32,7 @@ TerminalReplies Replies(const std::function<void(TerminalReplies&)>& set = {}) {
 
 void Attributes(TerminalReplies& r, std::initializer_list<int> list) {
   r.deviceAttributes = true;
+  ++r.deviceAttributeAnswers;
   for (int a : list) r.attributes[r.attributeCount++] = a;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The page in a real browser: Debian's headless Chromium over the DevTools protocol.
 
-  Moments     on the virtual clock (?screen=MS&key=MS:CODE), the canvas against
+  Moments     on the virtual clock (?glowbug-test-screen=MS&glowbug-test-key=MS:CODE), the canvas against
               glowbug-render's picture of the same moment, from the single file on file://
   RealTime    a trusted key ends the band, the wipe's length, the final picture, the exit code,
               playing again
@@ -76,7 +76,8 @@ def reference(screen_ms, keys=(), show=()):
 
 
 def moment_url(base, screen_ms, keys=()):
-    query = "screen=%d" % screen_ms + "".join("&key=%d:%x" % k for k in keys)
+    query = "glowbug-test-screen=%d" % screen_ms + "".join(
+        "&glowbug-test-key=%d:%x" % k for k in keys)
     return base + "?" + query
 
 
@@ -351,10 +352,13 @@ class Address(BrowserCase):
         ("Facebook's click id", "?fbclid=IwAR0abc-DEF_123", "running", None),
         ("campaign tags", "?utm_source=news&utm_medium=email&utm_campaign=x", "running", None),
         ("a bare word", "?autoplay", "running", None),
-        ("a moment among other parameters", "?fbclid=x&screen=1000&ref=y", "stopped", 0),
-        ("a moment past it", "?screen=600001", "failed", 64),
-        ("a key past it", "?screen=1000&key=600001:1c", "failed", 64),
-        ("a key without a moment", "?key=1000:1c", "failed", 64),
+        # Names a site or a person may well put into a link are nothing to the page either.
+        ("the old test names", "?screen=1000&key=1000:1c", "running", None),
+        ("a moment among other parameters", "?fbclid=x&glowbug-test-screen=1000&ref=y",
+         "stopped", 0),
+        ("a moment past it", "?glowbug-test-screen=600001", "failed", 64),
+        ("a key past it", "?glowbug-test-screen=1000&glowbug-test-key=600001:1c", "failed", 64),
+        ("a key without a moment", "?glowbug-test-key=1000:1c", "failed", 64),
     ]
 
     def test_unknown_parameters_are_ignored_and_test_ones_bounded(self):

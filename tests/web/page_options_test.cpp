@@ -18,14 +18,25 @@ struct OptionCase {
 TEST(PageOptions, TakeAMomentAndKeysAndRefuseEverythingElse) {
   const OptionCase cases[] = {
       {{}, true, -1, 0},
-      {{"--screen", "2240"}, true, 2240, 0},
-      {{"--screen", "10000", "--key", "1000:39", "--key", "1100:1c"}, true, 10000, 2},
-      {{"--key", "1000:39"}, false, 0, 0},  // a key needs the virtual clock
-      {{"--screen", "-5"}, false, 0, 0},
-      {{"--screen", "12x"}, false, 0, 0},
-      {{"--screen"}, false, 0, 0},
-      {{"--screen", "0", "--key", "1000"}, false, 0, 0},
-      {{"--screen", "0", "--key", "1000:zz"}, false, 0, 0},
+      {{"--glowbug-test-screen", "2240"}, true, 2240, 0},
+      {{"--glowbug-test-screen", "10000", "--glowbug-test-key", "1000:39", "--glowbug-test-key",
+        "1100:1c"},
+       true,
+       10000,
+       2},
+      // glowbug-render's bound, for the moment and for a key's.
+      {{"--glowbug-test-screen", "600000", "--glowbug-test-key", "600000:1c"}, true, 600000, 1},
+      {{"--glowbug-test-screen", "600001"}, false, 0, 0},
+      {{"--glowbug-test-screen", "86400000"}, false, 0, 0},
+      {{"--glowbug-test-screen", "1000", "--glowbug-test-key", "600001:1c"}, false, 0, 0},
+      {{"--glowbug-test-key", "1000:39"}, false, 0, 0},  // a key needs the virtual clock
+      {{"--glowbug-test-screen", "-5"}, false, 0, 0},
+      {{"--glowbug-test-screen", "12x"}, false, 0, 0},
+      {{"--glowbug-test-screen"}, false, 0, 0},
+      {{"--glowbug-test-screen", "0", "--glowbug-test-key", "1000"}, false, 0, 0},
+      {{"--glowbug-test-screen", "0", "--glowbug-test-key", "1000:zz"}, false, 0, 0},
+      // The names a shared link could carry are no test parameters.
+      {{"--screen", "1000"}, false, 0, 0},
       {{"--clock", "real"}, false, 0, 0},
   };
   for (const OptionCase& c : cases) {

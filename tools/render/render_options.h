@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line/latest_moment.h"
 #include "common/command_line/option_parser.h"
 #include "common/command_line/picture_shape_option.h"
 #include "common/command_line/show_files.h"
 
 namespace render_tool {
 
-// The latest moment --screen and --key take, as glowbug-record's: the program runs to it on
-// the virtual clock, and the band without a key never ends.
-constexpr uint64_t MostScreenMs = 600000;
+// The latest moment --screen and --key take, as glowbug-record's and the page's: the program
+// runs to it on the virtual clock, and the band without a key never ends.
+constexpr uint64_t MostScreenMs = command_line::LatestMomentMs;
 // The largest picture written, 2^30 dots (32768 x 32768). The picture goes out a line at a
 // time, so the bound is on the time a PNG takes, not on memory: the program's 100-line logo at
 // scale 16 is 294 912 000 dots, a 1000 x 1000 drawing at scale 16 would be 36 864 000 000.

@@ -46,6 +46,8 @@ bool TakeControlString(const Sequence& s, TerminalReplies& r) {
 
 void TakeDeviceAttributes(const Sequence& s, TerminalReplies& r) {
   r.deviceAttributes = true;
+  // Counted only as far as there are rounds, so that no stream of them can overflow it.
+  if (r.deviceAttributeAnswers < 16) ++r.deviceAttributeAnswers;
   r.attributeCount = 0;
   for (int i = 0; i < s.count && r.attributeCount < TerminalReplies::MaxAttributes; ++i)
     r.attributes[r.attributeCount++] = s.Param(i);

@@ -19,8 +19,11 @@
 
 namespace terminal {
 
-// Asked in one write. The device attributes come last: every terminal answers them, and in
-// order, so their answer closes the questions.
+// The questions go in rounds, each in one write with the device attributes last: every
+// terminal answers them, and in order, so their answer closes the round. The first round asks
+// what every terminal may have; a later one asks only what the first round's answers leave
+// open (a question a terminal does not know makes some log an error for each start).
+constexpr std::string_view DeviceAttributesQuestion = "\x1b[c";
 constexpr std::string_view StartupQuestions = "\x1b[?2026$p\x1b[?u\x1b[c";
 
 struct TerminalReplies {
@@ -32,6 +35,7 @@ struct TerminalReplies {
   // The primary device attributes: the first number is the conformance level (62-65, or 1
   // and such for the older terminals), the others the features.
   bool deviceAttributes = false;
+  int deviceAttributeAnswers = 0;  // one for each round of questions answered
   int attributeCount = 0;
   std::array<int, MaxAttributes> attributes{};
   bool HasAttribute(int attribute) const;
@@ -58,9 +62,9 @@ struct TerminalReplies {
   bool operator==(const TerminalReplies&) const = default;
 };
 
-// True when the answers that close the start-up questions are in.
-inline bool AnswersComplete(const TerminalReplies& r) {
-  return r.deviceAttributes;
+// True when the answers that close `rounds` rounds of questions are in.
+inline bool AnswersComplete(const TerminalReplies& r, int rounds = 1) {
+  return r.deviceAttributeAnswers >= rounds;
 }
 
 // Whether `s`, complete, is an answer or a report of the terminal rather than a key; what it

@@ -40,12 +40,16 @@
   };
   window.glowbugStatus = status;
 
-  // Only the test-only parameters reach the program; whatever else an address carries
-  // (?fbclid= that a shared link gets, ?utm_source=, ?autoplay) is nothing to the show.
+  // Only the test-only parameters reach the program, under names that no site or person adds
+  // to a link (a fragment would not do: a shared link carries it as well); whatever else an
+  // address carries (?fbclid= that a shared link gets, ?utm_source=, ?autoplay, ?screen=) is
+  // nothing to the show.
   const query = new URLSearchParams(location.search);
   const args = [];
   for (const [name, value] of query) {
-    if (name === 'screen' || name === 'key') args.push('--' + name, value);
+    if (name === 'glowbug-test-screen' || name === 'glowbug-test-key') {
+      args.push('--' + name, value);
+    }
   }
 
   // --- the page's clock ---

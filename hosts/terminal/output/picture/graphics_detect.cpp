@@ -8,8 +8,9 @@ namespace terminal {
 
 const char GraphicsQueries[] =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
-    "\x1b[14t\x1b[16t"
-    "\x1b[?2;1;0S";
+    "\x1b[14t\x1b[16t";
+
+const char SixelAreaQuestions[] = "\x1b[?2;1;0S\x1b[c";
 
 bool GraphicsModeFromName(std::string_view name, GraphicsMode& mode) {
   for (const GraphicsModeEntry& m : GraphicsModes) {
@@ -46,6 +47,12 @@ void TakeAnswers(const TerminalReplies& r, GraphicsFacts& f) {
   f.cellHeight = r.cellPixelHeight;
   f.sixelWidth = std::max(r.sixelWidth, 0);
   f.sixelHeight = std::max(r.sixelHeight, 0);
+}
+
+bool SixelLeftOpen(GraphicsMode requested, const GraphicsFacts& f) {
+  if (requested == GraphicsMode::Sixel) return true;
+  return requested == GraphicsMode::Auto && f.multiplexer.empty() && !f.noColour &&
+         !f.kittyGraphics && f.sixel;
 }
 
 std::string MultiplexerFromEnvironment() {

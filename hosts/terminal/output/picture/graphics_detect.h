@@ -1,4 +1,4 @@
-// Which picture output a terminal gets, from one round of questions asked at start and the
+// Which picture output a terminal gets, from the questions asked at start and the
 // environment.
 //
 // Supports:
@@ -6,6 +6,8 @@
 // - [x] DA1's attribute 4: sixel
 // - [x] the window's pixels from TIOCGWINSZ, else CSI 14 t; the cell's from CSI 16 t, else
 //       window / cells; for sixel, XTSMGRAPHICS's graphics area when nothing else tells
+// - [x] XTSMGRAPHICS asked in a second round, only of a terminal the first leaves sixel open:
+//       kitty takes `CSI ? ... S` for a malformed sequence and logs it
 // - [x] tmux and screen: text, since they pass no pictures through by default
 // - [x] `--graphics=auto|console|kitty|sixel|text`: a forced output still needs the geometry, and
 //       says why it falls back to text when it has none
@@ -41,9 +43,11 @@ std::string GraphicsModeList();
 
 // The id the kitty graphics query carries, and its answer with it.
 constexpr int GraphicsQueryId = 31;
-// The questions, asked before the device attributes (whose answer closes the round): the
-// kitty graphics query, the window's and the cell's size in pixels, the sixel area.
+// The first round's questions, asked before the device attributes (whose answer closes the
+// round): the kitty graphics query, the window's and the cell's size in pixels.
 extern const char GraphicsQueries[];
+// The second round, the sixel area and the device attributes that close it.
+extern const char SixelAreaQuestions[];
 
 // What the terminal said and what the environment tells.
 struct GraphicsFacts {
@@ -61,6 +65,10 @@ struct GraphicsFacts {
 
 // The answers to the start-up questions that bear on pictures, into `facts`.
 void TakeAnswers(const TerminalReplies& replies, GraphicsFacts& facts);
+
+// Whether the first round's answers leave sixel open, so that the sixel area is asked: sixel
+// asked for, or chosen by the answers (DA1's 4 and no kitty graphics).
+bool SixelLeftOpen(GraphicsMode requested, const GraphicsFacts& facts);
 
 // "tmux" or "screen" when the environment says one runs the terminal, else empty.
 std::string MultiplexerFromEnvironment();
