@@ -223,6 +223,36 @@ class Downloads(KitCase):
         self.assertEqual(self.page.evaluate("glowbugKit.exitCode"), 0)
 
 
+class Narrow(KitCase):
+    # A phone's width: every control labelled and within the page's width, Tab going through
+    # them in the page's order, the focused one outlined.
+    def test_labelled_controls_in_order_within_390_pixels(self):
+        self.page.call("Emulation.setDeviceMetricsOverride", width=390, height=844,
+                       deviceScaleFactor=1, mobile=True)
+        self.open_kit()
+        self.assertEqual(self.page.evaluate("window.innerWidth"), 390)
+        self.assertLessEqual(self.page.evaluate("document.documentElement.scrollWidth"), 390)
+        unlabelled = self.page.evaluate(
+            "[...document.querySelectorAll('input, select, textarea')]"
+            ".filter(e => e.labels.length === 0).map(e => e.id)")
+        self.assertEqual(unlabelled, [])
+        wide = self.page.evaluate(
+            "[...document.querySelectorAll('input, select, textarea, button, canvas')]"
+            ".filter(e => !e.hidden && e.getBoundingClientRect().right > 390).map(e => e.id)")
+        self.assertEqual(wide, [])
+        order = []
+        for _ in range(13):
+            self.page.key("Tab", "rawKeyDown")
+            self.page.key("Tab", "keyUp")
+            order.append(self.page.evaluate(
+                "(document.activeElement.id || document.activeElement.dataset.for || '') + ' ' +"
+                " getComputedStyle(document.activeElement).outlineStyle"))
+        self.assertEqual([o.split()[0] for o in order],
+                         ["logo", "logo", "banner", "banner", "font", "font", "credits", "rows",
+                          "name", "screen", "again", "com", "page"])
+        self.assertTrue(all(o.split()[1] != "none" for o in order), order)
+
+
 class BadInput(KitCase):
     def test_each_bad_input_has_glowbug_makes_message_beside_it_and_no_download(self):
         long_line = "x" * 80 + "\n"

@@ -1,7 +1,7 @@
 #include "tools/make/dos_program.h"
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "common/artfiles/art_file_error.h"

@@ -2,8 +2,8 @@
 // (kit/kit.js). The script hands over the chosen files under the names the person gave them,
 // so that every message names the file as glowbug-make would, and the parts a .COM and a
 // page are made of (GLOWUNP.COM, its places, the unpacker, the built glowbug.html) in a
-// folder of their own (page_files.h: the module has no file system). The player's module (the same one the
-// player page runs) plays the show; this one only reads and makes.
+// folder of their own (page_files.h: the module has no file system). The player's module (the same
+// one the player page runs) plays the show; this one only reads and makes.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -119,8 +119,7 @@ EMSCRIPTEN_KEEPALIVE int kit_show_data() {
 EMSCRIPTEN_KEEPALIVE int kit_com() {
   if (!ShowGood) return -1;
   try {
-    return static_cast<int>(
-        Keep(make::MakeCom(make::ReadDosParts(PartsFolder), TheShow)).size());
+    return static_cast<int>(Keep(make::MakeCom(make::ReadDosParts(PartsFolder), TheShow)).size());
   } catch (const std::exception& error) {
     Message = error.what();
     return -1;

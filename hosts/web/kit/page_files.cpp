@@ -46,8 +46,8 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, size_t mos
   if (found == kit::Files().end())
     throw ArtFileError(name, "cannot open: No such file or directory");
   if (found->second.size() > most)
-    throw ArtFileError(name, std::to_string(found->second.size()) + " bytes is more than " +
-                                 kind + " can be (" + std::to_string(most) + " bytes at most)");
+    throw ArtFileError(name, std::to_string(found->second.size()) + " bytes is more than " + kind +
+                                 " can be (" + std::to_string(most) + " bytes at most)");
   return found->second;
 }
 
@@ -55,8 +55,7 @@ void WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t>)
   throw ArtFileError(path.string(), "the page writes no files");
 }
 
-void WriteEncoded(const std::filesystem::path& path,
-                  const std::function<std::vector<uint8_t>()>&) {
+void WriteEncoded(const std::filesystem::path& path, const std::function<std::vector<uint8_t>()>&) {
   throw ArtFileError(path.string(), "the page writes no files");
 }
 
