@@ -4,7 +4,10 @@
   Downloads   a table of shows set through the page's file inputs (DOM.setFileInputFiles),
               its credit lines and its rows: NAME.COM and NAME.html equal what glowbug-make
               writes for the same files, and the preview's canvas at a band moment equals
-              glowbug-render --screen of that show; nothing is requested from file://
+              glowbug-render --screen of that show; nothing is requested from file://; a key
+              on the picture or a tap ends the band; nothing logs an error
+  Narrow      at 390 CSS pixels: every control labelled and within the width, the focus
+              order, the focused control outlined
   BadInput    every bad input of glowbug-make's that the page can be given: its message
               beside the input concerned, as glowbug-make says it, and no download offered
 
@@ -213,14 +216,31 @@ class Downloads(KitCase):
                    not u.startswith(("data:", "blob:"))]
         self.assertEqual(foreign, [])
 
-    def test_a_key_on_the_picture_ends_the_band(self):
-        self.open_kit()
-        self.page.wait_for("glowbugKit.state === 'running'")
-        self.page.evaluate("document.getElementById('screen').focus()")
-        time.sleep(0.3)
-        browser_test.hold(self.page, "Space")
-        self.page.wait_for("glowbugKit.state === 'ended'", timeout=15)
-        self.assertEqual(self.page.evaluate("glowbugKit.exitCode"), 0)
+    def test_a_key_on_the_picture_or_a_tap_ends_the_band_and_nothing_logs_an_error(self):
+        self.page.call("Log.enable")
+        for what in ("key", "tap"):
+            with self.subTest(what):
+                self.open_kit()
+                self.page.wait_for("glowbugKit.state === 'running'")
+                time.sleep(0.3)
+                if what == "key":
+                    self.page.evaluate("document.getElementById('screen').focus()")
+                    browser_test.hold(self.page, "Space")
+                else:
+                    box = self.page.evaluate(
+                        "(() => { const r = document.getElementById('screen')"
+                        ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                    self.page.click(*box)
+                self.page.wait_for("glowbugKit.state === 'ended'", timeout=15)
+                self.assertEqual(self.page.evaluate("glowbugKit.exitCode"), 0)
+        # A policy refusing one of the page's scripts would log it here.
+        errors = [e["params"] for e in self.page.events
+                  if (e.get("method") == "Log.entryAdded"
+                      and e["params"]["entry"]["level"] == "error")
+                  or (e.get("method") == "Runtime.consoleAPICalled"
+                      and e["params"]["type"] == "error")
+                  or e.get("method") == "Runtime.exceptionThrown"]
+        self.assertEqual(errors, [])
 
 
 class Narrow(KitCase):
