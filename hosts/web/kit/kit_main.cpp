@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "common/artfiles/file_bytes.h"
+#include "common/make/dos_program.h"
+#include "common/make/page_file.h"
 #include "common/show/show_data.h"
 #include "common/show/show_reader.h"
 #include "hosts/web/kit/page_files.h"
-#include "tools/make/dos_program.h"
-#include "tools/make/page_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/make/dos_program.h"
+#include "common/make/dos_program.h"
 
 #include <algorithm>
 #include <cstring>
