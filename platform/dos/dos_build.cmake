@@ -20,7 +20,7 @@ option(GLOWBUG_DOS "Also build the DOS program GLOWBUG.COM (clang -m16, ld.lld)"
 
 set(GLOWBUG_DOS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-if(GLOWBUG_DOS)
+if(GLOWBUG_DOS OR GLOWBUG_PAGE_ONLY)
   find_program(GLOWBUG_DOS_CXX NAMES clang++-14 clang++ REQUIRED)
   find_program(GLOWBUG_DOS_LD NAMES ld.lld-14 ld.lld REQUIRED)
   find_program(GLOWBUG_DOS_OBJCOPY NAMES llvm-objcopy-14 llvm-objcopy REQUIRED)
@@ -105,11 +105,11 @@ function(glowbug_dos_com target com)
   set_target_properties(${target} PROPERTIES GLOWBUG_COM_FILE ${out} GLOWBUG_ELF_FILE ${elf})
 endfunction()
 
-# GLOWBUG.COM, packed: the unpacker (unpacker.S) in front of the program image packed by
-# glowbug-pack (common/pack/lz_gamma.h). The image itself, GLOWUNP.COM, is built from the
-# sources of glowbug_program and the
-# real PC's platform; it runs as it is too, and the tests that patch bytes work on it.
-function(glowbug_dos_program)
+# The program image GLOWUNP.COM, built from the sources of glowbug_program and the real PC's
+# platform (it runs as it is too, and the tests that patch bytes work on it), the unpacker
+# (unpacker.S), the image's memory top and GLOWUNP.places, where the show's data lies in the
+# image: the parts glowbug-make and the kit's page make a .COM of.
+function(glowbug_dos_parts)
   get_target_property(program_sources glowbug_program SOURCES)
   glowbug_dos_com(glowbug_image GLOWUNP.COM
                   SOURCES ${GLOWBUG_DOS_PLATFORM_SOURCES} ${program_sources}
@@ -119,31 +119,51 @@ function(glowbug_dos_program)
   get_target_property(elf glowbug_image GLOWBUG_ELF_FILE)
   get_target_property(unpacker glowbug_unpacker GLOWBUG_COM_FILE)
   set(top ${CMAKE_CURRENT_BINARY_DIR}/glowbug_image.dir/memory_top.bin)
-  set(out ${PROJECT_BINARY_DIR}/GLOWBUG.COM)
   add_custom_command(
-    OUTPUT ${out}
+    OUTPUT ${top}
     COMMAND ${GLOWBUG_DOS_OBJCOPY} --dump-section .memory_top=${top} ${elf} ${top}.elf
-    COMMAND glowbug-pack ${unpacker} ${image} ${top} -o ${out}
-    DEPENDS ${image} ${unpacker} glowbug-pack
-    BYPRODUCTS ${top} ${top}.elf
-    COMMENT "Packing GLOWBUG.COM"
+    DEPENDS ${image}
+    BYPRODUCTS ${top}.elf
+    COMMENT "The memory top of GLOWUNP.COM"
     VERBATIM)
-  # Where the show's data lies in the image, for glowbug-make.
   set(places ${PROJECT_BINARY_DIR}/GLOWUNP.places)
   add_custom_command(
     OUTPUT ${places}
     COMMAND ${CMAKE_COMMAND} -DNM=${GLOWBUG_DOS_NM} -DELF=${elf} -DTOP=${top} -DOUT=${places}
             -P ${GLOWBUG_DOS_DIR}/data_places.cmake
-    DEPENDS ${image} ${out} ${GLOWBUG_DOS_DIR}/data_places.cmake
+    DEPENDS ${image} ${top} ${GLOWBUG_DOS_DIR}/data_places.cmake
     COMMENT "Finding the data places of GLOWUNP.COM"
     VERBATIM)
-  add_custom_target(glowbug_com ALL DEPENDS ${out} ${places})
-  add_dependencies(glowbug_com glowbug_image glowbug_unpacker)
-  set_target_properties(glowbug_com PROPERTIES GLOWBUG_COM_FILE ${out} GLOWBUG_IMAGE_FILE ${image}
+  add_custom_target(glowbug_dos_parts ALL DEPENDS ${top} ${places})
+  add_dependencies(glowbug_dos_parts glowbug_image glowbug_unpacker)
+  set_target_properties(glowbug_dos_parts PROPERTIES GLOWBUG_IMAGE_FILE ${image}
                         GLOWBUG_PLACES_FILE ${places} GLOWBUG_MEMORY_TOP_FILE ${top}
                         GLOWBUG_ELF_FILE ${elf} GLOWBUG_UNPACKER_FILE ${unpacker})
 endfunction()
 
-if(GLOWBUG_DOS)
+# GLOWBUG.COM, packed: the unpacker in front of the program image packed by glowbug-pack
+# (common/pack/lz_gamma.h).
+function(glowbug_dos_program)
+  glowbug_dos_parts()
+  foreach(part IMAGE PLACES MEMORY_TOP ELF UNPACKER)
+    get_target_property(${part} glowbug_dos_parts GLOWBUG_${part}_FILE)
+  endforeach()
+  set(out ${PROJECT_BINARY_DIR}/GLOWBUG.COM)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND glowbug-pack ${UNPACKER} ${IMAGE} ${MEMORY_TOP} -o ${out}
+    DEPENDS ${IMAGE} ${UNPACKER} ${MEMORY_TOP} glowbug-pack
+    COMMENT "Packing GLOWBUG.COM"
+    VERBATIM)
+  add_custom_target(glowbug_com ALL DEPENDS ${out} ${PLACES})
+  add_dependencies(glowbug_com glowbug_dos_parts)
+  set_target_properties(glowbug_com PROPERTIES GLOWBUG_COM_FILE ${out} GLOWBUG_IMAGE_FILE ${IMAGE}
+                        GLOWBUG_PLACES_FILE ${PLACES} GLOWBUG_MEMORY_TOP_FILE ${MEMORY_TOP}
+                        GLOWBUG_ELF_FILE ${ELF} GLOWBUG_UNPACKER_FILE ${UNPACKER})
+endfunction()
+
+if(GLOWBUG_PAGE_ONLY)
+  glowbug_dos_parts()
+elseif(GLOWBUG_DOS)
   glowbug_dos_program()
 endif()

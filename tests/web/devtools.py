@@ -252,4 +252,5 @@ KEYS = {
     "ShiftLeft": ("Shift", 0x10),
     "ControlLeft": ("Control", 0x11),
     "F11": ("F11", 0x7A),
+    "Tab": ("Tab", 0x09),
 }

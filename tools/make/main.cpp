@@ -17,9 +17,9 @@
 #include "common/files/output_file.h"
 #include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
+#include "common/make/dos_program.h"
+#include "common/make/page_file.h"
 #include "common/show/show_reader.h"
-#include "tools/make/dos_program.h"
-#include "tools/make/page_file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "tools/make/dos_program.h"
+#include "common/make/dos_program.h"
 
+#include <algorithm>
 #include <cstring>
-#include <sstream>
 #include <stdexcept>
 
 #include "common/artfiles/art_file_error.h"
@@ -39,19 +39,38 @@ DosParts ReadDosParts(const std::filesystem::path& folder) {
   const std::filesystem::path placesPath = folder / "GLOWUNP.places";
   const std::vector<uint8_t> text =
       artfiles::ReadFileBytes(placesPath, 4096, "the program's data places");
-  std::istringstream lines(std::string(text.begin(), text.end()));
+  // Words apart by white space, read by hand: <sstream> would bring the locales into the
+  // kit's page.
+  const std::string words(text.begin(), text.end());
+  size_t at = 0;
+  const auto word = [&](std::string& out) {
+    at = words.find_first_not_of(" \t\r\n", at);
+    if (at == std::string::npos) return false;
+    const size_t end = std::min(words.find_first_of(" \t\r\n", at), words.size());
+    out = words.substr(at, end - at);
+    at = end;
+    return true;
+  };
+  const auto number = [&](uint64_t& out) {
+    std::string digits;
+    if (!word(digits) || digits.size() > 10 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    out = std::stoull(digits);
+    return true;
+  };
   std::string name;
   uint64_t offset = 0, size = 0;
   const char* const needed[] = {"LogoBlock", "ScrollTextBlock", "TitleFont", "ScrollRows",
                                 "CreditLines"};
-  while (lines >> name) {
+  while (word(name)) {
     if (name == "MemoryTop") {
-      if (!(lines >> size) || size > 0xFFFF)
+      if (!number(size) || size > 0xFFFF)
         throw artfiles::ArtFileError(placesPath.string(), "MemoryTop is not a word");
       parts.memoryTop = size == 0 ? 0x10000 : static_cast<uint32_t>(size);
       continue;
     }
-    if (!(lines >> offset >> size) || offset + size > parts.image.size())
+    if (!number(offset) || !number(size) || offset + size > parts.image.size())
       throw artfiles::ArtFileError(placesPath.string(),
                                    name + " does not lie within " + "GLOWUNP.COM");
     const std::vector<uint8_t> expected = ShowBytes(show::BuiltInShow(), name);

@@ -1,4 +1,4 @@
-#include "tools/make/page_file.h"
+#include "common/make/page_file.h"
 
 #include <stdexcept>
 

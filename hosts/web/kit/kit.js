@@ -1,0 +1,394 @@
+// The kit's page: a person's files read by glowbug-make's own code (the kit's module,
+// kit_main.cpp), the show played at once by the player's own module on the page's canvas,
+// and the downloads NAME.COM and NAME.html made as glowbug-make makes them.
+//
+//   inputs     logo, banner and title set (choose or drop), credit lines, band rows; each
+//              read alone as glowbug-make reads it, its message beside it
+//   preview    the player page's module (carried in the page whole) with the show's data, on
+//              the page's clock as the player page paces it; again after every change
+//   downloads  offered only while the whole show is good
+//   status     window.glowbugKit and the root element's data-kit / data-state
+'use strict';
+(() => {
+  const Width = 720;
+  const Height = 400;
+  const RowLines = 16;
+  const StallUs = 100000;
+  const TapHoldMs = 100;
+  const Parts = ['logo', 'banner', 'font'];
+
+  const root = document.documentElement;
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', {alpha: false});
+  const again = document.getElementById('again');
+  const rowsInput = document.getElementById('rows');
+  const creditsInput = document.getElementById('credits');
+  const nameInput = document.getElementById('name');
+  const showMessage = document.getElementById('show-message');
+  const comButton = document.getElementById('com');
+  const pageButton = document.getElementById('page');
+
+  const status = {
+    kit: 'loading',  // ready, good (the show is good), bad
+    state: 'loading',  // the preview's run: running, ended, stopped, failed
+    exitCode: null,
+    fault: '',
+    plays: 0,  // runs started
+    changedAt: 0,  // performance.now() as the last change was read
+    playingAt: 0,  // performance.now() as that show's first picture was drawn
+    made: {},  // the last download of each kind: [milliseconds to make it, bytes]
+    messages: {},
+  };
+  window.glowbugKit = status;
+
+  const query = new URLSearchParams(location.search);
+  const args = [];
+  for (const [name, value] of query) {
+    if (name === 'glowbug-test-screen' || name === 'glowbug-test-key') {
+      args.push('--' + name, value);
+    }
+  }
+
+  const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  const meta = (name) => fromBase64(document.querySelector(`meta[name="${name}"]`).content);
+  // The player page as it was built; its first script is its module.
+  const playerPage = document.getElementById('player').textContent.replaceAll('<\\/script', '<' + '/script');
+  const moduleStart = playerPage.indexOf('<script>') + '<script>'.length;
+  const playerModule = playerPage.slice(moduleStart, playerPage.indexOf('<' + '/script>', moduleStart));
+
+  // --- the kit's module ---
+  let kit = null;
+  const encoder = new TextEncoder();
+
+  function putFile(parts, name, bytes) {
+    const at = kit._kit_alloc(bytes.length);
+    kit.HEAPU8.set(bytes, at);
+    kit.ccall('kit_put_file', null, ['number', 'string', 'number', 'number'],
+              [parts, name, at, bytes.length]);
+    kit._kit_free(at);
+    return true;
+  }
+
+  function result(size) {
+    return size < 0 ? null : kit.HEAPU8.slice(kit._kit_result(), kit._kit_result() + size);
+  }
+
+  // --- what the person gave ---
+  const given = {logo: null, banner: null, font: null};  // {name, bytes}
+  let written = [];  // the names in the module's input folder
+
+  // The name each part is read under: the file's own, unless another part has that name
+  // with other bytes (then in a folder named for the part).
+  function names() {
+    const taken = new Map();
+    const out = {logo: '', banner: '', font: '', credits: ''};
+    for (const part of Parts) {
+      const file = given[part];
+      if (file === null) continue;
+      let name = file.name;
+      const other = taken.get(name);
+      if (other !== undefined && other !== file) name = part + '/' + name;
+      taken.set(name, file);
+      out[part] = name;
+    }
+    if (creditsInput.value !== '') out.credits = taken.has('credits.txt') ? 'credits/credits.txt' : 'credits.txt';
+    return out;
+  }
+
+  function setMessage(element, text, kind) {
+    element.textContent = text;
+    element.className = 'message' + (text ? ' ' + kind : '');
+  }
+
+  function update() {
+    if (kit === null) return;
+    status.changedAt = performance.now();
+    for (const name of written) kit.ccall('kit_remove_file', null, ['string'], [name]);
+    const n = names();
+    written = [];
+    for (const part of Parts) {
+      if (n[part] === '') continue;
+      putFile(0, n[part], given[part].bytes);
+      written.push(n[part]);
+    }
+    if (n.credits !== '') {
+      putFile(0, n.credits, encoder.encode(creditsInput.value));
+      written.push(n.credits);
+    }
+    const rows = Number(rowsInput.value);
+    let partsGood = true;
+    for (const part of [...Parts, 'credits']) {
+      const only = ['logo', 'banner', 'font', 'credits'].map((p) => (p === part ? n[p] : ''));
+      const good = n[part] === '' ||
+          kit.ccall('kit_check', 'number', ['string', 'string', 'string', 'string', 'number'],
+                    [...only, part === 'banner' ? rows : 0]) === 1;
+      const text = n[part] === '' ? '' : kit.UTF8ToString(kit._kit_message());
+      status.messages[part] = text;
+      setMessage(document.getElementById(part + '-message'), text, good ? 'note' : 'error');
+      partsGood = partsGood && good;
+    }
+    const good = kit.ccall('kit_make', 'number', ['string', 'string', 'string', 'string', 'number'],
+                           [n.logo, n.banner, n.font, n.credits, rows]) === 1;
+    const text = kit.UTF8ToString(kit._kit_message());
+    status.messages.show = text;
+    // A fault of the whole show that no part shows alone (the built-in banner with other rows
+    // is good; a banner too long for the rows chosen is the banner's).
+    const own = !good && partsGood;
+    setMessage(showMessage, own || good ? text : '', good ? 'note' : 'error');
+    if (own) setMessage(document.getElementById('rows-message'), text, 'error');
+    else setMessage(document.getElementById('rows-message'), '', 'note');
+    comButton.hidden = pageButton.hidden = !good;
+    status.kit = good ? 'good' : 'bad';
+    root.dataset.kit = status.kit;
+    if (good) play(result(kit._kit_show_data()));
+  }
+
+  function fileName() {
+    const name = nameInput.value.replace(/[^A-Za-z0-9_-]/g, '').slice(0, 8);
+    return name === '' ? 'MYSHOW' : name;
+  }
+
+  function download(kind) {
+    if (status.kit !== 'good') return;
+    const started = performance.now();
+    const bytes = result(kind === 'com' ? kit._kit_com() : kit._kit_page());
+    if (bytes === null) {
+      setMessage(showMessage, kit.UTF8ToString(kit._kit_message()), 'error');
+      return;
+    }
+    status.made[kind] = [performance.now() - started, bytes.length];
+    const name = kind === 'com' ? fileName().toUpperCase() + '.COM' : fileName().toLowerCase() + '.html';
+    const type = kind === 'com' ? 'application/octet-stream' : 'text/html';
+    const url = URL.createObjectURL(new Blob([bytes], {type}));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+  comButton.addEventListener('click', () => download('com'));
+  pageButton.addEventListener('click', () => download('page'));
+
+  function takeFile(part, file) {
+    if (!file) return;
+    file.arrayBuffer().then((buffer) => {
+      given[part] = {name: file.name, bytes: new Uint8Array(buffer)};
+      update();
+    });
+  }
+
+  for (const part of Parts) {
+    const input = document.getElementById(part);
+    input.addEventListener('change', () => takeFile(part, input.files[0]));
+    const box = input.closest('.part');
+    box.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      box.classList.add('dropping');
+    });
+    box.addEventListener('dragleave', () => box.classList.remove('dropping'));
+    box.addEventListener('drop', (event) => {
+      event.preventDefault();
+      box.classList.remove('dropping');
+      takeFile(part, event.dataTransfer.files[0]);
+    });
+  }
+  for (const button of document.querySelectorAll('button.clear')) {
+    button.addEventListener('click', () => {
+      const part = button.dataset.for;
+      given[part] = null;
+      document.getElementById(part).value = '';
+      update();
+    });
+  }
+  let creditsTimer = 0;
+  creditsInput.addEventListener('input', () => {
+    clearTimeout(creditsTimer);
+    creditsTimer = setTimeout(update, 150);
+  });
+  rowsInput.addEventListener('change', update);
+
+  // --- the preview: the player's module on the page's clock, as the player page runs it ---
+  let run = null;  // the current run: its module instance, clock and wait
+
+  function setState(state) {
+    status.state = state;
+    root.dataset.state = state;
+  }
+
+  function play(showData) {
+    if (run !== null) {
+      run.alive = false;
+      clearTimeout(run.waitTimer);
+      clearTimeout(run.blinkTimer);
+    }
+    const r = {alive: true, machine: null, origin: performance.now(), pending: null, waitTimer: 0,
+               blinkTimer: 0, drawWanted: false, drawn: false};
+    run = r;
+    status.plays += 1;
+    setState('loading');
+    const clockUs = () => Math.max(0, ((r.hidden ?? performance.now()) - r.origin) * 1000);
+    r.clockUs = clockUs;
+    r.hidden = document.hidden ? r.origin : undefined;
+    const poll = () => {
+      if (r.pending === null || !r.alive) return;
+      clearTimeout(r.waitTimer);
+      const t = clockUs();
+      if (t >= r.pending.us || r.pending.woken) {
+        const resolve = r.pending.resolve;
+        r.pending = null;
+        resolve(t);
+        return;
+      }
+      if (r.hidden === undefined) r.waitTimer = setTimeout(poll, Math.ceil((r.pending.us - t) / 1000));
+    };
+    r.poll = poll;
+    const page = {
+      showData,
+      screenChanged: () => requestDraw(r),
+      waitForClock(us, now) {
+        // A run replaced by a newer one waits for ever: its instance is dropped.
+        if (!r.alive) return new Promise(() => {});
+        const ahead = clockUs() - now;
+        if (ahead > StallUs) r.origin += ahead / 1000;
+        return new Promise((resolve) => {
+          r.pending = {us, resolve, woken: false};
+          poll();
+        });
+      },
+      frame() {},
+      started() {
+        r.origin = performance.now();
+        if (r.hidden !== undefined) r.hidden = r.origin;
+        if (r.alive) setState('running');
+      },
+      ended(code, stopped, fault) {
+        if (!r.alive) return;
+        status.exitCode = code;
+        status.fault = fault;
+        root.dataset.exitCode = String(code);
+        setState(fault ? 'failed' : stopped ? 'stopped' : 'ended');
+        requestDraw(r);
+      },
+    };
+    const instance = {arguments: args, glowbugPage: page};
+    instance.onRuntimeInitialized = () => {
+      r.machine = instance;
+    };
+    window.Glowbug(instance).catch((error) => {
+      if (!r.alive) return;
+      status.fault = String(error);
+      setState('failed');
+    });
+  }
+
+  function key(code, down, repeat) {
+    const r = run;
+    if (r === null || r.machine === null || !r.alive) return;
+    const m = r.machine;
+    const at = m._glowbug_key_code();
+    const n = Math.min(code.length, 31);
+    for (let i = 0; i < n; ++i) m.HEAPU8[at + i] = code.charCodeAt(i) & 0x7f;
+    m.HEAPU8[at + n] = 0;
+    m._glowbug_key(down ? 1 : 0, repeat ? 1 : 0, r.clockUs());
+    if (r.pending !== null) {
+      r.pending.woken = true;
+      r.poll();
+    }
+  }
+
+  function requestDraw(r) {
+    if (r.drawWanted || r.machine === null || !r.alive) return;
+    r.drawWanted = true;
+    requestAnimationFrame(() => draw(r));
+  }
+
+  function draw(r) {
+    r.drawWanted = false;
+    if (!r.alive) return;
+    const m = r.machine;
+    const now = r.clockUs();
+    const rows = m._glowbug_draw(now);
+    const count = rows >> 8;
+    if (count > 0) {
+      const first = rows & 0xff;
+      const pixels = new Uint8ClampedArray(m.HEAPU8.buffer, m._glowbug_pixels(), Width * Height * 4);
+      context.putImageData(new ImageData(pixels, Width, Height), 0, 0, 0, first * RowLines, Width,
+                           count * RowLines);
+      if (!r.drawn) status.playingAt = performance.now();
+      r.drawn = true;
+    }
+    clearTimeout(r.blinkTimer);
+    const next = m._glowbug_next_blink_change(now);
+    if (next >= 0) r.blinkTimer = setTimeout(() => requestDraw(r), Math.max(0, Math.ceil((next - r.clockUs()) / 1000)));
+  }
+
+  document.addEventListener('visibilitychange', () => {
+    const r = run;
+    if (r === null) return;
+    if (document.hidden) {
+      if (r.hidden === undefined) r.hidden = performance.now();
+      return;
+    }
+    if (r.hidden !== undefined) {
+      r.origin += performance.now() - r.hidden;
+      r.hidden = undefined;
+    }
+    r.poll();
+    requestDraw(r);
+  });
+
+  const playing = () => status.state === 'loading' || status.state === 'running';
+  const ownedByBrowser = (event) =>
+      event.ctrlKey || event.altKey || event.metaKey || /^F\d+$/.test(event.code) || event.code === 'Tab';
+  // Keys reach the show while its picture has the focus; Tab still moves on.
+  canvas.addEventListener('keydown', (event) => {
+    if (!playing()) return;
+    if (!ownedByBrowser(event)) event.preventDefault();
+    key(event.code, true, event.repeat);
+  });
+  canvas.addEventListener('keyup', (event) => {
+    if (!playing()) return;
+    if (!ownedByBrowser(event)) event.preventDefault();
+    key(event.code, false, false);
+  });
+  let tapDownAt = null;
+  let tapEnding = false;
+  canvas.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    canvas.focus();
+    if (tapDownAt !== null) return;
+    tapDownAt = performance.now();
+    key('Space', true, false);
+  });
+  for (const type of ['pointerup', 'pointercancel', 'pointerleave']) {
+    canvas.addEventListener(type, () => {
+      if (tapDownAt === null || tapEnding) return;
+      tapEnding = true;
+      const held = performance.now() - tapDownAt;
+      setTimeout(() => {
+        tapDownAt = null;
+        tapEnding = false;
+        key('Space', false, false);
+      }, Math.max(0, TapHoldMs - held));
+    });
+  }
+  again.addEventListener('click', update);
+
+  // --- start: the player's module, then the kit's with the program's parts ---
+  const script = document.createElement('script');
+  script.textContent = playerModule;
+  document.head.append(script);
+  const kitInstance = {};
+  kitInstance.onRuntimeInitialized = () => {
+    kit = kitInstance;
+    const good = putFile(1, 'GLOWUNP.COM', meta('glowbug-image')) &&
+        putFile(1, 'GLOWUNP.places', meta('glowbug-places')) &&
+        putFile(1, 'UNPACKER.BIN', meta('glowbug-unpacker')) &&
+        putFile(1, 'glowbug.html', encoder.encode(playerPage));
+    status.kit = good ? 'ready' : 'bad';
+    update();
+  };
+  GlowbugKit(kitInstance);
+})();
