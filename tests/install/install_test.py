@@ -48,7 +48,8 @@ def expected_files():
     files |= {os.path.join(DATADIR, "doc", "glowbug-window", d) for d in ("copyright", "changelog.gz")}
     if ENV["GLOWBUG_DOS"] == "ON":
         files |= {os.path.join(DATADIR, "glowbug", f)
-                  for f in ("GLOWBUG.COM", "UNPACKER.BIN", "GLOWUNP.COM", "GLOWUNP.places", "glowbug.html")}
+                  for f in ("GLOWBUG.COM", "UNPACKER.BIN", "GLOWUNP.COM", "GLOWUNP.places", "glowbug.html",
+                            "glowbug-make.html")}
         files |= {os.path.join(BINDIR, "glowbug-make"),
                   os.path.join(MANDIR, "man1", "glowbug-make.1.gz")}
     return files
