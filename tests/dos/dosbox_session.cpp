@@ -77,7 +77,8 @@ void WriteText(const fs::path& path, const std::string& text) {
 // DOSBox's own screenshot key is Ctrl+F5, and its mapper hands the Ctrl to the emulated
 // keyboard as well: a key going down, which the program under test sees at port 60h (the band
 // ends on it). So the session's mapper gives the screenshot a key of its own, F12, which the
-// emulated keyboard then lacks; every other key is bound as DOSBox binds it by default.
+// emulated keyboard then lacks; every other key is bound as DOSBox binds it by default, and
+// DOSBox's other hotkeys (Ctrl+F9 and the like), which no test uses, are left unbound.
 constexpr const char* ScreenshotKeysym = "F12";
 
 std::string MapperFile() {
