@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -73,9 +74,44 @@ void WriteText(const fs::path& path, const std::string& text) {
   out << text;
 }
 
-std::string Configuration(const fs::path& drive, const fs::path& captures, const Options& options) {
+// DOSBox's own screenshot key is Ctrl+F5, and its mapper hands the Ctrl to the emulated
+// keyboard as well: a key going down, which the program under test sees at port 60h (the band
+// ends on it). So the session's mapper gives the screenshot a key of its own, F12, which the
+// emulated keyboard then lacks; every other key is bound as DOSBox binds it by default, and
+// DOSBox's other hotkeys (Ctrl+F9 and the like), which no test uses, are left unbound.
+constexpr const char* ScreenshotKeysym = "F12";
+
+std::string MapperFile() {
+  // DOSBox 0.74's default key events and their SDL 1.2 key numbers, F12 left out.
+  static const std::pair<const char*, int> keys[] = {
+      {"f1", 282},        {"f2", 283},          {"f3", 284},          {"f4", 285},
+      {"f5", 286},        {"f6", 287},          {"f7", 288},          {"f8", 289},
+      {"f9", 290},        {"f10", 291},         {"f11", 292},         {"space", 32},
+      {"esc", 27},        {"equals", 61},       {"grave", 96},        {"tab", 9},
+      {"enter", 13},      {"bspace", 8},        {"lbracket", 91},     {"rbracket", 93},
+      {"minus", 45},      {"capslock", 301},    {"semicolon", 59},    {"quote", 39},
+      {"backslash", 92},  {"lshift", 304},      {"rshift", 303},      {"lalt", 308},
+      {"ralt", 307},      {"lctrl", 306},       {"rctrl", 305},       {"comma", 44},
+      {"period", 46},     {"slash", 47},        {"printscreen", 316}, {"scrolllock", 302},
+      {"pause", 19},      {"pagedown", 281},    {"pageup", 280},      {"insert", 277},
+      {"home", 278},      {"delete", 127},      {"end", 279},         {"up", 273},
+      {"left", 276},      {"down", 274},        {"right", 275},       {"numlock", 300},
+      {"kp_divide", 267}, {"kp_multiply", 268}, {"kp_minus", 269},    {"kp_plus", 270},
+      {"kp_period", 266}, {"kp_enter", 271},    {"lessthan", 60}};
+  std::ostringstream m;
+  for (const auto& [name, key] : keys) m << "key_" << name << " \"key " << key << "\"\n";
+  for (char c = '0'; c <= '9'; ++c) m << "key_" << c << " \"key " << int{c} << "\"\n";
+  for (char c = 'a'; c <= 'z'; ++c) m << "key_" << c << " \"key " << int{c} << "\"\n";
+  for (int n = 0; n <= 9; ++n) m << "key_kp_" << n << " \"key " << 256 + n << "\"\n";
+  m << "hand_scrshot \"key 293\"\n";
+  return m.str();
+}
+
+std::string Configuration(const fs::path& drive, const fs::path& captures, const fs::path& mapper,
+                          const Options& options) {
   std::ostringstream c;
-  c << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
+  c << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\nmapperfile=" << mapper.string()
+    << "\n"
     << "[dosbox]\nmachine=" << options.machine << "\nmemsize=16\ncaptures=" << captures.string()
     << "\n"
     << "[render]\nframeskip=0\naspect=false\nscaler=none\n"
@@ -158,8 +194,9 @@ Result Session::RunOnce(const Options& options) {
   std::string batch;
   for (const std::string& line : options.batchLines) batch += line + "\r\n";
   WriteText(drive_ / "RUN.BAT", batch);
-  const fs::path conf = root_ / "dosbox.conf";
-  WriteText(conf, Configuration(drive_, captures_, options));
+  const fs::path conf = root_ / "dosbox.conf", mapper = root_ / "mapper.map";
+  WriteText(mapper, MapperFile());
+  WriteText(conf, Configuration(drive_, captures_, mapper, options));
   const fs::path log = root_ / "dosbox.log";
 
   // DOSBox keeps its own files under $HOME; they stay in the scratch folder. SDL is held to
@@ -264,7 +301,7 @@ Result Session::RunOnce(const Options& options) {
         // A key is held as a person holds it: a program that reads port 60h once a frame
         // misses a press whose release follows within the same frame.
         if (action.keysym.empty())
-          Output("xdotool key --window " + window + " ctrl+F5");
+          Output("xdotool key --window " + window + " " + ScreenshotKeysym);
         else
           Output("xdotool keydown --window " + window + " " + action.keysym + "; sleep " +
                  std::to_string(KeyHoldMs / 1000.0) + "; xdotool keyup --window " + window + " " +

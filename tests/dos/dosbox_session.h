@@ -13,9 +13,10 @@ namespace dosbox {
 
 // Something done to the DOSBox window `afterMs` after `program` first shows in its title
 // ("Program: GLOWBUG"): a key sent (an X keysym name, as xdotool takes it), or a screenshot
-// taken with DOSBox's own Ctrl+F5. Each action happens once, and only while `program` still
-// shows; one that falls due after the program has gone is dropped. Actions that fall due at
-// the same poll happen in the order listed.
+// taken by DOSBox itself (on F12, a key the program never sees: the session's mapper takes it
+// from the emulated keyboard, which has every other key DOSBox gives it). Each action happens once,
+// and only while `program` still shows; one that falls due after the program has gone is dropped.
+// Actions that fall due at the same poll happen in the order listed.
 struct Action {
   std::string program;
   int afterMs = 0;

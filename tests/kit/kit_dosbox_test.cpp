@@ -1,10 +1,11 @@
 // The kit's .COM on a real PC's BIOS and DOS (DOSBox): a show of other art ends with the same
-// video memory and character set as the same show on the software PC, and a screenshot of its
-// band is the software PC's logo, in the show's title set, with its band rows.
+// video memory and character set as the same show on the software PC, and screenshots of its
+// band show, line by line, the software PC's frames of the same show in its title set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tests/dos/dosbox_session.h"
 #include "tests/dos/machine_dump.h"
 #include "tests/dos/screen_image.h"
+#include "tests/dos/torn_screenshot.h"
 #include "tests/kit/kit_fixtures.h"
 #include "tests/kit/play_in_child.h"
 #include "tests/support/child_process.h"
@@ -104,30 +106,35 @@ TEST_P(KitInDosbox, EndsAsTheSoftwarePcAndShowsItsBand) {
                            pc.endFont.begin() + code * 32))
         << "glyph " << code << " of the set left loaded";
 
-  // The band: rows 0-21 the logo in the show's set. The band rows themselves are not compared
-  // here: now and then a shot holds a band row that matches no frame of the software PC's,
-  // even cell by cell against a frame and the next, a difference not yet explained.
+  // The band: every scan line of each shot is that line of the software PC's frames, or of a
+  // moment of a frame's copies, the moments going forwards down the picture (DOSBox draws a
+  // line at a time while the program writes in place; see tests/dos/torn_screenshot.h).
   ASSERT_EQ(run.screenshots.size(), 2u) << "DOSBox did not save both screenshots";
   std::vector<uint8_t> titleGlyphs(4096);
   for (int code = 0; code < 256; ++code)
     std::copy_n(pc.titleFont.begin() + code * 32, 16, titleGlyphs.begin() + code * 16);
   EXPECT_TRUE(titleGlyphs == font) << "the software PC's band ran in another set";
-  int logoMatches = 0;
+  dosbox::BandWrites writes{logo.bytes.data(), c.rows, {logo.bytes.data()}};
+  for (int frame = 1; pc.frames.count(frame) != 0; ++frame)
+    writes.pages.push_back(pc.frames.at(frame).data());
+  render::TextScreen look;
+  look.font = render::Glyphs{titleGlyphs.data(), 16};
+  look.cursor.hidden = true;
   for (const auto& shotPath : run.screenshots) {
     std::string error;
     const dosbox::IndexImage shot = dosbox::ReadScreenshot(shotPath, error);
     ASSERT_TRUE(error.empty()) << error;
-    for (const auto& [frame, page] : pc.frames) {
-      render::TextScreen screen;
-      screen.cells = page.data();
-      screen.font = render::Glyphs{titleGlyphs.data(), 16};
-      screen.cursor.hidden = true;
-      bool differs[25] = {};
-      for (const int cell : dosbox::CellsThatDiffer(shot, screen)) differs[cell / 80] = true;
-      logoMatches += std::find(differs, differs + 22, true) == differs + 22;
+    const dosbox::ShotAccount account = dosbox::ExplainShot(shot, writes, look);
+    EXPECT_TRUE(account.explained)
+        << shotPath.filename() << ": line " << account.firstUnexplainedLine << " (row "
+        << account.firstUnexplainedLine / 16 << ") is no moment of the band's first "
+        << writes.pages.size() - 1 << " frames after the lines above it";
+    // Both shots fall in the band's first pass, with text in its rows.
+    if (account.explained) {
+      EXPECT_GT(account.lineMoments.back().frame, 1) << shotPath.filename() << " shows no band";
     }
+    std::cout << shotPath.filename().string() << ": " << account.summary << "\n";
   }
-  EXPECT_GT(logoMatches, 0) << "rows 0-21 are not the show's logo in its set";
   std::filesystem::remove_all(folder);
 }
 
