@@ -376,13 +376,7 @@ class Address(BrowserCase):
         self.page.call("Log.enable")
         self.start_show()
         time.sleep(0.5)
-        errors = [e["params"] for e in self.page.events
-                  if (e.get("method") == "Log.entryAdded"
-                      and e["params"]["entry"]["level"] == "error")
-                  or (e.get("method") == "Runtime.consoleAPICalled"
-                      and e["params"]["type"] == "error")
-                  or e.get("method") == "Runtime.exceptionThrown"]
-        self.assertEqual(errors, [])
+        self.assertEqual(self.page.errors(), [])
 
 
 class Layout(BrowserCase):

@@ -200,6 +200,14 @@ class Page:
                 self.events.append(message)
         raise DevToolsError("no %s within %d s" % (method, timeout))
 
+    def errors(self):
+        """What the page logged as an error so far: a console error, an exception thrown, or
+        a refusal the browser logs (a script or a request the policy refused)."""
+        return [e["params"] for e in self.events
+                if (e.get("method") == "Log.entryAdded" and e["params"]["entry"]["level"] == "error")
+                or (e.get("method") == "Runtime.consoleAPICalled" and e["params"]["type"] == "error")
+                or e.get("method") == "Runtime.exceptionThrown"]
+
     def wait_for(self, expression, timeout=30, interval=0.02):
         """Polls until the page's expression is truthy; returns its value."""
         deadline = time.monotonic() + timeout

@@ -234,13 +234,7 @@ class Downloads(KitCase):
                 self.page.wait_for("glowbugKit.state === 'ended'", timeout=15)
                 self.assertEqual(self.page.evaluate("glowbugKit.exitCode"), 0)
         # A policy refusing one of the page's scripts would log it here.
-        errors = [e["params"] for e in self.page.events
-                  if (e.get("method") == "Log.entryAdded"
-                      and e["params"]["entry"]["level"] == "error")
-                  or (e.get("method") == "Runtime.consoleAPICalled"
-                      and e["params"]["type"] == "error")
-                  or e.get("method") == "Runtime.exceptionThrown"]
-        self.assertEqual(errors, [])
+        self.assertEqual(self.page.errors(), [])
 
 
 class Narrow(KitCase):
