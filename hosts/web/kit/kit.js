@@ -8,13 +8,9 @@
 //              the page's clock as the player page paces it; again after every change
 //   downloads  offered only while the whole show is good
 //   status     window.glowbugKit and the root element's data-kit / data-state
+// The preview's clock, waits, drawing, key filter and tap: the player page's show_run.js.
 'use strict';
 (() => {
-  const Width = 720;
-  const Height = 400;
-  const RowLines = 16;
-  const StallUs = 100000;
-  const TapHoldMs = 100;
   const Parts = ['logo', 'banner', 'font'];
 
   const root = document.documentElement;
@@ -41,20 +37,23 @@
   };
   window.glowbugKit = status;
 
-  const query = new URLSearchParams(location.search);
-  const args = [];
-  for (const [name, value] of query) {
-    if (name === 'glowbug-test-screen' || name === 'glowbug-test-key') {
-      args.push('--' + name, value);
-    }
-  }
-
   const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
   const meta = (name) => fromBase64(document.querySelector(`meta[name="${name}"]`).content);
-  // The player page as it was built; its first script is its module.
+  // The player page as it was built; its first script is its module, its second show_run.js.
   const playerPage = document.getElementById('player').textContent.replaceAll('<\\/script', '<' + '/script');
-  const moduleStart = playerPage.indexOf('<script>') + '<script>'.length;
-  const playerModule = playerPage.slice(moduleStart, playerPage.indexOf('<' + '/script>', moduleStart));
+  const playerScripts = [];
+  for (let end = 0; playerScripts.length < 2;) {
+    const start = playerPage.indexOf('<script>', end) + '<script>'.length;
+    end = playerPage.indexOf('<' + '/script>', start);
+    playerScripts.push(playerPage.slice(start, end));
+  }
+  const [playerModule, showRun] = playerScripts;
+  const runScript = (text) => {
+    const script = document.createElement('script');
+    script.textContent = text;
+    document.head.append(script);
+  };
+  runScript(showRun);
 
   // --- the kit's module ---
   let kit = null;
@@ -210,7 +209,7 @@
   rowsInput.addEventListener('change', update);
 
   // --- the preview: the player's module on the page's clock, as the player page runs it ---
-  let run = null;  // the current run: its module instance, clock and wait
+  let run = null;  // the current run
 
   function setState(state) {
     status.state = state;
@@ -218,168 +217,65 @@
   }
 
   function play(showData) {
-    if (run !== null) {
-      run.alive = false;
-      clearTimeout(run.waitTimer);
-      clearTimeout(run.blinkTimer);
-    }
-    const r = {alive: true, machine: null, origin: performance.now(), pending: null, waitTimer: 0,
-               blinkTimer: 0, drawWanted: false, drawn: false};
+    let drawn = false;
+    const r = ShowRun.start(context, () => {
+      if (!drawn) status.playingAt = performance.now();
+      drawn = true;
+    });
     run = r;
+    // A run replaced by a newer one waits for ever: its instance is dropped.
+    const alive = () => run === r;
     status.plays += 1;
     setState('loading');
-    const clockUs = () => Math.max(0, ((r.hidden ?? performance.now()) - r.origin) * 1000);
-    r.clockUs = clockUs;
-    r.hidden = document.hidden ? r.origin : undefined;
-    const poll = () => {
-      if (r.pending === null || !r.alive) return;
-      clearTimeout(r.waitTimer);
-      const t = clockUs();
-      if (t >= r.pending.us || r.pending.woken) {
-        const resolve = r.pending.resolve;
-        r.pending = null;
-        resolve(t);
-        return;
-      }
-      if (r.hidden === undefined) r.waitTimer = setTimeout(poll, Math.ceil((r.pending.us - t) / 1000));
-    };
-    r.poll = poll;
     const page = {
       showData,
-      screenChanged: () => requestDraw(r),
-      waitForClock(us, now) {
-        // A run replaced by a newer one waits for ever: its instance is dropped.
-        if (!r.alive) return new Promise(() => {});
-        const ahead = clockUs() - now;
-        if (ahead > StallUs) r.origin += ahead / 1000;
-        return new Promise((resolve) => {
-          r.pending = {us, resolve, woken: false};
-          poll();
-        });
-      },
+      screenChanged: () => alive() && ShowRun.requestDraw(),
+      waitForClock: (us, now) => (alive() ? ShowRun.waitForClock(us, now) : new Promise(() => {})),
       frame() {},
       started() {
-        r.origin = performance.now();
-        if (r.hidden !== undefined) r.hidden = r.origin;
-        if (r.alive) setState('running');
+        if (!alive()) return;
+        ShowRun.startClock();
+        setState('running');
       },
       ended(code, stopped, fault) {
-        if (!r.alive) return;
+        if (!alive()) return;
         status.exitCode = code;
         status.fault = fault;
         root.dataset.exitCode = String(code);
         setState(fault ? 'failed' : stopped ? 'stopped' : 'ended');
-        requestDraw(r);
+        ShowRun.requestDraw();
       },
     };
-    const instance = {arguments: args, glowbugPage: page};
+    const instance = {arguments: ShowRun.args, glowbugPage: page};
     instance.onRuntimeInitialized = () => {
       r.machine = instance;
     };
     window.Glowbug(instance).catch((error) => {
-      if (!r.alive) return;
+      if (!alive()) return;
       status.fault = String(error);
       setState('failed');
     });
   }
 
-  function key(code, down, repeat) {
-    const r = run;
-    if (r === null || r.machine === null || !r.alive) return;
-    const m = r.machine;
-    const at = m._glowbug_key_code();
-    const n = Math.min(code.length, 31);
-    for (let i = 0; i < n; ++i) m.HEAPU8[at + i] = code.charCodeAt(i) & 0x7f;
-    m.HEAPU8[at + n] = 0;
-    m._glowbug_key(down ? 1 : 0, repeat ? 1 : 0, r.clockUs());
-    if (r.pending !== null) {
-      r.pending.woken = true;
-      r.poll();
-    }
-  }
-
-  function requestDraw(r) {
-    if (r.drawWanted || r.machine === null || !r.alive) return;
-    r.drawWanted = true;
-    requestAnimationFrame(() => draw(r));
-  }
-
-  function draw(r) {
-    r.drawWanted = false;
-    if (!r.alive) return;
-    const m = r.machine;
-    const now = r.clockUs();
-    const rows = m._glowbug_draw(now);
-    const count = rows >> 8;
-    if (count > 0) {
-      const first = rows & 0xff;
-      const pixels = new Uint8ClampedArray(m.HEAPU8.buffer, m._glowbug_pixels(), Width * Height * 4);
-      context.putImageData(new ImageData(pixels, Width, Height), 0, 0, 0, first * RowLines, Width,
-                           count * RowLines);
-      if (!r.drawn) status.playingAt = performance.now();
-      r.drawn = true;
-    }
-    clearTimeout(r.blinkTimer);
-    const next = m._glowbug_next_blink_change(now);
-    if (next >= 0) r.blinkTimer = setTimeout(() => requestDraw(r), Math.max(0, Math.ceil((next - r.clockUs()) / 1000)));
-  }
-
-  document.addEventListener('visibilitychange', () => {
-    const r = run;
-    if (r === null) return;
-    if (document.hidden) {
-      if (r.hidden === undefined) r.hidden = performance.now();
-      return;
-    }
-    if (r.hidden !== undefined) {
-      r.origin += performance.now() - r.hidden;
-      r.hidden = undefined;
-    }
-    r.poll();
-    requestDraw(r);
-  });
-
   const playing = () => status.state === 'loading' || status.state === 'running';
-  const ownedByBrowser = (event) =>
-      event.ctrlKey || event.altKey || event.metaKey || /^F\d+$/.test(event.code) || event.code === 'Tab';
+  const ownedByBrowser = (event) => ShowRun.browserKeeps(event) || event.code === 'Tab';
   // Keys reach the show while its picture has the focus; Tab still moves on.
   canvas.addEventListener('keydown', (event) => {
     if (!playing()) return;
     if (!ownedByBrowser(event)) event.preventDefault();
-    key(event.code, true, event.repeat);
+    ShowRun.key(event.code, true, event.repeat);
   });
   canvas.addEventListener('keyup', (event) => {
     if (!playing()) return;
     if (!ownedByBrowser(event)) event.preventDefault();
-    key(event.code, false, false);
+    ShowRun.key(event.code, false, false);
   });
-  let tapDownAt = null;
-  let tapEnding = false;
-  canvas.addEventListener('pointerdown', (event) => {
-    event.preventDefault();
-    canvas.focus();
-    if (tapDownAt !== null) return;
-    tapDownAt = performance.now();
-    key('Space', true, false);
-  });
-  for (const type of ['pointerup', 'pointercancel', 'pointerleave']) {
-    canvas.addEventListener(type, () => {
-      if (tapDownAt === null || tapEnding) return;
-      tapEnding = true;
-      const held = performance.now() - tapDownAt;
-      setTimeout(() => {
-        tapDownAt = null;
-        tapEnding = false;
-        key('Space', false, false);
-      }, Math.max(0, TapHoldMs - held));
-    });
-  }
+  canvas.addEventListener('pointerdown', () => canvas.focus());
+  ShowRun.tapIsSpace(canvas, ShowRun.key);
   again.addEventListener('click', update);
 
   // --- start: the player's module, then the kit's with the program's parts ---
-  const script = document.createElement('script');
-  script.textContent = playerModule;
-  document.head.append(script);
+  runScript(playerModule);
   const kitInstance = {};
   kitInstance.onRuntimeInitialized = () => {
     kit = kitInstance;

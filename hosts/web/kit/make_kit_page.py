@@ -6,8 +6,10 @@ The player page rides in a <script type="text/plain"> (never run as it stands), 
 "</script" written "<\\/script" so that it cannot end that element; the page's script undoes
 that, runs the player's module (the first <script> of the player page) for the preview and
 makes NAME.html from the player page's text. The image, places and unpacker are base64 in
-meta elements. The Content-Security-Policy allows the page's own script, the kit's module and
-the player's module by hash, WebAssembly, and nothing else.
+meta elements. The page's script runs the player page's second script too (show_run.js, the
+preview's clock, waits, drawing and tap), which the kit's page does not carry twice. The
+Content-Security-Policy allows the page's own script, the kit's module and the player's module
+and shared script by hash, WebAssembly, and nothing else.
 """
 import argparse
 import base64
@@ -23,13 +25,17 @@ def digest(text):
     return "'sha256-%s'" % base64.b64encode(hashlib.sha256(text.encode()).digest()).decode()
 
 
-def player_module(player):
-    """The player page's module, found as the page's script finds it."""
-    start = player.find("<script>")
-    end = player.find("</script>", start)
-    if start < 0 or end < 0:
-        sys.exit("make_kit_page: the player page has no module script")
-    return player[start + len("<script>"):end]
+def player_scripts(player):
+    """The player page's module and shared script, found as the page's script finds them."""
+    scripts = []
+    end = 0
+    for name in ("module", "shared"):
+        start = player.find("<script>", end)
+        end = player.find("</script>", start)
+        if start < 0 or end < 0:
+            sys.exit("make_kit_page: the player page has no %s script" % name)
+        scripts.append(player[start + len("<script>"):end])
+    return scripts
 
 
 def main():
@@ -60,7 +66,8 @@ def main():
         sys.exit("make_kit_page: the player page has a '</script' in another case")
     csp = ("default-src 'none'; script-src %s %s %s 'wasm-unsafe-eval'; connect-src 'none'; "
            "style-src %s; img-src data:; base-uri 'none'; form-action 'none'"
-           % (digest(script), digest(module), digest(player_module(player)), digest(style)))
+           % (digest(script), digest(module), " ".join(map(digest, player_scripts(player))),
+              digest(style)))
     parts = {"CSP": csp, "STYLE": style, "MODULE": "<script>%s</script>" % module,
              "SCRIPT": script, "PLAYER": carried, "IMAGE": data(a.image),
              "WASM": packed, "PLACES": data(a.places), "UNPACKER": data(a.unpacker)}
