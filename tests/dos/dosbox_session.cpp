@@ -27,6 +27,8 @@ namespace {
 
 // How often the window's title is looked at: a program shorter than this may go unseen.
 constexpr auto PollPeriod = std::chrono::milliseconds(20);
+// How long a screenshot asked for may take to reach the disk before the next is asked anyway.
+constexpr auto ShotSaveLimit = std::chrono::seconds(2);
 // How long a key is held down: several of the band's 28 ms frames.
 constexpr int KeyHoldMs = 150;
 
@@ -243,6 +245,18 @@ Result Session::RunOnce(const Options& options) {
   std::vector<State> actionState(options.actions.size(), Pending);
   double cpuAtStart = -1;
   Clock::time_point cpuStart;
+  // DOSBox saves a screenshot at the next frame it draws and keeps one request pending, so a
+  // second request before that frame is the same shot. On a busy machine frames come late:
+  // a screenshot is asked for only once the one before is on disk (or given up as lost).
+  bool shotPending = false;
+  int shotsBefore = 0;  // saved when the pending one was asked for
+  Clock::time_point shotAsked;
+  const auto shotsSaved = [&] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(captures_))
+      if (entry.path().extension() == ".png") ++count;
+    return count;
+  };
   int status = 0;
   for (;;) {
     if (waitpid(pid, &status, WNOHANG) == pid) {
@@ -297,12 +311,19 @@ Result Session::RunOnce(const Options& options) {
         const auto due = firstSeen[static_cast<size_t>(seen - result.programsSeen.begin())] +
                          std::chrono::milliseconds(action.afterMs);
         if (now < due) continue;
+        if (action.keysym.empty() && shotPending) {
+          if (shotsSaved() == shotsBefore && now - shotAsked < ShotSaveLimit) continue;
+          shotPending = false;
+        }
         // xdotool reports an X error after sending to DOSBox's window; the key arrives.
         // A key is held as a person holds it: a program that reads port 60h once a frame
         // misses a press whose release follows within the same frame.
-        if (action.keysym.empty())
+        if (action.keysym.empty()) {
+          shotsBefore = shotsSaved();
           Output("xdotool key --window " + window + " " + ScreenshotKeysym);
-        else
+          shotPending = true;
+          shotAsked = now;
+        } else
           Output("xdotool keydown --window " + window + " " + action.keysym + "; sleep " +
                  std::to_string(KeyHoldMs / 1000.0) + "; xdotool keyup --window " + window + " " +
                  action.keysym);
