@@ -4,12 +4,27 @@ blend operations and the CRC-32 and Adler-32 of the composited frame as 8-bit RG
 checksums the tests compute for the frames they expect).
 
 usage: read_apng.py FILE.png
+
+Imported, `timeline(path)` gives an APNG's size and the start of every frame in milliseconds,
+the show's timeline as the tests compare videos and pages with it.
 """
 import json
 import sys
 import zlib
 
 from PIL import Image
+
+
+def timeline(path):
+    """(width, height), each frame's start in ms, and the whole length in ms."""
+    with Image.open(path) as image:
+        starts = []
+        total = 0
+        for index in range(image.n_frames):
+            image.seek(index)
+            starts.append(total)
+            total += image.info["duration"]
+        return image.size, starts, total
 
 
 def main():

@@ -9,10 +9,14 @@ Needs GLOWBUG_RECORD (glowbug-record), ffprobe and ffmpeg on the path, and Pillo
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
 from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import read_apng  # noqa: E402
 
 RECORD = os.environ.get("GLOWBUG_RECORD", "")
 
@@ -49,15 +53,7 @@ class Video(unittest.TestCase):
         cls.folder = tempfile.mkdtemp(prefix="glowbug-video-")
         cls.apng = os.path.join(cls.folder, "show.png")
         run([RECORD, "--key-at", "3000", "-o", cls.apng])
-        with Image.open(cls.apng) as image:
-            cls.size = image.size
-            cls.starts = []
-            total = 0
-            for index in range(image.n_frames):
-                image.seek(index)
-                cls.starts.append(total)
-                total += image.info["duration"]
-            cls.total = total
+        cls.size, cls.starts, cls.total = read_apng.timeline(cls.apng)
 
     @classmethod
     def tearDownClass(cls):

@@ -17,6 +17,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "record"))
+import read_apng  # noqa: E402
 
 from PIL import Image  # noqa: E402
 
@@ -62,15 +64,7 @@ class Videos(unittest.TestCase):
         cls.folder = tempfile.mkdtemp(prefix="glowbug-video-page-")
         apng = os.path.join(cls.folder, "show.png")
         run([RECORD, "--key-at", str(KEY_MS), "-o", apng])
-        with Image.open(apng) as image:
-            cls.size = image.size
-            cls.starts = []
-            total = 0
-            for index in range(image.n_frames):
-                image.seek(index)
-                cls.starts.append(total)
-                total += image.info["duration"]
-            cls.total_ms = total
+        cls.size, cls.starts, cls.total_ms = read_apng.timeline(apng)
         assert BAND_FRAME_MS in cls.starts and BAND_FRAME_MS < KEY_MS
 
     @classmethod
