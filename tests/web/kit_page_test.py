@@ -4,8 +4,9 @@
   Downloads   a table of shows set through the page's file inputs (DOM.setFileInputFiles),
               its credit lines and its rows: NAME.COM and NAME.html equal what glowbug-make
               writes for the same files, and the preview's canvas at a band moment equals
-              glowbug-render --screen of that show; nothing is requested from file://; a key
-              on the picture or a tap ends the band; nothing logs an error
+              glowbug-render --screen of that show; nothing is requested from file://; a file
+              dropped on a part is that part; a key on the picture or a tap ends the band;
+              nothing logs an error
   Narrow      at 390 CSS pixels: every control labelled and within the width, the focus
               order, the focused control outlined
   BadInput    every bad input of glowbug-make's that the page can be given: its message
@@ -215,6 +216,38 @@ class Downloads(KitCase):
         foreign = [u for u in requested if not u.startswith(KIT) and
                    not u.startswith(("data:", "blob:"))]
         self.assertEqual(foreign, [])
+
+    def drop(self, part, path):
+        """A file dragged from the desktop onto the part's box and let go there."""
+        x, y = self.page.evaluate(
+            "(() => { const r = document.getElementById('%s').closest('.part')"
+            ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()" % part)
+        data = {"items": [], "files": [path], "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.page.call("Input.dispatchDragEvent", type=kind, x=x, y=y, data=data)
+        self.settled()
+
+    def test_a_file_dropped_on_a_part_is_that_part(self):
+        self.page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
+        example = os.path.join(SOURCE_DIR, "examples", "show")
+        logo, banner = (os.path.join(example, name) for name in ("logo.ans", "banner.ans"))
+        self.open_kit()
+        # The banner where the logo goes: the logo's message, beside the logo alone.
+        self.drop("logo", banner)
+        self.assertEqual(self.page.evaluate("glowbugKit.kit"), "bad")
+        self.assertEqual(
+            self.page.evaluate("[glowbugKit.messages.logo, glowbugKit.messages.banner]"),
+            ["banner.ans: the logo is 127 columns wide; the screen it fills is 80", ""])
+        self.drop("logo", logo)
+        self.drop("banner", banner)
+        self.assertEqual(self.page.evaluate("glowbugKit.kit"), "good",
+                         self.page.evaluate("JSON.stringify(glowbugKit.messages)"))
+        expected = os.path.join(self.folder, "expected.COM")
+        made = self.glowbug_make(["--logo", logo, "--banner", banner], expected)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        with open(expected, "rb") as out:
+            self.assertTrue(self.download("com", "MYSHOW.COM") == out.read(),
+                            "the dropped show's MYSHOW.COM differs from glowbug-make's")
 
     def test_a_key_on_the_picture_or_a_tap_ends_the_band_and_nothing_logs_an_error(self):
         self.page.call("Log.enable")
