@@ -76,6 +76,10 @@ def psf2(font, height=16):
     return struct.pack("<4sIIIIIII", b"\x72\xb5\x4a\x86", 0, 32, 0, 256, height, height, 8) + font
 
 
+def psf1(font):
+    return bytes([0x36, 0x04, 0, 16]) + font
+
+
 def xbin(width, rows, font, salt):
     cells = bytes(b for i in range(width * rows) for b in ((i * 5 + salt) & 0xFF, (i + salt) & 0x7F))
     return b"XBIN\x1a" + struct.pack("<HHBB", width, rows, 16, 0x02) + font + cells
@@ -156,6 +160,7 @@ class Downloads(KitCase):
         wide_banner = self.write("wide-banner.ans", ans_drawing(300, 2, 1))
         font_f16 = self.write("title.f16", glyphs(11))
         font_psf = self.write("title.psf", psf2(glyphs(13)))
+        font_psf1 = self.write("title1.psf", psf1(glyphs(17)))
         at = lambda name: os.path.join(self.folder, name)
         # (what, files, credits, rows)
         return [
@@ -169,6 +174,7 @@ class Downloads(KitCase):
             ("a PSF set over an .xb's own font, a banner of 300 cells in two rows, two lines",
              {"logo": logo_xb, "font": font_psf, "banner": wide_banner}, "two\nlines", 2),
             ("the built-in art in two rows, no credits given", {}, None, 2),
+            ("a PSF1 set alone, the band in one row", {"font": font_psf1}, None, 1),
         ]
 
     def download(self, button, name):
