@@ -249,14 +249,7 @@ TEST_F(RecordRun, RecordingsTakeTheMonitorsShapeByDefault) {
   ASSERT_TRUE(png::ReadPngRgb(Path("stilldots.png"), dots, error)) << error;
   ASSERT_EQ(tall.height, 540);
   ASSERT_EQ(dots.height, 400);
-  const size_t line = 720 * 3;
-  for (const testing_support::MonitorRow& row : testing_support::MonitorRows540()) {
-    for (const int y : row.lines)
-      EXPECT_TRUE(std::equal(dots.rgb.begin() + row.source * line,
-                             dots.rgb.begin() + (row.source + 1) * line,
-                             tall.rgb.begin() + y * line))
-          << "source line " << row.source << " at " << y;
-  }
+  testing_support::ExpectMonitorRows(dots, tall);
 }
 
 TEST_F(RecordRun, KeyAtMovesTheEndOfTheBand) {

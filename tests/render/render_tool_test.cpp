@@ -39,6 +39,19 @@ Result RunTool(const std::string& arguments) {
   return result;
 }
 
+// glowbug-render's PNG for `arguments` (with -o OUT added), read back; `label` for messages.
+// The tests run side by side as processes of their own: each writes a file named for it.
+void RenderPng(const std::string& arguments, const std::string& label, png::RgbImage& image) {
+  const std::string out =
+      OutPath(std::string("tool-") + testing::UnitTest::GetInstance()->current_test_info()->name() +
+              ".png");
+  std::remove(out.c_str());
+  const Result run = RunTool(arguments + " -o '" + out + "'");
+  ASSERT_EQ(run.code, 0) << label << ": " << run.output;
+  std::string error;
+  ASSERT_TRUE(png::ReadPngRgb(out, image, error)) << label << ": " << error;
+}
+
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr) << path;
@@ -61,13 +74,8 @@ TEST(RenderTool, DrawsACharacterSetAsASheetOfSixteenBySixteen) {
                      {"--aspect 4:3", 144, 346},
                      {"--aspect 4:3 --cells 8", 128, 307}};
   for (const Case& c : cases) {
-    const std::string out = OutPath("tool-sheet.png");
-    std::remove(out.c_str());
-    const Result run = RunTool(std::string(c.options) + " '" + in + "' -o '" + out + "'");
-    ASSERT_EQ(run.code, 0) << c.options << ": " << run.output;
     png::RgbImage image;
-    std::string error;
-    ASSERT_TRUE(png::ReadPngRgb(out, image, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(RenderPng(std::string(c.options) + " '" + in + "'", c.options, image));
     EXPECT_EQ(image.width, c.width) << c.options;
     EXPECT_EQ(image.height, c.height) << c.options;
   }
@@ -85,28 +93,13 @@ TEST(RenderTool, DrawsTheProgramsScreenInTheMonitorsShape) {
                      {"--scale 2", 1440, 1080}};
   std::vector<png::RgbImage> images;
   for (const Case& c : cases) {
-    const std::string out = OutPath("tool-screen.png");
-    std::remove(out.c_str());
-    const Result run = RunTool(std::string(c.options) + " --screen 3000 -o '" + out + "'");
-    ASSERT_EQ(run.code, 0) << c.options << ": " << run.output;
     png::RgbImage image;
-    std::string error;
-    ASSERT_TRUE(png::ReadPngRgb(out, image, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(RenderPng(std::string(c.options) + " --screen 3000", c.options, image));
     EXPECT_EQ(image.width, c.width) << c.options;
     EXPECT_EQ(image.height, c.height) << c.options;
     images.push_back(image);
   }
-  const png::RgbImage &tall = images[0], &dots = images[1];
-  ASSERT_EQ(tall.rgb.size(), size_t{720} * 540 * 3);
-  ASSERT_EQ(dots.rgb.size(), size_t{720} * 400 * 3);
-  const size_t line = 720 * 3;
-  for (const testing_support::MonitorRow& row : testing_support::MonitorRows540()) {
-    for (const int at : row.lines)
-      EXPECT_TRUE(std::equal(dots.rgb.begin() + row.source * line,
-                             dots.rgb.begin() + (row.source + 1) * line,
-                             tall.rgb.begin() + at * line))
-          << "source line " << row.source << " at " << at;
-  }
+  testing_support::ExpectMonitorRows(images[1], images[0]);
 }
 
 // An XBIN's own font, palette and blink mode reach the picture, and SAUCE's letter spacing
@@ -137,13 +130,8 @@ TEST(RenderTool, DrawsAnXbinWithItsFontPaletteAndBlinkMode) {
     xbin.nonBlink = c.nonBlink;
     const std::string in = OutPath("tool-pattern.xb");
     artfiles::WriteXBin(in, xbin);
-    const std::string out = OutPath("tool-xbin.png");
-    std::remove(out.c_str());
-    const Result run = RunTool(std::string(c.options) + " '" + in + "' -o '" + out + "'");
-    ASSERT_EQ(run.code, 0) << c.options << ": " << run.output;
     png::RgbImage image;
-    std::string error;
-    ASSERT_TRUE(png::ReadPngRgb(out, image, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(RenderPng(std::string(c.options) + " '" + in + "'", c.options, image));
 
     render::TextScreen screen;
     screen.cells = xbin.cells.data();
@@ -182,14 +170,10 @@ TEST(RenderTool, TakesABinFilesWidthFromSauceOr160) {
     int width, height;
   } const cases[] = {{"tool-plain.bin", plain, 1440, 32}, {"tool-narrow.bin", narrow, 720, 64}};
   for (const Case& c : cases) {
-    const std::string in = OutPath(c.name), out = OutPath("tool-bin.png");
+    const std::string in = OutPath(c.name);
     artfiles::WriteBin(in, c.bin);
-    std::remove(out.c_str());
-    const Result run = RunTool("'" + in + "' -o '" + out + "'");
-    ASSERT_EQ(run.code, 0) << c.name << ": " << run.output;
     png::RgbImage image;
-    std::string error;
-    ASSERT_TRUE(png::ReadPngRgb(out, image, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(RenderPng("'" + in + "'", c.name, image));
     EXPECT_EQ(image.width, c.width) << c.name;
     EXPECT_EQ(image.height, c.height) << c.name;
   }
@@ -214,14 +198,10 @@ TEST(RenderTool, DrawsAnAnsiFilesIceColoursAsBrightBackgrounds) {
     const std::vector<uint8_t> trailer =
         artfiles::SauceTrailer(sauce, static_cast<uint32_t>(data.size()));
     file.insert(file.end(), trailer.begin(), trailer.end());
-    const std::string in = OutPath(c.name), out = OutPath("tool-ans.png");
+    const std::string in = OutPath(c.name);
     WriteBytes(in, file);
-    std::remove(out.c_str());
-    const Result run = RunTool("--cells 8 '" + in + "' -o '" + out + "'");
-    ASSERT_EQ(run.code, 0) << c.name << ": " << run.output;
     png::RgbImage image;
-    std::string error;
-    ASSERT_TRUE(png::ReadPngRgb(out, image, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(RenderPng("--cells 8 '" + in + "'", c.name, image));
     EXPECT_EQ(image.width, 320) << c.name;
     EXPECT_EQ(image.height, 16) << c.name;
     EXPECT_EQ(image.rgb[0], c.red) << c.name;

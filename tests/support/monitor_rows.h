@@ -3,7 +3,12 @@
 // (d + 1/2) x 400/540): 20 source lines to every 27 output lines, 7 of the 20 shown twice.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <vector>
+
+#include "common/png/png_reader.h"
 
 namespace testing_support {
 
@@ -18,6 +23,21 @@ inline const std::vector<MonitorRow>& MonitorRows540() {
       {20, {27}}, {21, {28, 29}}, {200, {270}}, {398, {537, 538}}, {399, {539}},
   };
   return rows;
+}
+
+// A 720x540 picture against the 720x400 one of the same moment: each source line of the
+// table where the 4:3 shape puts it.
+inline void ExpectMonitorRows(const png::RgbImage& dots, const png::RgbImage& tall) {
+  ASSERT_EQ(dots.rgb.size(), size_t{720} * 400 * 3);
+  ASSERT_EQ(tall.rgb.size(), size_t{720} * 540 * 3);
+  const size_t line = 720 * 3;
+  for (const MonitorRow& row : MonitorRows540()) {
+    for (const int at : row.lines)
+      EXPECT_TRUE(std::equal(dots.rgb.begin() + row.source * line,
+                             dots.rgb.begin() + (row.source + 1) * line,
+                             tall.rgb.begin() + at * line))
+          << "source line " << row.source << " at " << at;
+  }
 }
 
 }  // namespace testing_support
