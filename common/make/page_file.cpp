@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "common/artfiles/file_bytes.h"
 #include "common/show/show_data.h"
 
 namespace make {
@@ -9,8 +10,15 @@ namespace make {
 namespace {
 
 constexpr std::string_view EmptyShow = "<meta name=\"glowbug-show\" content=\"\">";
+// The built page is about 240 KiB, its module inlined.
+constexpr size_t MostPageBytes = 16u << 20;
 
 }  // namespace
+
+std::string ReadBuiltPage(const std::filesystem::path& path) {
+  const std::vector<uint8_t> bytes = artfiles::ReadFileBytes(path, MostPageBytes, "a page");
+  return std::string(bytes.begin(), bytes.end());
+}
 
 std::string Base64(std::span<const uint8_t> bytes) {
   static constexpr char Digits[] =

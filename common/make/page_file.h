@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "common/show/show.h"
 
 namespace make {
+
+// The built page's text, read within a bound far above its size; artfiles::ArtFileError when
+// it cannot be read.
+std::string ReadBuiltPage(const std::filesystem::path& path);
 
 std::string Base64(std::span<const uint8_t> bytes);
 

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/artfiles/file_bytes.h"
 #include "common/command_line/option_parser.h"
 #include "common/command_line/show_files.h"
 #include "common/files/output_file.h"
@@ -67,9 +66,6 @@ std::filesystem::path BuiltPage() {
   return folder.parent_path() / "web" / "page" / "glowbug.html";
 }
 
-// The built page is about 600 KiB, its module inlined.
-constexpr size_t MostPageBytes = 16u << 20;
-
 int Fail(const std::string& message) {
   std::fprintf(stderr, "glowbug-make: %s\n", message.c_str());
   return 1;
@@ -97,8 +93,7 @@ int WritePage(const Options& options, const show::Show& show) {
                 "--build --preset web), or --page names one");
   std::string page;
   try {
-    const std::vector<uint8_t> bytes = artfiles::ReadFileBytes(pagePath, MostPageBytes, "a page");
-    page = make::ShowPage(std::string(bytes.begin(), bytes.end()), show);
+    page = make::ShowPage(make::ReadBuiltPage(pagePath), show);
   } catch (const std::invalid_argument& error) {
     return Fail(files::ShownName(pagePath) + ": " + error.what());
   } catch (const std::exception& error) {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "common/artfiles/file_bytes.h"
 #include "common/make/dos_program.h"
 #include "common/make/page_file.h"
 #include "common/show/show_data.h"
@@ -23,8 +22,6 @@
 namespace {
 
 constexpr const char* PartsFolder = "parts";
-// The built page is about 230 KiB, its module inlined.
-constexpr size_t MostPageBytes = 16u << 20;
 
 show::Show TheShow = show::BuiltInShow();
 bool ShowGood = true;
@@ -130,9 +127,8 @@ EMSCRIPTEN_KEEPALIVE int kit_com() {
 EMSCRIPTEN_KEEPALIVE int kit_page() {
   if (!ShowGood) return -1;
   try {
-    const std::vector<uint8_t> page = artfiles::ReadFileBytes(
-        std::filesystem::path(PartsFolder) / "glowbug.html", MostPageBytes, "a page");
-    const std::string made = make::ShowPage(std::string(page.begin(), page.end()), TheShow);
+    const std::string made = make::ShowPage(
+        make::ReadBuiltPage(std::filesystem::path(PartsFolder) / "glowbug.html"), TheShow);
     return static_cast<int>(Keep(std::vector<uint8_t>(made.begin(), made.end())).size());
   } catch (const std::exception& error) {
     Message = error.what();
