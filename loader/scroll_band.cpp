@@ -99,6 +99,7 @@ bool KeyEndsBand(uint8_t portByte) {
   // The port keeps the last byte the keyboard sent. At the start that is the make code of the
   // key that launched the program while it is still held, or 00h on a machine that has had no
   // key since power-on; only a byte that came after the band began can be a key for it.
+  // Unlike the original (docs/differences.md); held by KeyTable/HeldLaunchKey and KeyTest.
   if (portByte != StartPortByte) PortHasChanged = true;
   return PortHasChanged && portByte < ReleaseBit;
 }
