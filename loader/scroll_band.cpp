@@ -23,10 +23,6 @@ constexpr uint16_t KeyboardDataPort = 0x60;
 // Set-1 scan codes: a key going down sends a byte below 80h, its release the same | 80h.
 constexpr uint8_t ReleaseBit = 0x80;
 
-FarPtr VideoAt(int16_t offset) {
-  return FarAt(ColourTextSegment, static_cast<uint16_t>(offset));
-}
-
 BandState CurrentBand() {
   return BandState{ScrollColumn, EnterWidth, TailWidth, TailPhase};
 }
@@ -47,14 +43,14 @@ int16_t StoredScrollRows() {
 }
 
 void InitScrollGeometry() {
-  ScrollBytes = ParkedBytes;
+  ScrollBytes = ScrollTextBytes;
   RowStride = static_cast<int16_t>(ScrollBytes / StoredScrollRows());
 }
 
 void PlaceScreens() {
   // The band reads the text back from video memory, so it goes in before anything is shown.
   CopyCells(FarAddressOf(ScrollTextBlock, ScrollTextBytes), VideoAt(ScratchOffset),
-            static_cast<uint16_t>(ParkedBytes));
+            static_cast<uint16_t>(ScrollTextBytes));
   CopyCells(FarAddressOf(LogoBlock, LogoBytes), VideoAt(0), LogoBytes);
 }
 

@@ -9,23 +9,23 @@
 #include <stdint.h>
 
 #include "assets/assets.h"
+#include "platform/vga_mode3.h"
 
-// Where the scroll text is parked: directly behind the 4000 bytes of the 80x25 page.
-constexpr int16_t ScratchOffset = 4000;
-// The bytes of scroll text parked there, all of them in use by the band.
-constexpr int16_t ParkedBytes = 1920;
+// Where the scroll text is parked, all ScrollTextBytes of it in use by the band: directly
+// behind the 80x25 page.
+constexpr int16_t ScratchOffset = Mode3PageBytes;
 // Just past the first band row (screen row 22), whatever the number of band rows.
 constexpr int16_t FirstRowTarget = 3680;
 // One screen row of 80 cells: the distance between band rows and the most one row shows.
-constexpr int16_t BandRowStep = 160;
-constexpr int16_t BandWidth = 160;
+constexpr int16_t BandRowStep = Mode3RowBytes;
+constexpr int16_t BandWidth = Mode3RowBytes;
 // One cell: how far the text moves and the band grows or shrinks per frame.
 constexpr int16_t CellStep = 2;
 constexpr uint16_t FrameDelayMs = 28;
 // One cycle of the band: the text comes in across the band, crosses its row and leaves, one
 // cell a frame, and the band starts again empty: 1040, 560 or 400 frames for 1, 2 or 3 rows.
 constexpr int16_t BandCycleFrames(int16_t scrollRows) {
-  return static_cast<int16_t>((ParkedBytes / scrollRows + BandWidth) / CellStep);
+  return static_cast<int16_t>((ScrollTextBytes / scrollRows + BandWidth) / CellStep);
 }
 
 // ScrollRows as the program's data holds it.
