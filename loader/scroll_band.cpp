@@ -7,10 +7,7 @@
 
 int16_t ScrollBytes = 0;
 int16_t RowStride = 0;
-int16_t ScrollColumn = 0;
-int16_t EnterWidth = 0;
-int16_t TailWidth = 0;
-bool TailPhase = false;
+BandState Band = BandStart;
 int16_t FrameWidth = 0;
 int16_t RowSource = 0;
 int16_t RowTarget = 0;
@@ -22,17 +19,6 @@ namespace {
 constexpr uint16_t KeyboardDataPort = 0x60;
 // Set-1 scan codes: a key going down sends a byte below 80h, its release the same | 80h.
 constexpr uint8_t ReleaseBit = 0x80;
-
-BandState CurrentBand() {
-  return BandState{ScrollColumn, EnterWidth, TailWidth, TailPhase};
-}
-
-void SetBand(BandState band) {
-  ScrollColumn = band.ScrollColumn;
-  EnterWidth = band.EnterWidth;
-  TailWidth = band.TailWidth;
-  TailPhase = band.TailPhase;
-}
 
 }  // namespace
 
@@ -83,8 +69,8 @@ void DrawBandRows(int16_t rows) {
   for (int16_t row = 0; row < rows; ++row) {
     // Copies end at RowTarget - EnterWidth + FrameWidth: the entering text stays right-aligned
     // and, with EnterWidth at BandWidth, full and leaving text starts at the left edge.
-    CopyCells(VideoAt(static_cast<int16_t>(RowSource + ScrollColumn)),
-              VideoAt(static_cast<int16_t>(RowTarget - EnterWidth)),
+    CopyCells(VideoAt(static_cast<int16_t>(RowSource + Band.ScrollColumn)),
+              VideoAt(static_cast<int16_t>(RowTarget - Band.EnterWidth)),
               static_cast<uint16_t>(FrameWidth));
     RowSource = static_cast<int16_t>(RowSource + RowStride);
     RowTarget = static_cast<int16_t>(RowTarget + BandRowStep);
@@ -101,16 +87,16 @@ bool KeyEndsBand(uint8_t portByte) {
 }
 
 void RunScrollBand() {
-  SetBand(BandStart);
+  Band = BandStart;
   StartPortByte = ReadPort(KeyboardDataPort);
   PortHasChanged = false;
   for (;;) {
     CopyCells(FarAddressOf(LogoBlock, LogoBytes), VideoAt(0), LogoBytes);
-    FrameWidth = FrameWidthOf(CurrentBand());
+    FrameWidth = FrameWidthOf(Band);
     DrawBandRows(StoredScrollRows());
-    SetBand(AdvanceBand(CurrentBand()));
+    Band = AdvanceBand(Band);
     Delay(FrameDelayMs);
-    SetBand(LeaveOrRestart(CurrentBand(), RowStride));
+    Band = LeaveOrRestart(Band, RowStride);
     if (KeyEndsBand(ReadPort(KeyboardDataPort))) break;
   }
   // The key test only samples the port; the keystrokes themselves are still in the buffer.

@@ -70,10 +70,7 @@ TEST_P(BandCycle, DrawsEveryFrameOfTheCycleAsTheFrameTableHasIt) {
     ++frame;
     std::memcpy(video + BandRowOffset, before.data() + BandRowOffset,
                 ScratchOffset - BandRowOffset);
-    ScrollColumn = band.ScrollColumn;
-    EnterWidth = band.EnterWidth;
-    TailWidth = band.TailWidth;
-    TailPhase = band.TailPhase;
+    Band = band;
     FrameWidth = FrameWidthOf(band);
     const int phase = band.TailPhase                 ? 3
                       : band.EnterWidth == BandWidth ? 2
