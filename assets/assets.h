@@ -10,12 +10,14 @@
 
 #include <stdint.h>
 
+#include "assets/show_shape.h"
+#include "platform/vga_mode3.h"
+
 // The logo screen: one ScreenImage, 25 rows of 80 cells (character, attribute).
-constexpr uint16_t LogoBytes = 4000;
+constexpr uint16_t LogoBytes = Mode3PageBytes;
 extern const uint8_t LogoBlock[LogoBytes];
 
-// The scroll text: three rows of 320 cells, one after the other, top row first.
-constexpr uint16_t ScrollTextBytes = 1920;
+// The scroll text (ScrollTextBytes: show_shape.h).
 extern const uint8_t ScrollTextBlock[ScrollTextBytes];
 
 // 256 glyphs of 16 rows each, code 0 first, the high bit the leftmost pixel.
@@ -23,5 +25,6 @@ constexpr uint16_t FontBytes = 4096;
 extern const uint8_t TitleFont[FontBytes];  // the hand-drawn set of the show
 extern const uint8_t TextFont[FontBytes];   // the ordinary code-page-437 shapes
 
-// The rows of the scroll text and of the band: 1, 2 or 3, stored as a signed 16-bit word.
+// The rows of the scroll text and of the band (IsScrollRowCount), stored as a signed 16-bit
+// word.
 extern const int16_t ScrollRows;

@@ -2,4 +2,4 @@
 // a show of one or two rows is the same program with another value here.
 #include "assets/assets.h"
 
-const int16_t ScrollRows = 3;
+const int16_t ScrollRows = BuiltInScrollRows;

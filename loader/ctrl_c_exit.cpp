@@ -7,6 +7,7 @@
 // force or the cursor hidden: the prompt that follows must come up in the ordinary shapes and
 // with a cursor. What the program never changed stays as the user had it, a font or cursor
 // shape of their own among it. The load comes first because it may reset the cursor shape.
+// Unlike the original (docs/differences.md); held by CtrlCEnd.PutsBackOnlyWhatTheRunChanged.
 void RestoreDisplayForPrompt() {
   if (TitleFontInForce != 0) LoadTextFont();
   if (CursorHidden != 0) CursorOn();

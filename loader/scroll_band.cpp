@@ -7,10 +7,7 @@
 
 int16_t ScrollBytes = 0;
 int16_t RowStride = 0;
-int16_t ScrollColumn = 0;
-int16_t EnterWidth = 0;
-int16_t TailWidth = 0;
-bool TailPhase = false;
+BandState Band = BandStart;
 int16_t FrameWidth = 0;
 int16_t RowSource = 0;
 int16_t RowTarget = 0;
@@ -23,21 +20,6 @@ constexpr uint16_t KeyboardDataPort = 0x60;
 // Set-1 scan codes: a key going down sends a byte below 80h, its release the same | 80h.
 constexpr uint8_t ReleaseBit = 0x80;
 
-FarPtr VideoAt(int16_t offset) {
-  return FarAt(ColourTextSegment, static_cast<uint16_t>(offset));
-}
-
-BandState CurrentBand() {
-  return BandState{ScrollColumn, EnterWidth, TailWidth, TailPhase};
-}
-
-void SetBand(BandState band) {
-  ScrollColumn = band.ScrollColumn;
-  EnterWidth = band.EnterWidth;
-  TailWidth = band.TailWidth;
-  TailPhase = band.TailPhase;
-}
-
 }  // namespace
 
 int16_t StoredScrollRows() {
@@ -47,14 +29,14 @@ int16_t StoredScrollRows() {
 }
 
 void InitScrollGeometry() {
-  ScrollBytes = ParkedBytes;
+  ScrollBytes = ScrollTextBytes;
   RowStride = static_cast<int16_t>(ScrollBytes / StoredScrollRows());
 }
 
 void PlaceScreens() {
   // The band reads the text back from video memory, so it goes in before anything is shown.
   CopyCells(FarAddressOf(ScrollTextBlock, ScrollTextBytes), VideoAt(ScratchOffset),
-            static_cast<uint16_t>(ParkedBytes));
+            static_cast<uint16_t>(ScrollTextBytes));
   CopyCells(FarAddressOf(LogoBlock, LogoBytes), VideoAt(0), LogoBytes);
 }
 
@@ -87,8 +69,8 @@ void DrawBandRows(int16_t rows) {
   for (int16_t row = 0; row < rows; ++row) {
     // Copies end at RowTarget - EnterWidth + FrameWidth: the entering text stays right-aligned
     // and, with EnterWidth at BandWidth, full and leaving text starts at the left edge.
-    CopyCells(VideoAt(static_cast<int16_t>(RowSource + ScrollColumn)),
-              VideoAt(static_cast<int16_t>(RowTarget - EnterWidth)),
+    CopyCells(VideoAt(static_cast<int16_t>(RowSource + Band.ScrollColumn)),
+              VideoAt(static_cast<int16_t>(RowTarget - Band.EnterWidth)),
               static_cast<uint16_t>(FrameWidth));
     RowSource = static_cast<int16_t>(RowSource + RowStride);
     RowTarget = static_cast<int16_t>(RowTarget + BandRowStep);
@@ -99,21 +81,22 @@ bool KeyEndsBand(uint8_t portByte) {
   // The port keeps the last byte the keyboard sent. At the start that is the make code of the
   // key that launched the program while it is still held, or 00h on a machine that has had no
   // key since power-on; only a byte that came after the band began can be a key for it.
+  // Unlike the original (docs/differences.md); held by KeyTable/HeldLaunchKey and KeyTest.
   if (portByte != StartPortByte) PortHasChanged = true;
   return PortHasChanged && portByte < ReleaseBit;
 }
 
 void RunScrollBand() {
-  SetBand(BandStart);
+  Band = BandStart;
   StartPortByte = ReadPort(KeyboardDataPort);
   PortHasChanged = false;
   for (;;) {
     CopyCells(FarAddressOf(LogoBlock, LogoBytes), VideoAt(0), LogoBytes);
-    FrameWidth = FrameWidthOf(CurrentBand());
+    FrameWidth = FrameWidthOf(Band);
     DrawBandRows(StoredScrollRows());
-    SetBand(AdvanceBand(CurrentBand()));
+    Band = AdvanceBand(Band);
     Delay(FrameDelayMs);
-    SetBand(LeaveOrRestart(CurrentBand(), RowStride));
+    Band = LeaveOrRestart(Band, RowStride);
     if (KeyEndsBand(ReadPort(KeyboardDataPort))) break;
   }
   // The key test only samples the port; the keystrokes themselves are still in the buffer.

@@ -9,23 +9,23 @@
 #include <stdint.h>
 
 #include "assets/assets.h"
+#include "platform/vga_mode3.h"
 
-// Where the scroll text is parked: directly behind the 4000 bytes of the 80x25 page.
-constexpr int16_t ScratchOffset = 4000;
-// The bytes of scroll text parked there, all of them in use by the band.
-constexpr int16_t ParkedBytes = 1920;
+// Where the scroll text is parked, all ScrollTextBytes of it in use by the band: directly
+// behind the 80x25 page.
+constexpr int16_t ScratchOffset = Mode3PageBytes;
 // Just past the first band row (screen row 22), whatever the number of band rows.
 constexpr int16_t FirstRowTarget = 3680;
 // One screen row of 80 cells: the distance between band rows and the most one row shows.
-constexpr int16_t BandRowStep = 160;
-constexpr int16_t BandWidth = 160;
+constexpr int16_t BandRowStep = Mode3RowBytes;
+constexpr int16_t BandWidth = Mode3RowBytes;
 // One cell: how far the text moves and the band grows or shrinks per frame.
 constexpr int16_t CellStep = 2;
 constexpr uint16_t FrameDelayMs = 28;
 // One cycle of the band: the text comes in across the band, crosses its row and leaves, one
 // cell a frame, and the band starts again empty: 1040, 560 or 400 frames for 1, 2 or 3 rows.
 constexpr int16_t BandCycleFrames(int16_t scrollRows) {
-  return static_cast<int16_t>((ParkedBytes / scrollRows + BandWidth) / CellStep);
+  return static_cast<int16_t>((ScrollTextBytes / scrollRows + BandWidth) / CellStep);
 }
 
 // ScrollRows as the program's data holds it.
@@ -35,11 +35,6 @@ int16_t StoredScrollRows();
 extern int16_t ScrollBytes;  // bytes of scroll text in use: 1920
 extern int16_t RowStride;    // bytes per scroll-text row: ScrollBytes div ScrollRows
 
-// The band's state, set afresh on every entry to RunScrollBand.
-extern int16_t ScrollColumn;  // offset within each scroll-text row of the first byte shown
-extern int16_t EnterWidth;    // bytes shown per band row while the text comes in
-extern int16_t TailWidth;     // bytes shown per band row while the text leaves
-extern bool TailPhase;        // true while the text leaves
 // Per frame and per band row.
 extern int16_t FrameWidth;  // bytes copied per band row in this frame
 extern int16_t RowSource;   // start of the parked scroll-text row being drawn
@@ -59,15 +54,17 @@ void PlaceScreens();
 // frame.
 void RunScrollBand();
 
-// The band's state as one value, so that its change from frame to frame can be worked out
-// for any RowStride without the screen.
+// The band's state, one value, so that its change from frame to frame can be worked out for
+// any RowStride without the screen.
 struct BandState {
-  int16_t ScrollColumn;
-  int16_t EnterWidth;
-  int16_t TailWidth;
-  bool TailPhase;
+  int16_t ScrollColumn;  // offset within each scroll-text row of the first byte shown
+  int16_t EnterWidth;    // bytes shown per band row while the text comes in
+  int16_t TailWidth;     // bytes shown per band row while the text leaves
+  bool TailPhase;        // true while the text leaves
 };
 constexpr BandState BandStart = {0, 0, BandWidth, false};
+// Set afresh on every entry to RunScrollBand.
+extern BandState Band;
 
 // The bytes each band row shows in a frame drawn in `band`.
 int16_t FrameWidthOf(BandState band);
@@ -77,8 +74,8 @@ BandState AdvanceBand(BandState band);
 // passed, and the start state comes back when it has gone.
 BandState LeaveOrRestart(BandState band, int16_t rowStride);
 
-// The band rows of one frame, `rows` of them from screen row 22 down, from the module's
-// ScrollColumn, EnterWidth, FrameWidth and RowStride.
+// The band rows of one frame, `rows` of them from screen row 22 down, from Band's
+// ScrollColumn and EnterWidth, FrameWidth and RowStride.
 void DrawBandRows(int16_t rows);
 
 // The key test on one byte read from the port: notes whether the port has changed since the

@@ -10,6 +10,9 @@ constexpr int Mode3CellWidth = 9;  // the glyph's 8 dots and the ninth the VGA a
 constexpr int Mode3CellHeight = 16;
 constexpr int Mode3PictureWidth = Mode3Columns * Mode3CellWidth;  // 720
 constexpr int Mode3PictureHeight = Mode3Rows * Mode3CellHeight;   // 400
+// The colour text page: (character, attribute) cells, row-major.
+constexpr int Mode3RowBytes = Mode3Columns * 2;            // 160
+constexpr int Mode3PageBytes = Mode3RowBytes * Mode3Rows;  // 4000, one ScreenImage
 
 // The smallest whole picture a 4:3 monitor shows of mode 3.
 constexpr int MonitorPictureWidth = Mode3PictureWidth;           // 720

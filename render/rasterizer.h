@@ -15,8 +15,7 @@
 
 namespace render {
 
-constexpr int ScreenBytes = Mode3Columns * Mode3Rows * 2;  // one ScreenImage: 4000
-constexpr int GlyphRows = Mode3CellHeight;                 // scan lines of a cell
+constexpr int GlyphRows = Mode3CellHeight;  // scan lines of a cell
 
 // 256 glyphs of 16 rows, one byte a row, the high bit the leftmost dot; glyph n starts at
 // data + n * stride. A plain FontImage has stride 16; the VGA's plane 2 (pc::Vga::plane2)

@@ -17,7 +17,7 @@ class Machine;
 namespace render {
 
 struct ScreenSnapshot {
-  std::array<uint8_t, ScreenBytes> cells{};
+  std::array<uint8_t, Mode3PageBytes> cells{};
   std::array<uint8_t, 256 * pc::Vga::GlyphSlot> glyphs{};  // plane 2: 32-byte slots
   Cursor cursor;
   friend bool operator==(const ScreenSnapshot&, const ScreenSnapshot&) = default;

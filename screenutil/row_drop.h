@@ -4,9 +4,8 @@
 
 #include <stdint.h>
 
-constexpr int16_t ScreenRowBytes = 160;
-constexpr int16_t ScreenRowCount = 25;
-constexpr uint16_t ScreenBytes = 4000;
+#include "platform/vga_mode3.h"
+
 constexpr uint16_t DropStepMs = 10;
 
 // 325 steps of 10 ms that nothing cuts short. Afterwards offsets 0-3999 are zero, the cursor

@@ -21,6 +21,12 @@ extern uint8_t CursorHidden;
 void CursorOff();
 void CursorOn();
 
+// The colour text page's byte at `offset`: where the logo, the band, the parked text and the
+// wipe's rows are.
+inline FarPtr VideoAt(int16_t offset) {
+  return FarAt(ColourTextSegment, static_cast<uint16_t>(offset));
+}
+
 // Count div 2 words from Source to Destination in ascending order, then the last byte when
 // Count is odd. The ranges never overlap and stay inside their segments.
 void CopyCells(FarPtr Source, FarPtr Destination, uint16_t Count);

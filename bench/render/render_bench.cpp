@@ -13,7 +13,7 @@ namespace {
 
 // Cells and glyphs with no pattern a branch predictor could learn.
 struct Scene {
-  std::vector<uint8_t> cells = std::vector<uint8_t>(render::ScreenBytes);
+  std::vector<uint8_t> cells = std::vector<uint8_t>(Mode3PageBytes);
   std::array<uint8_t, 256 * 32> plane2{};
   Scene() {
     uint32_t seed = 2024;

@@ -6,7 +6,6 @@
 #include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
 #include "common/artfiles/drawing_file.h"
-#include "common/artfiles/file_bytes.h"
 #include "common/artfiles/plural.h"
 
 namespace artfiles {
@@ -312,11 +311,6 @@ AnsiImage ParseAnsi(std::span<const uint8_t> bytes, const std::string& file) {
   AnsiImage image = std::move(canvas).Take();
   image.sauce = split.sauce;
   return image;
-}
-
-AnsiImage ReadAnsi(const std::filesystem::path& path) {
-  const std::vector<uint8_t> bytes = ReadFileBytes(path, MostArtFileBytes, "an ANSI drawing");
-  return ParseAnsi(bytes, path.string());
 }
 
 }  // namespace artfiles

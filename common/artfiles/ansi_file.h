@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,7 +32,6 @@ struct AnsiImage {
 
 // Throws ArtFileError, naming `file`, for a canvas past the bounds of art_limits.h.
 AnsiImage ParseAnsi(std::span<const uint8_t> bytes, const std::string& file);
-AnsiImage ReadAnsi(const std::filesystem::path& path);
 
 // The nearest of the VGA's 16 colours to a 24-bit one (the default palette, by distance in
 // RGB); `darkOnly` keeps to the first 8, for a background that cannot be bright.

@@ -36,11 +36,6 @@ BinImage ParseBin(std::span<const uint8_t> bytes, const std::string& file) {
   return image;
 }
 
-BinImage ReadBin(const std::filesystem::path& path) {
-  const std::vector<uint8_t> bytes = ReadFileBytes(path, MostArtFileBytes, "a BIN");
-  return ParseBin(bytes, NameOf(path));
-}
-
 std::vector<uint8_t> EncodeBin(const BinImage& image) {
   if (image.width == 0 || image.width % 2 != 0 || image.width > 510)
     throw std::invalid_argument("a BIN width must be even, 2 to 510 (SAUCE keeps width / 2)");

@@ -25,7 +25,6 @@ struct BinImage {
 
 // Throws ArtFileError, naming `file`, for an odd byte count or a partial last row.
 BinImage ParseBin(std::span<const uint8_t> bytes, const std::string& file);
-BinImage ReadBin(const std::filesystem::path& path);
 
 // The cells, then the SAUCE record when there is one (its DataType, FileType and TInfo
 // fields are set from the image's size).

@@ -30,7 +30,19 @@ class Descriptor {
   int fd_;
 };
 
+FileSource* Source = nullptr;
+
 }  // namespace
+
+void ReadFilesFrom(FileSource* source) {
+  Source = source;
+}
+
+ArtFileError TooLarge(const std::string& name, const std::string& how, size_t most,
+                      const char* kind) {
+  return ArtFileError(
+      name, how + " more than " + kind + " can be (" + std::to_string(most) + " bytes at most)");
+}
 
 std::string NameOf(const std::filesystem::path& path) {
   return IsStandardInput(path) ? "standard input" : path.string();
@@ -67,6 +79,7 @@ std::vector<uint8_t> ReadStandardInput(size_t most, const char* kind) {
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, size_t most,
                                    const char* kind) {
   if (IsStandardInput(path)) return ReadStandardInput(most, kind);
+  if (Source != nullptr) return Source->Read(path, most, kind);
   const std::string name = path.string();
   // O_NONBLOCK: opening a FIFO without a writer would wait for one.
   const Descriptor file(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -78,10 +91,7 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, size_t mos
   if (!S_ISREG(st.st_mode))
     throw ArtFileError(name,
                        "not a regular file (a device, a FIFO or a socket): only files are read");
-  const auto tooLarge = [&](const std::string& what) {
-    return ArtFileError(
-        name, what + " more than " + kind + " can be (" + std::to_string(most) + " bytes at most)");
-  };
+  const auto tooLarge = [&](const std::string& how) { return TooLarge(name, how, most, kind); };
   if (static_cast<uintmax_t>(st.st_size) > most)
     throw tooLarge(std::to_string(st.st_size) + " bytes is");
   // A file that grows while it is read still stops at one byte past the bound.

@@ -10,6 +10,8 @@
 
 namespace artfiles {
 
+class ArtFileError;
+
 // "-" names standard input wherever an art file is read.
 inline bool IsStandardInput(const std::filesystem::path& path) {
   return path == "-";
@@ -23,6 +25,24 @@ std::string NameOf(const std::filesystem::path& path);
 // `kind` names what the file should be in that message ("an XBIN", "a .f16 character set").
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, size_t most,
                                    const char* kind);
+
+// Where ReadFileBytes takes a named file's bytes from: the file system, unless a host that
+// has none (the kit's page: files are bytes its script hands over) puts its own in force.
+class FileSource {
+ public:
+  virtual ~FileSource() = default;
+  // The bytes of `path` (never "-"), at most `most`; throws ArtFileError as ReadFileBytes does,
+  // a file past the bound with TooLarge's words.
+  virtual std::vector<uint8_t> Read(const std::filesystem::path& path, size_t most,
+                                    const char* kind) = 0;
+};
+// From now on ReadFileBytes reads named files from `source`; nullptr: the file system again.
+void ReadFilesFrom(FileSource* source);
+
+// The refusal of a file of `size` bytes past `most`, in every source's words; `how` says
+// what was seen ("4194305 bytes is", "it grew while it was read, to").
+ArtFileError TooLarge(const std::string& name, const std::string& how, size_t most,
+                      const char* kind);
 
 // Writes whole or not at all (files::OutputFile). Throws ArtFileError when that fails.
 void WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);

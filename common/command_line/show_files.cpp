@@ -29,7 +29,7 @@ void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
   parser.Add(
       {"rows", 0, "N", "the band's rows, 1, 2 or 3 (default 3)", [&files](std::string_view value) {
          int rows = 0;
-         if (!ParseNumber(value, rows) || rows < 1 || rows > MostBannerRows)
+         if (!ParseNumber(value, rows) || !IsScrollRowCount(rows))
            return "--rows takes 1, 2 or 3, not '" + std::string(value) + "'";
          files.rows = rows;
          return std::string();

@@ -6,11 +6,10 @@
 
 #include <string>
 
+#include "assets/show_shape.h"
 #include "common/command_line/option_parser.h"
 
 namespace command_line {
-
-constexpr int MostBannerRows = 3;
 
 struct ShowFiles {
   std::string logo, banner, font, credits, show;

@@ -6,9 +6,9 @@
 
 namespace show {
 
-std::array<uint8_t, ParkedScrollBytes> LayOutBanner(std::span<const uint8_t> cells, int width,
-                                                    int rows) {
-  if (rows < 1 || rows > 3)
+std::array<uint8_t, ScrollTextBytes> LayOutBanner(std::span<const uint8_t> cells, int width,
+                                                  int rows) {
+  if (!IsScrollRowCount(rows))
     throw std::invalid_argument("the band has 1 to 3 rows, not " + std::to_string(rows));
   const int rowCells = BandRowCells(rows);
   if (width > rowCells)
@@ -21,7 +21,7 @@ std::array<uint8_t, ParkedScrollBytes> LayOutBanner(std::span<const uint8_t> cel
     throw std::invalid_argument("the banner has " +
                                 artfiles::Count(static_cast<int>(height), "row", "rows") +
                                 "; the band asks for " + std::to_string(rows));
-  std::array<uint8_t, ParkedScrollBytes> parked{};
+  std::array<uint8_t, ScrollTextBytes> parked{};
   for (size_t i = 0; i < parked.size(); i += 2) {
     parked[i] = BlankCharacter;
     parked[i + 1] = BlankAttribute;

@@ -10,22 +10,23 @@
 #include <span>
 #include <string>
 
+#include "assets/show_shape.h"
+
 namespace show {
 
-constexpr int ParkedScrollBytes = 1920;
 // A cell the band shows as black: a space, white on black, as the built-in art's blanks.
 constexpr uint8_t BlankCharacter = 0x20, BlankAttribute = 0x0F;
 
 // The cells of a band row for `rows` rows.
 constexpr int BandRowCells(int rows) {
-  return ParkedScrollBytes / 2 / rows;
+  return ScrollTextBytes / 2 / rows;
 }
 
 // `cells` is a drawing `width` cells wide, row-major (character, attribute) pairs, with at
 // least `rows` rows of which the first `rows` are laid out. Throws std::invalid_argument
 // saying what is wrong and the limit when the banner is wider than a band row, has fewer
 // rows than asked or `rows` is not 1 to 3.
-std::array<uint8_t, ParkedScrollBytes> LayOutBanner(std::span<const uint8_t> cells, int width,
-                                                    int rows);
+std::array<uint8_t, ScrollTextBytes> LayOutBanner(std::span<const uint8_t> cells, int width,
+                                                  int rows);
 
 }  // namespace show

@@ -31,7 +31,7 @@ bool ShowFromData(std::span<const uint8_t> data, Show& show) {
   read.scrollRows = static_cast<int16_t>(at[0] | at[1] << 8);
   at += 2;
   for (auto& line : read.creditLines) take(line);
-  if (read.scrollRows < 1 || read.scrollRows > 3) return false;
+  if (!IsScrollRowCount(read.scrollRows)) return false;
   for (const auto& line : read.creditLines)
     if (line.back() != 0) return false;
   show = read;

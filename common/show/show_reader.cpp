@@ -59,8 +59,8 @@ bool ReadLogo(Show& show, const std::string& file, bool fontNamed) {
 std::vector<uint8_t> BuiltInBanner() {
   // Each 320-cell row of the built-in scroll text holds its drawn 160 cells twice.
   std::vector<uint8_t> cells;
-  const int rowBytes = ScrollTextBytes / 3;
-  for (int row = 0; row < 3; ++row)
+  const int rowBytes = ScrollTextBytes / BuiltInScrollRows;
+  for (int row = 0; row < BuiltInScrollRows; ++row)
     cells.insert(cells.end(), ScrollTextBlock + row * rowBytes,
                  ScrollTextBlock + row * rowBytes + BuiltInBannerWidth * 2);
   return cells;
@@ -105,7 +105,7 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
     } else if (name == "credits") {
       named.credits = path;
     } else if (name == "rows") {
-      if (value != "1" && value != "2" && value != "3")
+      if (value.size() != 1 || !IsScrollRowCount(value[0] - '0'))
         throw artfiles::ArtFileError(files.show, where + "rows is 1, 2 or 3, not '" + value + "'");
       named.rows = value[0] - '0';
     } else {
@@ -131,7 +131,7 @@ Show ReadShow(const command_line::ShowFiles& given) {
   std::vector<std::string> blinking;
   if (!files.logo.empty() && ReadLogo(show, files.logo, !files.font.empty()))
     blinking.push_back(files.logo);
-  const int rows = files.rows == 0 ? 3 : files.rows;
+  const int rows = files.rows == 0 ? BuiltInScrollRows : files.rows;
   if (!files.banner.empty() || rows != ScrollRows) {
     std::vector<uint8_t> cells = BuiltInBanner();
     int width = BuiltInBannerWidth;

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& fault) {
     std::fflush(stdout);
     std::fprintf(stderr, "glowbug-trace: the machine stopped: %s\n", fault.what());
-    code = 70;
+    code = pc::MachineFault;
   }
   std::fflush(stdout);
   return code;

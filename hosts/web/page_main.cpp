@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     stopped = true;
   } catch (const std::exception& e) {
     fault = e.what();
-    code = 70;
+    code = pc::MachineFault;
   }
   // A run stopped for a test keeps the blink phases of its moment, as glowbug-render draws.
   host.Detach(machine, !paced);

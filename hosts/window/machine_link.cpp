@@ -40,7 +40,7 @@ void MachineLink::RunProgram() {
     outcome.exitCode = 130;
   } catch (const std::exception& fault) {
     outcome.fault = fault.what();
-    outcome.exitCode = 70;
+    outcome.exitCode = pc::MachineFault;
   }
   outcome.ended = true;
   {

@@ -28,7 +28,6 @@ namespace window {
 namespace {
 
 constexpr int ClosedDuringShow = 130;
-constexpr int MachineFault = 70;
 // The VGA's frame period: the window never presents more often than the VGA draws.
 const uint64_t MinPresentInterval = static_cast<uint64_t>(std::ceil(1e6 / render::FrameRateHz));
 // Long enough for the window manager to map the window and give it the focus.
@@ -137,7 +136,7 @@ int WindowLoop::Run() {
         link_.Stop();
         if (!outcome.fault.empty()) {
           std::fprintf(stderr, "glowbug-window: the machine stopped: %s\n", outcome.fault.c_str());
-          return MachineFault;
+          return pc::MachineFault;
         }
         running_ = false;
         exitCode_ = outcome.exitCode;

@@ -47,7 +47,7 @@ set(GLOWBUG_DOS_PLATFORM_SOURCES
     ${GLOWBUG_DOS_DIR}/interrupt_entries.cpp
     ${GLOWBUG_DOS_DIR}/delay.S
     ${GLOWBUG_DOS_DIR}/far_memory.cpp
-    ${GLOWBUG_DOS_DIR}/machine.cpp
+    ${GLOWBUG_DOS_DIR}/primitives.cpp
     ${GLOWBUG_DOS_DIR}/freestanding.cpp)
 
 # glowbug_dos_com(<target> <FILE.COM> SOURCES <sources...> [DEPENDS <targets...>])

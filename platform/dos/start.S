@@ -4,7 +4,8 @@
 // Only 8086 instructions may run until the processor is known: the compiled code is 32-bit
 // code with operand-size prefixes, which an 8086 or a 286 would run as something else.
 // FLAGS bits 12-15 tell the generations apart: an 8086/8088 always has them set, a 286 in real
-// mode always has them clear, a 386 or later can set bits 12-14.
+// mode always has them clear, a 386 or later can set bits 12-14. The 286's refusal is not the
+// original's (docs/differences.md); held by ProcessorCheck and DosboxRun.OldProcessors....
 
         .code16
         .section .text.start, "ax"

@@ -30,6 +30,23 @@ FarPtr PowerOnVector(int vector) {
   return FarPtr{RomSegment, static_cast<uint16_t>(RomVectorBase + vector * 4)};
 }
 
+// GLOWBUG.COM's entry refuses a 286 in 8086 code before any compiled code runs, since clang's
+// -m16 code needs a 386 (platform/dos/start.S): the same words and code here, so that both
+// platforms agree (docs/differences.md); held by ProcessorCheck/Cpu286. An 8086 meets the
+// program's own refusal.
+[[noreturn]] void RefuseA286() {
+  static const char reason[] = "CPU > 80286 required\r\n";
+  const FarPtr text = FarAddressOf(reason, sizeof reason - 1);
+  Registers regs{};
+  regs.AX = 0x4000;
+  regs.BX = 1;  // standard output
+  regs.CX = sizeof reason - 1;
+  regs.DS = text.Segment;
+  regs.DX = text.Offset;
+  CallInterrupt(0x21, regs);
+  ExitToDos(254);
+}
+
 }  // namespace
 
 void Host::WaitUntil(Machine& machine, uint64_t us) {
@@ -79,6 +96,7 @@ int Machine::Run(ProcessEntry entry) {
   Attach();
   LoadProgram(*this);
   try {
+    if (config_.cpu == Cpu286) RefuseA286();
     entry();
   } catch (const ProcessEnded& ended) {
     return ended.code;

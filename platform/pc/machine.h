@@ -33,6 +33,10 @@ namespace pc {
 
 class Machine;
 
+// What a host exits with when the machine stops on a fault of its own or of the program it
+// runs (Run throws): sysexits' EX_SOFTWARE, an internal error.
+constexpr int MachineFault = 70;
+
 // The display adapters whose BIOS the video BIOS answers the display combination call as.
 constexpr uint8_t AdapterVga = 0;
 constexpr uint8_t AdapterEga = 1;

@@ -84,6 +84,7 @@ void RunProcess() {
 
   // The show is made for the VGA's 400-line text mode and its loadable character sets: an EGA
   // would cut the band off below its 350 lines, a CGA or an MDA would show neither set.
+  // Unlike the original (docs/differences.md); held by DisplayCheck.OnlyAVgaRunsTheShow.
   if (!VgaPresent()) Refuse("VGA required\r\n");
 
   // 1. The vectors the end puts back, as they stand.
@@ -93,11 +94,13 @@ void RunProcess() {
   // 8, taken first. DOS looks for Ctrl-C before it serves each of these requests: until this
   // one is served DOS's own handler ends the process, which is harmless only while nothing is
   // changed yet. From here on a Ctrl-C in any request reaches the program's handler, which
-  // puts every vector back, in the reverse of this order.
+  // puts every vector back, in the reverse of this order. Unlike the original
+  // (docs/differences.md); held by StartUp.RecordsNineteenVectorsAndTakesOverCtrlBreakAndCtrlC.
   SetVector(0x23, InterruptEntry(CtrlCHandler));
 
   // 2. Only the 80-column colour text modes keep their mode: the 40-column modes and the
   // monochrome mode (video memory at B000h) would not show the colour page the program writes.
+  // Unlike the original (docs/differences.md); held by StartMode.
   const uint8_t mode = VideoMode() & 0x7F;
   if (mode != 2 && mode != 3) SetVideoMode(3);
 

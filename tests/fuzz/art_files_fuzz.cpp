@@ -8,6 +8,7 @@
 #include <span>
 #include <stdexcept>
 
+#include "assets/show_shape.h"
 #include "common/artfiles/ansi_file.h"
 #include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
@@ -44,7 +45,7 @@ void XBin(std::span<const uint8_t> bytes) {
   Check(again == image);
   try {
     const std::vector<uint8_t> loaded = art::LayOutScrollText(image);
-    Check(loaded.size() == static_cast<size_t>(art::LoadedBytes));
+    Check(loaded.size() == static_cast<size_t>(ScrollTextBytes));
     art::ApplyScrollLayout(image);
   } catch (const std::invalid_argument&) {
   }

@@ -10,6 +10,8 @@ import subprocess
 import tempfile
 import unittest
 
+from built_page import skip_without_the_page
+
 ENV = os.environ
 BUILD = ENV["GLOWBUG_BUILD_DIR"]
 VERSION = ENV["GLOWBUG_VERSION"]
@@ -142,4 +144,5 @@ class Prefixes(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    skip_without_the_page()
     unittest.main()

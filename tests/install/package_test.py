@@ -9,6 +9,8 @@ import sys
 import tempfile
 import unittest
 
+from built_page import skip_without_the_page
+
 from install_test import files_under
 
 ENV = os.environ
@@ -122,4 +124,5 @@ class Packages(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    skip_without_the_page()
     unittest.main()

@@ -27,7 +27,7 @@ TEST_P(AltKeypad, StoresTheNumberTypedAsTheAltKeyComesUp) {
   machine.Attach();
   for (const uint8_t b : c.bytes) machine.QueueKeyByte(0, b);
   ReadPort(0x60);
-  const std::vector<uint16_t> words = test_support::TakeTypeAhead(machine);
+  const std::vector<uint16_t> words = testing_support::TakeTypeAhead(machine);
   EXPECT_EQ(words, c.words);
   EXPECT_EQ(machine.memory().Read(BdaAt(BdaAltKeypad)), 0) << "the number is used up";
 }

@@ -46,7 +46,7 @@ class ModelHost final : public pc::Host {
   void Take(const pc::Machine& machine) {
     Shot s;
     s.ms = machine.Now() / 1000;
-    s.cells.assign(machine.TextPage(), machine.TextPage() + render::ScreenBytes);
+    s.cells.assign(machine.TextPage(), machine.TextPage() + Mode3PageBytes);
     s.font.assign(machine.vga().plane2.begin(), machine.vga().plane2.end());
     s.cursor = machine.Cursor();
     shots.push_back(std::move(s));

@@ -55,12 +55,12 @@ TEST_P(BandCycle, DrawsEveryFrameOfTheCycleAsTheFrameTableHasIt) {
   const RowCountCase c = GetParam();
   InProcessPc pc;
   uint8_t* video = pc.Video();
-  for (int i = 0; i < ParkedBytes; ++i) video[ScratchOffset + i] = ParkedByte(i);
+  for (int i = 0; i < ScrollTextBytes; ++i) video[ScratchOffset + i] = ParkedByte(i);
   // What the logo copy of each frame would put under the band.
   for (int i = BandRowOffset; i < ScratchOffset; ++i) video[i] = static_cast<uint8_t>(i * 7);
   const std::vector<uint8_t> before = pc.VideoCopy();
 
-  const int16_t stride = static_cast<int16_t>(ParkedBytes / c.rows);
+  const int16_t stride = static_cast<int16_t>(ScrollTextBytes / c.rows);
   const int cellsPerRow = stride / 2;
   RowStride = stride;
   BandState band = BandStart;
@@ -70,10 +70,7 @@ TEST_P(BandCycle, DrawsEveryFrameOfTheCycleAsTheFrameTableHasIt) {
     ++frame;
     std::memcpy(video + BandRowOffset, before.data() + BandRowOffset,
                 ScratchOffset - BandRowOffset);
-    ScrollColumn = band.ScrollColumn;
-    EnterWidth = band.EnterWidth;
-    TailWidth = band.TailWidth;
-    TailPhase = band.TailPhase;
+    Band = band;
     FrameWidth = FrameWidthOf(band);
     const int phase = band.TailPhase                 ? 3
                       : band.EnterWidth == BandWidth ? 2

@@ -17,7 +17,6 @@ using show_test::WholeShow;
 
 constexpr int BandRowOffset = 3520;
 constexpr int ParkedOffset = 4000;
-constexpr int ParkedBytes = 1920;
 constexpr int TextRowBytes = 640;
 constexpr int RowBytes = 160;
 
@@ -179,8 +178,8 @@ TEST(BandCycle, ParkedTextIsTheScrollTextInEveryFrame) {
   ASSERT_EQ(show.frames.size(), static_cast<size_t>(show_test::WholeShowFrames));
   for (int frame = 1; frame <= show_test::WholeShowFrames; ++frame) {
     const std::vector<uint8_t> video = show.FrameVideo(frame);
-    ASSERT_TRUE(
-        std::equal(ScrollTextBlock, ScrollTextBlock + ParkedBytes, video.begin() + ParkedOffset))
+    ASSERT_TRUE(std::equal(ScrollTextBlock, ScrollTextBlock + ScrollTextBytes,
+                           video.begin() + ParkedOffset))
         << "frame " << frame;
   }
 }

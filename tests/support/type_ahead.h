@@ -8,7 +8,7 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/services.h"
 
-namespace test_support {
+namespace testing_support {
 
 inline std::vector<uint16_t> TakeTypeAhead(pc::Machine& machine) {
   std::vector<uint16_t> words;
@@ -20,4 +20,4 @@ inline std::vector<uint16_t> TakeTypeAhead(pc::Machine& machine) {
   return words;
 }
 
-}  // namespace test_support
+}  // namespace testing_support

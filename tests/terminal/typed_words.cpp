@@ -28,7 +28,7 @@ std::vector<uint16_t> TypedWords(const std::vector<terminal::Keystroke>& keys) {
   for (const uint8_t b : bytes) machine.QueueKeyByte(0, b);
   // A service call of the program takes what is due.
   ReadPort(0x60);
-  return test_support::TakeTypeAhead(machine);
+  return testing_support::TakeTypeAhead(machine);
 }
 
 void ExpectKeys(const std::vector<terminal::Keystroke>& keys, const std::vector<Expected>& want) {

@@ -238,7 +238,7 @@ TEST(Set1Keyboard, TheModelsBiosMakesTheScanAsciiWordsOfTheBytes) {
       Delay(10);
       ReadPort(0x60);
     }
-    const std::vector<uint16_t> words = test_support::TakeTypeAhead(machine);
+    const std::vector<uint16_t> words = testing_support::TakeTypeAhead(machine);
     EXPECT_EQ(words, c.words);
     EXPECT_EQ(machine.memory().Read(FarPtr{0x40, 0x71}), c.breakFlag);
   }

@@ -28,15 +28,15 @@ std::vector<uint8_t> LayOutScrollText(const artfiles::XBinImage& image) {
   // The two passes side by side are the banner as drawn, 320 cells a row; laid out as any
   // show's banner of a full row, it passes once a cycle.
   std::vector<uint8_t> banner;
-  banner.reserve(LoadedBytes);
-  for (int row = 0; row < ScrollTextRows; ++row) {
+  banner.reserve(ScrollTextBytes);
+  for (int row = 0; row < BuiltInScrollRows; ++row) {
     for (int pass = 0; pass < 2; ++pass) {
-      const size_t line = DrawnFirstCanvasLine + pass * ScrollTextRows + row;
+      const size_t line = DrawnFirstCanvasLine + pass * BuiltInScrollRows + row;
       const auto from = image.cells.begin() + static_cast<std::ptrdiff_t>(line * CanvasLineBytes);
       banner.insert(banner.end(), from, from + CanvasLineBytes);
     }
   }
-  const auto loaded = show::LayOutBanner(banner, 2 * CanvasWidth, ScrollTextRows);
+  const auto loaded = show::LayOutBanner(banner, 2 * CanvasWidth, BuiltInScrollRows);
   return std::vector<uint8_t>(loaded.begin(), loaded.end());
 }
 

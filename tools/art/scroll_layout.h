@@ -16,8 +16,6 @@ namespace art {
 
 constexpr int CanvasWidth = 160;         // cells in one canvas line
 constexpr int BlockWidth = 80;           // cells in one line of the .xb
-constexpr int ScrollTextRows = 3;        // banner rows
-constexpr int LoadedBytes = 1920;        // what the program reads
 constexpr int DrawnFirstCanvasLine = 7;  // pass 1, top row (counted from 0)
 constexpr int DrawnFirstBlockLine = 14;  // the same in the block's 80-cell lines
 constexpr int DrawnBlockLines = 12;      // two passes of three canvas lines

@@ -23,6 +23,11 @@ namespace {
 
 constexpr const char* PartsFolder = "parts";
 
+// From the module's start every file the readers open is one the script put.
+struct PageFilesInForce {
+  PageFilesInForce() { kit::ReadFromPage(); }
+} const InForce;
+
 show::Show TheShow = show::BuiltInShow();
 bool ShowGood = true;
 std::vector<uint8_t> Result;

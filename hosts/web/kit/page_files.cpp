@@ -1,12 +1,10 @@
 // The kit's page has no file system: the files the person chose, and the parts the page
-// carries, are bytes the script hands over under their names. This file stands in for
-// common/artfiles/file_bytes.cpp in the kit's module (it defines every function of that file,
-// so the linker never takes the other from its library): the same bounds and the same words
-// for a file too large, so that every reader and its messages are glowbug-make's.
+// carries, are bytes the script hands over under their names. The readers take them through
+// artfiles::FileSource, with the same bounds and the same words for a file too large, so that
+// every reader and its messages are glowbug-make's.
 #include "hosts/web/kit/page_files.h"
 
 #include <map>
-#include <stdexcept>
 #include <string>
 
 #include "common/artfiles/art_file_error.h"
@@ -16,47 +14,40 @@ namespace kit {
 
 namespace {
 
-std::map<std::string, std::vector<uint8_t>>& Files() {
-  static std::map<std::string, std::vector<uint8_t>> files;
-  return files;
+class PageFiles final : public artfiles::FileSource {
+ public:
+  std::vector<uint8_t> Read(const std::filesystem::path& path, size_t most,
+                            const char* kind) override {
+    const std::string name = path.string();
+    const auto found = files.find(name);
+    if (found == files.end())
+      throw artfiles::ArtFileError(name, "cannot open: No such file or directory");
+    if (found->second.size() > most)
+      throw artfiles::TooLarge(name, std::to_string(found->second.size()) + " bytes is", most,
+                               kind);
+    return found->second;
+  }
+
+  std::map<std::string, std::vector<uint8_t>> files;
+};
+
+PageFiles& Files() {
+  static PageFiles source;
+  return source;
 }
 
 }  // namespace
 
+void ReadFromPage() {
+  artfiles::ReadFilesFrom(&Files());
+}
+
 void PutFile(const std::string& name, std::vector<uint8_t> bytes) {
-  Files()[name] = std::move(bytes);
+  Files().files[name] = std::move(bytes);
 }
 
 void RemoveFile(const std::string& name) {
-  Files().erase(name);
+  Files().files.erase(name);
 }
 
 }  // namespace kit
-
-namespace artfiles {
-
-std::string NameOf(const std::filesystem::path& path) {
-  return IsStandardInput(path) ? "standard input" : path.string();
-}
-
-std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, size_t most,
-                                   const char* kind) {
-  const std::string name = NameOf(path);
-  const auto found = kit::Files().find(path.string());
-  if (found == kit::Files().end())
-    throw ArtFileError(name, "cannot open: No such file or directory");
-  if (found->second.size() > most)
-    throw ArtFileError(name, std::to_string(found->second.size()) + " bytes is more than " + kind +
-                                 " can be (" + std::to_string(most) + " bytes at most)");
-  return found->second;
-}
-
-void WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t>) {
-  throw ArtFileError(path.string(), "the page writes no files");
-}
-
-void WriteEncoded(const std::filesystem::path& path, const std::function<std::vector<uint8_t>()>&) {
-  throw ArtFileError(path.string(), "the page writes no files");
-}
-
-}  // namespace artfiles

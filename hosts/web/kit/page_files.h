@@ -7,6 +7,8 @@
 
 namespace kit {
 
+// Every file the readers open from now on is one put here.
+void ReadFromPage();
 void PutFile(const std::string& name, std::vector<uint8_t> bytes);
 void RemoveFile(const std::string& name);
 

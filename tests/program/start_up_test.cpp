@@ -46,12 +46,21 @@ INSTANTIATE_TEST_SUITE_P(Modes, StartMode,
                                          ModeCase{"07", true}),  // monochrome, at B000h
                          [](const auto& p) { return std::string("Mode") + p.param.mode; });
 
-TEST(ProcessorCheck, An8086GetsTheMessageAndNothingElse) {
-  const auto run = RunTrace({"--cpu", "8086"});
+struct ProcessorCase {
+  const char* cpu;
+  const char* message;
+};
+
+class ProcessorCheck : public testing::TestWithParam<ProcessorCase> {};
+
+// GLOWBUG.COM's compiled code needs a 386: an older processor gets its message on standard
+// output, exit code 254 and nothing else, on the software PC as on DOS.
+TEST_P(ProcessorCheck, AnOlderProcessorGetsTheMessageAndNothingElse) {
+  const auto run = RunTrace({"--cpu", GetParam().cpu});
   EXPECT_EQ(run.exitCode, 254);
   const auto out = run.Of("stdout");
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0]["data"], "CPU > 8086 required\r\n");
+  EXPECT_EQ(out[0]["data"], GetParam().message);
   std::vector<std::string> calls;
   for (const auto& e : run.Of("int"))
     calls.push_back(e["n"].get<std::string>() + ":" + e["ax"].get<std::string>().substr(0, 2));
@@ -59,6 +68,11 @@ TEST(ProcessorCheck, An8086GetsTheMessageAndNothingElse) {
   EXPECT_TRUE(run.Of("console").empty());
   EXPECT_EQ(run.Last()["code"], 254);
 }
+
+INSTANTIATE_TEST_SUITE_P(Processors, ProcessorCheck,
+                         testing::Values(ProcessorCase{"8086", "CPU > 8086 required\r\n"},
+                                         ProcessorCase{"286", "CPU > 80286 required\r\n"}),
+                         [](const auto& p) { return std::string("Cpu") + p.param.cpu; });
 
 struct AdapterCase {
   const char* adapter;
@@ -99,12 +113,10 @@ INSTANTIATE_TEST_SUITE_P(Adapters, DisplayCheck,
                                          AdapterCase{"cga", 254}, AdapterCase{"mda", 254}),
                          [](const auto& p) { return std::string(p.param.adapter); });
 
-TEST(ProcessorCheck, A286OrLaterRunsTheShow) {
-  for (const char* cpu : {"286", "386"}) {
-    const auto run = RunTrace({"--cpu", cpu, "--key", EndBand});
-    EXPECT_EQ(run.exitCode, 0) << cpu;
-    EXPECT_TRUE(run.Of("stdout").empty()) << cpu;
-  }
+TEST(ProcessorCheck386, RunsTheShow) {
+  const auto run = RunTrace({"--cpu", "386", "--key", EndBand});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.Of("stdout").empty());
 }
 
 TEST(StartUp, RecordsNineteenVectorsAndTakesOverCtrlBreakAndCtrlC) {
