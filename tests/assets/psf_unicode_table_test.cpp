@@ -13,6 +13,7 @@
 
 #include "common/artfiles/art_file_error.h"
 #include "common/artfiles/character_set.h"
+#include "common/artfiles/xbin.h"
 #include "common/show/show_reader.h"
 #include "tests/support/child_process.h"
 
@@ -309,6 +310,26 @@ TEST_F(PsfTables, InfoSaysWhatTheFontCovers) {
     for (const std::string& line : c.lines)
       EXPECT_NE(run.out.find(line), std::string::npos) << line << " in:\n" << run.out;
   }
+}
+
+// Putting a font into a drawing says, in one line, what of the drawing it cannot show.
+TEST_F(PsfTables, AFontPutIntoADrawingNamesWhatItLacks) {
+  artfiles::XBinImage image;
+  image.width = 4;
+  image.height = 1;
+  image.cells = {'A', 7, 0xDC, 7, 0xDF, 7, 0x20, 7};
+  const std::string drawing = Write("drawing.xb", artfiles::EncodeXBin(image));
+  const testing_support::ChildResult run = testing_support::RunChild(
+      {GLOWBUG_ART_TOOL, "font", drawing, Write("ascii.psf", Psf2(AsciiOnly()))});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("ascii.psf: no glyph for 2 characters the drawing uses, which show "
+                         "blank: U+2584 \u2584 and U+2580 \u2580\n"),
+            std::string::npos)
+      << run.err;
+  const artfiles::XBinImage written = artfiles::ReadXBin(drawing);
+  ASSERT_EQ(written.font.size(), 4096u);
+  EXPECT_EQ(written.font['A' * 16], 'A');
+  EXPECT_EQ(written.font[0xDC * 16], 0);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "common/artfiles/file_bytes.h"
 #include "common/artfiles/font_file.h"
 #include "common/artfiles/glyph_coverage.h"
+#include "common/artfiles/plural.h"
 #include "common/artfiles/xbin.h"
 #include "common/command_line/option_parser.h"
 #include "common/files/output_file.h"
@@ -113,10 +114,17 @@ int Font(const std::filesystem::path& path, const std::filesystem::path& fontPat
     throw Refusal{"'" + files::ShownName(path.string()) +
                   "' is the character set itself: the drawing would replace it"};
   artfiles::XBinImage image = artfiles::ReadXBin(path);
-  const artfiles::F16Font font = artfiles::ReadCharacterSet(fontPath);
+  const artfiles::CharacterSet font = artfiles::ReadCoveredCharacterSet(fontPath);
   image.fontHeight = 16;
-  image.font.assign(font.begin(), font.end());
+  image.font.assign(font.glyphs.begin(), font.glyphs.end());
   artfiles::WriteXBin(path, image);
+  const std::vector<uint8_t> lacking = artfiles::CodesLacking(font, image.cells);
+  if (!lacking.empty())
+    std::fprintf(stderr,
+                 "glowbug-art: %s: no glyph for %s the drawing uses, which show blank: %s\n",
+                 files::ShownName(fontPath.string()).c_str(),
+                 artfiles::Count(lacking.size(), "character", "characters").c_str(),
+                 artfiles::NameCodes(lacking, 4).c_str());
   std::printf("%s: carries %s now\n", files::ShownName(path.string()).c_str(),
               files::ShownName(artfiles::NameOf(fontPath.filename())).c_str());
   return 0;
