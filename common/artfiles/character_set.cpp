@@ -26,14 +26,21 @@ F16Font FontOfXBin(const ArtInput& input) {
   return font;
 }
 
+CharacterSet ByPosition(const F16Font& glyphs) {
+  CharacterSet set;
+  set.glyphs = glyphs;
+  set.held.set();
+  return set;
+}
+
 }  // namespace
 
-F16Font ParseCharacterSet(const ArtInput& input) {
+CharacterSet ParseCoveredCharacterSet(const ArtInput& input) {
   switch (input.kind) {
     case ArtKind::F16:
-      return ParseF16(input.bytes, input.file);
+      return ByPosition(ParseF16(input.bytes, input.file));
     case ArtKind::XBin:
-      return FontOfXBin(input);
+      return ByPosition(FontOfXBin(input));
     case ArtKind::PsfGz:
       return ParsePsf(Gunzip(input.bytes, MostFontFileBytes, input.file), input.file);
     case ArtKind::Psf:
@@ -51,8 +58,16 @@ F16Font ParseCharacterSet(const ArtInput& input) {
                      "ends in none of them");
 }
 
+F16Font ParseCharacterSet(const ArtInput& input) {
+  return ParseCoveredCharacterSet(input).glyphs;
+}
+
+CharacterSet ReadCoveredCharacterSet(const std::filesystem::path& path) {
+  return ParseCoveredCharacterSet(ReadArtInput(path));
+}
+
 F16Font ReadCharacterSet(const std::filesystem::path& path) {
-  return ParseCharacterSet(ReadArtInput(path));
+  return ReadCoveredCharacterSet(path).glyphs;
 }
 
 }  // namespace artfiles

@@ -22,7 +22,9 @@ void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
        "the banner: --rows rows of a drawing at most 320, 480 or 960 cells long for 3, 2 or 1 "
        "rows",
        files.banner);
-  path("font", "the title character set: .f16, PSF1 or PSF2 of 8x16 glyphs, or an .xb's font",
+  path("font",
+       "the title character set: .f16, PSF1 or PSF2 of 8x16 glyphs (through its Unicode "
+       "table), or an .xb's font",
        files.font);
   path("credits", "up to four lines of UTF-8, each at most 79 characters of code page 437",
        files.credits);

@@ -10,6 +10,7 @@
 #include "common/artfiles/character_set.h"
 #include "common/artfiles/drawing_file.h"
 #include "common/artfiles/file_bytes.h"
+#include "common/artfiles/glyph_coverage.h"
 #include "common/artfiles/plural.h"
 #include "common/show/banner_layout.h"
 #include "common/show/credit_text.h"
@@ -54,6 +55,14 @@ bool ReadLogo(Show& show, const std::string& file, bool fontNamed) {
   if (!fontNamed && drawing.font.size() == FontBytes)
     std::copy(drawing.font.begin(), drawing.font.end(), show.titleFont.begin());
   return HasBrightBackgrounds(drawing);
+}
+
+// One line when the title set lacks characters the shown drawings use (a PSF read through its
+// Unicode table): how many, and the first few.
+std::string LackingNote(const std::string& file, const std::vector<uint8_t>& codes) {
+  return files::ShownName(file) + ": no glyph for " +
+         artfiles::Count(codes.size(), "character", "characters") +
+         " the logo and the banner use, which show blank: " + artfiles::NameCodes(codes, 4);
 }
 
 std::vector<uint8_t> BuiltInBanner() {
@@ -124,9 +133,10 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
 Show ReadShow(const command_line::ShowFiles& given) {
   const command_line::ShowFiles files = ResolveShowFile(given);
   Show show = BuiltInShow();
+  artfiles::CharacterSet font;
   if (!files.font.empty()) {
-    const artfiles::F16Font font = artfiles::ReadCharacterSet(files.font);
-    std::copy(font.begin(), font.end(), show.titleFont.begin());
+    font = artfiles::ReadCoveredCharacterSet(files.font);
+    std::copy(font.glyphs.begin(), font.glyphs.end(), show.titleFont.begin());
   }
   std::vector<std::string> blinking;
   if (!files.logo.empty() && ReadLogo(show, files.logo, !files.font.empty()))
@@ -154,6 +164,12 @@ Show ReadShow(const command_line::ShowFiles& given) {
   }
   if (!files.credits.empty()) show.creditLines = ReadCreditLines(files.credits);
   if (!blinking.empty()) show.notes.push_back(BlinkNote(blinking));
+  if (font.byUnicodeTable) {
+    std::vector<uint8_t> shown(show.logo.begin(), show.logo.end());
+    shown.insert(shown.end(), show.scrollText.begin(), show.scrollText.end());
+    const std::vector<uint8_t> lacking = artfiles::CodesLacking(font, shown);
+    if (!lacking.empty()) show.notes.push_back(LackingNote(files.font, lacking));
+  }
   return show;
 }
 

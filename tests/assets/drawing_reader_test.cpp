@@ -268,7 +268,7 @@ TEST_F(Files, CharacterSetsComeFromEachKindOfFontFile) {
   }
 }
 
-TEST(DebianConsoleFonts, An8x16OneIsReadAndAn8x14OneRefused) {
+TEST(DebianConsoleFonts, An8x16OneIsReadThroughItsTableAndAn8x14OneRefused) {
   const std::filesystem::path folder = "/usr/share/consolefonts";
   const std::filesystem::path vga16 = folder / "Lat15-VGA16.psf.gz",
                               vga14 = folder / "Lat15-VGA14.psf.gz";
@@ -279,6 +279,14 @@ TEST(DebianConsoleFonts, An8x16OneIsReadAndAn8x14OneRefused) {
   for (int row = 0; row < 16; ++row) lit += font['A' * 16 + row] != 0;
   EXPECT_GE(lit, 6) << "an 'A' is drawn on several rows";
   EXPECT_THROW(artfiles::ReadCharacterSet(vga14), artfiles::ArtFileError);
+  // Its glyphs are in an order of its own, given by its Unicode table, which has no half
+  // blocks and no shades but the lightest two.
+  const artfiles::CharacterSet set = artfiles::ReadCoveredCharacterSet(vga16);
+  EXPECT_TRUE(set.byUnicodeTable);
+  for (const int code : {0x41, 0x7A, 0xB0, 0xB1, 0xDB, 0xC4, 0xCD})
+    EXPECT_TRUE(set.held.test(static_cast<size_t>(code))) << std::hex << code;
+  for (const int code : {0xB2, 0xDC, 0xDD, 0xDE, 0xDF})
+    EXPECT_FALSE(set.held.test(static_cast<size_t>(code))) << std::hex << code;
 }
 
 struct BadCase {

@@ -254,7 +254,9 @@ TEST(CommandLine, ADashReadsStandardInput) {
   EXPECT_TRUE(fromInput.out == fromFile.out) << "a different picture";
   const ChildResult info = RunChild({"/bin/sh", "-c", feed, GLOWBUG_ART_PATH, "info", "-"});
   EXPECT_EQ(info.exitCode, 0) << info.err;
-  EXPECT_EQ(info.out, "standard input: 256 glyphs of 16 rows\n");
+  EXPECT_EQ(info.out,
+            "standard input: 256 glyphs of 16 rows, taken by position (no Unicode table): code n "
+            "is glyph n\n");
   // An XBIN's magic and nothing after it.
   const ChildResult cut =
       RunChild({"/bin/sh", "-c", "printf 'XBIN\\032' | exec \"$0\" info -", GLOWBUG_ART_PATH});

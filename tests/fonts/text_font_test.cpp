@@ -1,4 +1,4 @@
-// TextFont's ordinary shapes, measured on the converted VGA glyphs.
+// TextFont's ordinary shapes, measured on the VGA BIOS's glyphs.
 #include <gtest/gtest.h>
 
 #include "tests/fonts/font_files.h"
@@ -54,8 +54,20 @@ TEST(TextFont, BoxDrawingLines) {
   }
   for (int col = 0; col < 8; ++col) {
     EXPECT_EQ(LitRows(font, 0xC4, col), (std::set<int>{7})) << "single across " << col;
-    // The VGA source lays its double line one row lower than the textbook 5 and 7.
-    EXPECT_EQ(LitRows(font, 0xCD, col), (std::set<int>{6, 8})) << "double across " << col;
+    EXPECT_EQ(LitRows(font, 0xCD, col), (std::set<int>{5, 7})) << "double across " << col;
+  }
+}
+
+// Editors draw the same shape as an upper half block or, colours swapped, a lower one: the
+// two must be each other's complement for the halves to meet without a step (the VGA's split
+// is after row 6).
+TEST(TextFont, HalfBlocksAreEachOthersComplement) {
+  const Font font = ReadAsset("TextFont.f16");
+  ASSERT_EQ(font.size(), 4096u);
+  for (int row = 0; row < 16; ++row) {
+    const uint8_t upper = font[16 * 0xDF + row], lower = font[16 * 0xDC + row];
+    EXPECT_EQ(upper, row < 7 ? 0xFF : 0x00) << "upper half, row " << row;
+    EXPECT_EQ(lower, static_cast<uint8_t>(~upper)) << "lower half, row " << row;
   }
 }
 

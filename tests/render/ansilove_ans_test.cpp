@@ -3,25 +3,31 @@
 // them. ansilove reads neither SAUCE's width nor its iCE flag for .ans from its command line,
 // so each case passes them as -c and -i; it draws PabloDraw's 24-bit colours as they are, so
 // those pictures are brought to the nearest of the VGA's 16 before they are compared.
-// Our cells are drawn with ansilove's own glyphs, read from its drawing of a BIN of all 256
-// characters: its VGA font is not Debian's dot for dot ('f' and 'v' sit a dot apart), and
-// this compares the reading, not two copies of a font.
+// Our cells are drawn with the program's ordinary set, TextFont, as glowbug-render draws an
+// ANSI drawing: the VGA BIOS's 8x16 set. ansilove's own set is the same in the blocks, half
+// blocks, shades, box drawing and most letters, but draws 42 glyphs otherwise (letters as
+// wide as M and W on seven columns, not eight; 'f' a column to the right; the middle dot a
+// row higher); in cells of those codes the dots are compared by colour alone.
 // ansilove lacks some of what the PC's ANSI.SYS does (SGR 39 and 49, EL, a CR not before a
 // LF, ESC[m as ESC[0m); the cases here keep to what both do, and ansi_file_test.cpp has the
 // rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "assets/assets.h"
 #include "common/artfiles/ansi_file.h"
 #include "common/artfiles/drawing_file.h"
-#include "common/artfiles/font_file.h"
 #include "common/artfiles/sauce.h"
 #include "common/png/png_reader.h"
+#include "common/terminal_text/cp437_unicode.h"
 #include "render/palette.h"
 #include "render/rasterizer.h"
 
@@ -100,6 +106,87 @@ Bytes TallDrawing() {
   return out;
 }
 
+// Code page 437 bytes of characters written as Unicode, for drawings readable in the source.
+Bytes Cp437(std::u32string_view characters) {
+  Bytes out;
+  for (const char32_t c : characters) {
+    int code = 0x01;
+    while (code < 0x100 && terminal::Cp437CodePoint(static_cast<uint8_t>(code)) != c) ++code;
+    EXPECT_LT(code, 0x100) << "U+" << std::hex << static_cast<uint32_t>(c);
+    out.push_back(static_cast<uint8_t>(code));
+  }
+  return out;
+}
+
+Bytes Sgr(int foreground, int background) {
+  return Text("\x1b[0;" + std::string(foreground >= 8 ? "1;" : "") + "3" +
+              std::to_string(foreground % 8) + ";4" + std::to_string(background) + "m");
+}
+
+// A picture of two dots a cell, drawn as the editors draw it: where the top and bottom
+// colours differ, the bright one (a background cannot be bright) is the foreground, of an
+// upper half block when on top and of a lower one when below; where both could be either,
+// the two forms take turns, so the same shape appears with its colours swapped side by side.
+Bytes HalfBlockPicture() {
+  constexpr int Columns = 72, Rows = 14;
+  const int rings[] = {1, 4, 12, 6, 14, 7, 15, 8, 0};
+  const auto dot = [&](int x, int y) {
+    const int dx = x - Columns / 2, dy = y - Rows;  // two dots a cell down, one across
+    return rings[std::min(8, static_cast<int>(std::sqrt(dx * dx / 4.0 + dy * dy)) / 2)];
+  };
+  Bytes out;
+  for (int row = 0; row < Rows; ++row) {
+    for (int column = 0; column < Columns; ++column) {
+      const int top = dot(column, 2 * row), bottom = dot(column, 2 * row + 1);
+      if (top == bottom) {
+        out = out + Sgr(top, 0) + Cp437(U"█");
+      } else if (top >= 8 || (bottom < 8 && (column + row) % 2 == 0)) {
+        out = out + Sgr(top, bottom) + Cp437(U"▀");
+      } else {
+        out = out + Sgr(bottom, top) + Cp437(U"▄");
+      }
+    }
+    out = out + Text("\x1b[0m\r\n");
+  }
+  return out;
+}
+
+// A table in double, single and mixed lines, every joint of code page 437 among them, its
+// words of letters both sets draw alike.
+Bytes BoxDrawing() {
+  const std::u32string_view rows[] = {
+      U"╔════════╦════════╤════════╗ ┌──────┬──────┐ ╓──────╥──────╖",
+      U"║ File   ║ Rows   │ Kind   ║ │ one  │ ten  │ ║ a    ║ b    ║",
+      U"╠════════╬════════╪════════╣ ├──────┼──────┤ ╟──────╫──────╢",
+      U"║ LOGO   ║ 25     │ ANS    ║ │ ░░░░ │ ▒▒▒▒ │ ║ ▓▓▓▓ ║ ████ ║",
+      U"╟────────╫────────┼────────╢ ╞══════╪══════╡ ╙──────╨──────╜",
+      U"║ BANNER ║ 3      │ BIN    ║ │      │      │ ╒══════╤══════╕",
+      U"╚════════╩════════╧════════╝ └──────┴──────┘ ╘══════╧══════╛",
+  };
+  Bytes out;
+  int colour = 0;
+  for (const std::u32string_view row : rows) {
+    out = out + Sgr(colour % 2 ? 11 : 15, 1 + colour % 3) + Cp437(row) + Text("\x1b[0m\r\n");
+    ++colour;
+  }
+  return out;
+}
+
+// Shaded ramps: light to dark and back in every shade, over black and over colours, and the
+// half blocks that end a ramp as artists end them.
+Bytes ShadeRamps() {
+  const struct {
+    int foreground, background;
+  } pairs[] = {{15, 0}, {7, 0}, {8, 0}, {14, 4}, {9, 1}, {15, 7}, {0, 7}, {12, 6}};
+  Bytes out;
+  for (const auto& pair : pairs) {
+    out = out + Sgr(pair.foreground, pair.background) +
+          Cp437(U"  ░░░▒▒▒▓▓▓███▓▓▓▒▒▒░░░  ░▒▓█▓▒░ ▄▄▀▀▌▐ ░▒▓") + Sgr(pair.background, 0) +
+          Cp437(U"▀▄█") + Text("\x1b[0m\r\n");
+  }
+  return out;
+}
+
 struct Case {
   const char* name;
   Bytes data;
@@ -148,6 +235,10 @@ std::vector<Case> Cases() {
       {"ice-on", EveryColourPair() + Text("\x1b[5;47;30mbright\x1b[0m"), Sauce(80, true)},
       {"ice-off", EveryColourPair() + Text("\x1b[5;47;30mblinks\x1b[0m"), Sauce(80, false)},
       {"taller-than-a-screen", TallDrawing(), Sauce(80)},
+      // Real-looking art, where a glyph that is not the VGA's shows.
+      {"half-block-picture", HalfBlockPicture(), Sauce(80)},
+      {"box-drawing", BoxDrawing(), Sauce(80)},
+      {"shade-ramps", ShadeRamps(), {}},
   };
 }
 
@@ -166,45 +257,27 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
              static_cast<std::streamsize>(bytes.size()));
 }
 
-// ansilove's glyphs: its drawing of 16 x 16 cells of white on black, codes 0 to 255.
-artfiles::F16Font AnsiloveGlyphs() {
-  Bytes cells;
-  for (int code = 0; code < 256; ++code)
-    cells.insert(cells.end(), {static_cast<uint8_t>(code), 0x0F});
-  const std::string in = OutPath("ansilove-glyphs.bin"), out = OutPath("ansilove-glyphs.png");
-  WriteBytes(in, cells);
-  artfiles::F16Font font{};
-  png::RgbImage picture;
-  std::string error;
-  if (!Run("ansilove -q -c 16 -o '" + out + "' '" + in + "'") ||
-      !png::ReadPngRgb(out, picture, error) || picture.width != 128 || picture.height != 256) {
-    ADD_FAILURE() << "ansilove did not draw its glyphs as 128 x 256: " << error;
-    return font;
-  }
-  for (int code = 0; code < 256; ++code)
-    for (int row = 0; row < 16; ++row)
-      for (int dot = 0; dot < 8; ++dot) {
-        const size_t at =
-            (static_cast<size_t>(code / 16 * 16 + row) * 128 + code % 16 * 8 + dot) * 3;
-        if (picture.rgb[at] | picture.rgb[at + 1] | picture.rgb[at + 2])
-          font[static_cast<size_t>(code) * 16 + row] |= static_cast<uint8_t>(0x80 >> dot);
-      }
-  return font;
-}
-
 class AnsiloveAns : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HaveAnsilove()) GTEST_SKIP() << "ansilove is not installed (Debian package ansilove)";
-    font_ = AnsiloveGlyphs();
   }
-  artfiles::F16Font font_{};
 };
+
+// The codes whose glyphs differ between ansilove's set and the VGA BIOS's (SeaBIOS's, which
+// DOSBox's and Bochs's VGA BIOS share), measured on ansilove 4.1.
+constexpr uint8_t OtherGlyphs[] = {0x1D, 0x30, 0x4D, 0x54, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x60, 0x66,
+                                   0x6D, 0x76, 0x77, 0x78, 0x7C, 0x7E, 0x80, 0x87, 0x8F, 0x90, 0x91,
+                                   0x9B, 0x9D, 0x9E, 0x9F, 0xA6, 0xA7, 0xAB, 0xAC, 0xE3, 0xE4, 0xE6,
+                                   0xE8, 0xE9, 0xF1, 0xF5, 0xF6, 0xFA, 0xFC, 0xFD, 0xFE};
+
+bool DrawnOtherwise(uint8_t code) {
+  return std::find(std::begin(OtherGlyphs), std::end(OtherGlyphs), code) != std::end(OtherGlyphs);
+}
 
 // Draws the .ans file `in` both ways; returns the dots whose colours differ (-1 when there
 // is no picture to compare), naming the first few.
-int DifferingDots(const std::string& in, const std::string& name, bool trueColours,
-                  const artfiles::F16Font& font) {
+int DifferingDots(const std::string& in, const std::string& name, bool trueColours) {
   const std::string theirs = OutPath("ansilove-ans-" + name + ".png");
   std::remove(theirs.c_str());
   const artfiles::Drawing drawing = artfiles::ReadDrawing(in);
@@ -221,7 +294,7 @@ int DifferingDots(const std::string& in, const std::string& name, bool trueColou
   screen.cells = drawing.cells.data();
   screen.columns = drawing.width;
   screen.rows = drawing.height;
-  screen.font = render::Glyphs{font.data(), 16};
+  screen.font = render::Glyphs{TextFont, 16};
   screen.cursor.hidden = true;
   screen.cellWidth = 8;
   screen.blink = !drawing.iceColours;
@@ -233,6 +306,14 @@ int DifferingDots(const std::string& in, const std::string& name, bool trueColou
   }
   std::vector<uint8_t> ours(static_cast<size_t>(width) * height);
   render::Rasterize(screen, ours.data(), width);
+  // A cell's colours in our picture: its foreground where a dot is lit, its background.
+  const auto cellColours = [&](int x, int y) {
+    std::vector<std::array<uint8_t, 3>> colours;
+    for (int row = y / 16 * 16; row < y / 16 * 16 + 16; ++row)
+      for (int dot = x / 8 * 8; dot < x / 8 * 8 + 8; ++dot)
+        colours.push_back(VgaRgb(ours[static_cast<size_t>(row) * width + dot]));
+    return colours;
+  };
   int differing = 0;
   for (size_t i = 0; i < ours.size(); ++i) {
     const uint8_t* b = &picture.rgb[3 * i];
@@ -241,15 +322,20 @@ int DifferingDots(const std::string& in, const std::string& name, bool trueColou
                     : std::array<uint8_t, 3>{b[0], b[1], b[2]};
     const std::array<uint8_t, 3> oursRgb = VgaRgb(ours[i]);
     if (oursRgb == theirsRgb) continue;
+    const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+    if (DrawnOtherwise(drawing.cells[2 * (static_cast<size_t>(y / 16) * drawing.width + x / 8)])) {
+      const auto colours = cellColours(x, y);
+      if (std::find(colours.begin(), colours.end(), theirsRgb) != colours.end()) continue;
+    }
     if (++differing <= 3) {
-      const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
       ADD_FAILURE() << "dot (" << x << ", " << y << ") in cell (" << x / 8 << ", " << y / 16
                     << "): ours " << int{oursRgb[0]} << "," << int{oursRgb[1]} << ","
                     << int{oursRgb[2]} << ", ansilove's " << int{theirsRgb[0]} << ","
                     << int{theirsRgb[1]} << "," << int{theirsRgb[2]};
     }
   }
-  if (differing != 0) ADD_FAILURE() << "see " << in << " and ansilove's " << theirs;
+  if (differing != 0)
+    ADD_FAILURE() << differing << " dots differ: see " << in << " and ansilove's " << theirs;
   return differing;
 }
 
@@ -259,7 +345,7 @@ TEST_F(AnsiloveAns, EachRuleDrawsAsAnsiloveDrawsIt) {
     const std::string in = OutPath(std::string("ans-") + c.name + ".ans");
     WriteBytes(in, WithSauce(c.data, c.sauce));
     EXPECT_EQ(artfiles::ReadDrawing(in).iceColours, c.sauce.ice);
-    EXPECT_EQ(DifferingDots(in, c.name, c.trueColours, font_), 0);
+    EXPECT_EQ(DifferingDots(in, c.name, c.trueColours), 0);
   }
 }
 
@@ -268,7 +354,7 @@ TEST_F(AnsiloveAns, TheExampleShowLooksTheSame) {
   for (const char* name : {"logo", "banner"}) {
     SCOPED_TRACE(name);
     const std::string in = std::string(GLOWBUG_EXAMPLES_DIR) + "/show/" + name + ".ans";
-    EXPECT_EQ(DifferingDots(in, std::string("example-") + name, false, font_), 0);
+    EXPECT_EQ(DifferingDots(in, std::string("example-") + name, false), 0);
   }
 }
 

@@ -20,6 +20,8 @@
 #include "common/artfiles/drawing_file.h"
 #include "common/artfiles/file_bytes.h"
 #include "common/artfiles/font_file.h"
+#include "common/artfiles/glyph_coverage.h"
+#include "common/artfiles/plural.h"
 #include "common/artfiles/xbin.h"
 #include "common/command_line/option_parser.h"
 #include "common/files/output_file.h"
@@ -59,6 +61,32 @@ void PrintSauce(const std::optional<artfiles::SauceRecord>& sauce) {
   for (const std::string& line : sauce->comments) std::printf("      | %s\n", line.c_str());
 }
 
+// The glyphs of a character set and which characters of code page 437 they cover.
+void PrintCoverage(const std::string& name, const artfiles::CharacterSet& set) {
+  if (!set.byUnicodeTable) {
+    std::printf(
+        "%s: %u glyphs of 16 rows, taken by position (no Unicode table): code n is "
+        "glyph n\n",
+        name.c_str(), set.fileGlyphs);
+    return;
+  }
+  const std::vector<uint8_t> lacking = artfiles::CodesLacking(set);
+  // Every code but the three blank ones draws a character.
+  const size_t characters = 253;
+  std::printf("%s: %u glyphs of 16 rows, read through its Unicode table into code page 437\n",
+              name.c_str(), set.fileGlyphs);
+  std::printf("code page 437: %zu of its %zu characters have a glyph", characters - lacking.size(),
+              characters);
+  if (lacking.empty()) {
+    std::printf("\n");
+    return;
+  }
+  std::printf("; %zu have none and show blank:\n", lacking.size());
+  for (size_t i = 0; i < lacking.size(); ++i)
+    std::printf("  %s%s", artfiles::CharacterName(lacking[i]).c_str(),
+                i % 8 == 7 || i + 1 == lacking.size() ? "\n" : "");
+}
+
 int Layout(const std::filesystem::path& path) {
   RequireXb(path);
   artfiles::XBinImage image = artfiles::ReadXBin(path);
@@ -86,10 +114,17 @@ int Font(const std::filesystem::path& path, const std::filesystem::path& fontPat
     throw Refusal{"'" + files::ShownName(path.string()) +
                   "' is the character set itself: the drawing would replace it"};
   artfiles::XBinImage image = artfiles::ReadXBin(path);
-  const artfiles::F16Font font = artfiles::ReadCharacterSet(fontPath);
+  const artfiles::CharacterSet font = artfiles::ReadCoveredCharacterSet(fontPath);
   image.fontHeight = 16;
-  image.font.assign(font.begin(), font.end());
+  image.font.assign(font.glyphs.begin(), font.glyphs.end());
   artfiles::WriteXBin(path, image);
+  const std::vector<uint8_t> lacking = artfiles::CodesLacking(font, image.cells);
+  if (!lacking.empty())
+    std::fprintf(stderr,
+                 "glowbug-art: %s: no glyph for %s the drawing uses, which show blank: %s\n",
+                 files::ShownName(fontPath.string()).c_str(),
+                 artfiles::Count(lacking.size(), "character", "characters").c_str(),
+                 artfiles::NameCodes(lacking, 4).c_str());
   std::printf("%s: carries %s now\n", files::ShownName(path.string()).c_str(),
               files::ShownName(artfiles::NameOf(fontPath.filename())).c_str());
   return 0;
@@ -105,8 +140,7 @@ int Info(const std::filesystem::path& path) {
     input.bytes = artfiles::ReadFileBytes(path, artfiles::MostArtFileBytes, "an XBIN");
   }
   if (artfiles::IsCharacterSet(input.kind)) {
-    artfiles::ParseCharacterSet(input);
-    std::printf("%s: 256 glyphs of 16 rows\n", name.c_str());
+    PrintCoverage(name, artfiles::ParseCoveredCharacterSet(input));
   } else if (input.kind == artfiles::ArtKind::Ansi) {
     const artfiles::Drawing drawing = artfiles::ParseDrawing(input);
     std::printf("%s: ANSI, %u x %u cells, %s\n", name.c_str(), drawing.width, drawing.height,
@@ -144,10 +178,13 @@ int main(int argc, char** argv) {
       "The chores of keeping Glowbug's art files:\n"
       "  layout FILE.xb        lays the loaded part of the scroll text out anew from the drawn\n"
       "                        banner, in place\n"
-      "  font FILE.xb FONT     puts the 8x16 character set FONT (.f16, .psf, .psf.gz: the\n"
-      "                        first 256 glyphs) into the drawing, in place\n"
+      "  font FILE.xb FONT     puts the 8x16 character set FONT (.f16, .psf, .psf.gz: through\n"
+      "                        its Unicode table, or the first 256 glyphs) into the\n"
+      "                        drawing, in place\n"
       "  info FILE             the size and SAUCE record of an XBIN, BIN or ANSI (.ans)\n"
       "                        drawing, or a character set's glyphs (.f16, .psf, .psf.gz)\n"
+      "                        and, for a PSF with a Unicode table, the characters of code\n"
+      "                        page 437 it has no glyph for\n"
       "A FILE read may be - for standard input, its format told by its bytes.\n",
       "What was done, or the file's facts, go to standard output; errors to standard error.\n"
       "An .xb is rewritten under a temporary name in its folder and renamed when complete (a\n"
