@@ -35,7 +35,6 @@ TdfGlyph ParseGlyph(std::span<const uint8_t> block, size_t at, TdfType type, int
     throw ArtFileError(file, which + " is " + std::to_string(glyph.width) + "x" +
                                  std::to_string(glyph.height) + " cells");
   glyph.cells.assign(static_cast<size_t>(glyph.width) * glyph.height * 2, 0);
-  for (size_t i = 0; i < glyph.cells.size(); i += 2) glyph.cells[i] = ' ';
   const bool coloured = type == TdfType::Colour;
   size_t row = 0, column = 0;
   for (at += 2;; ++at) {

@@ -25,8 +25,9 @@ enum class TdfType : uint8_t { Outline = 0, Block = 1, Colour = 2 };
 struct TdfGlyph {
   uint8_t width = 0, height = 0;
   // width * height (character, attribute) pairs, row-major; a block or outline font's
-  // attributes are 0 (it has none), cells a row leaves out are spaces. An outline font's
-  // letters are its own codes, for TdfOutlineCharacter.
+  // attributes are 0 (it has none). A cell a row leaves out is 00h, which no letter can
+  // hold (it ends one): nothing drawn there. An outline font's letters are its own codes,
+  // for TdfOutlineCharacter.
   std::vector<uint8_t> cells;
 };
 

@@ -83,6 +83,7 @@ TypedBanner DrawTypedBanner(const artfiles::TdfFont& font, std::string_view text
       for (int column = 0; column < glyph.width; ++column) {
         const uint8_t* from = glyph.cells.data() + (row * glyph.width + column) * 2;
         uint8_t* to = banner.cells.data() + (row * banner.width + left + column) * 2;
+        if (from[0] == 0) continue;  // left out of its row: the blank stays
         switch (font.type) {
           case artfiles::TdfType::Colour:
             to[0] = from[0];

@@ -23,7 +23,8 @@ struct TypedBanner {
 };
 
 // `colour` is the attribute of a block or outline font's letters (default white on black); a
-// colour font's letters keep their own. Cells outside the letters are the band's blank.
+// colour font's letters keep their own. Cells outside the letters, and those a letter's row
+// leaves out, are the band's blank.
 TypedBanner DrawTypedBanner(const artfiles::TdfFont& font, std::string_view text,
                             std::optional<uint8_t> colour);
 
