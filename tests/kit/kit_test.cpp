@@ -498,6 +498,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"RowsOnCommandLine", {"--rows", "4"}, "COM", 2, "--rows"},
         BadInput{"MissingFile", {"--logo", "@no-such.ans"}, "COM", 1, "no-such.ans"},
         BadInput{"UnknownFormat", {}, "txt", 2, "names no format glowbug-make makes"},
+        BadInput{"LogoOfAKindNotRead",
+                 {"--logo", "@five.txt"},
+                 "COM",
+                 1,
+                 "five.txt: not a kind of file this tool reads (.xb, .bin, .ans, .adf, .idf, "
+                 ".pcb, .tnd)"},
+        BadInput{"FontOfAKindNotRead",
+                 {"--font", "@five.txt"},
+                 "COM",
+                 1,
+                 "five.txt: not a kind of file this tool reads (.f16, .psf, .psf.gz, .xb, .adf, "
+                 ".idf)"},
         BadInput{"BannerFontCutShort",
                  {"--banner-text", "HI", "--banner-font", "@cut.tdf"},
                  "COM",

@@ -1,7 +1,8 @@
 // glowbug-art: the chores of keeping the art files.
 //   glowbug-art layout ScrollTextBlock.xb   lays the loaded part out from the drawn banner
 //   glowbug-art font FILE.xb FONT           puts a character set into a drawing
-//   glowbug-art info FILE                   header and SAUCE of an .xb, .bin, .ans or a font
+//   glowbug-art info FILE                   header and SAUCE of a drawing (.xb, .bin, .ans, .adf,
+//                                           .idf, .pcb, .tnd) or a font
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -97,26 +98,20 @@ int Font(const std::filesystem::path& path, const std::filesystem::path& fontPat
 
 int Info(const std::filesystem::path& path) {
   const std::string name = files::ShownName(artfiles::NameOf(path));
-  // A file's name tells its format; standard input's bytes do. A name of no known kind is
-  // read as an XBIN, whose reader says what it lacks.
-  artfiles::ArtInput input = artfiles::ReadArtInput(path);
-  if (input.kind == artfiles::ArtKind::Unknown) {
-    input.kind = artfiles::ArtKind::XBin;
-    input.bytes = artfiles::ReadFileBytes(path, artfiles::MostArtFileBytes, "an XBIN");
-  }
+  // A file's name tells its format; standard input's bytes do.
+  const artfiles::ArtInput input = artfiles::ReadArtInput(path);
+  if (input.kind == artfiles::ArtKind::Unknown)
+    throw artfiles::ArtFileError(
+        input.file,
+        artfiles::NotReadHere(std::string(artfiles::DrawingKinds) + ", .f16, .psf, .psf.gz"));
   if (artfiles::IsCharacterSet(input.kind)) {
     artfiles::ParseCharacterSet(input);
     std::printf("%s: 256 glyphs of 16 rows\n", name.c_str());
-  } else if (input.kind == artfiles::ArtKind::Ansi) {
-    const artfiles::Drawing drawing = artfiles::ParseDrawing(input);
-    std::printf("%s: ANSI, %u x %u cells, %s\n", name.c_str(), drawing.width, drawing.height,
-                drawing.iceColours ? "iCE colours" : "blink");
-    PrintSauce(drawing.sauce);
   } else if (input.kind == artfiles::ArtKind::Bin) {
     const artfiles::BinImage image = artfiles::ParseBin(input.bytes, input.file);
     std::printf("%s: BIN, %u x %u cells\n", name.c_str(), image.width, image.height);
     PrintSauce(image.sauce);
-  } else {
+  } else if (input.kind == artfiles::ArtKind::XBin) {
     const artfiles::XBinImage image = artfiles::ParseXBin(input.bytes, input.file);
     std::printf("%s: XBIN, %u x %u cells, font %s, palette %s, %s\n", name.c_str(), image.width,
                 image.height,
@@ -126,6 +121,18 @@ int Info(const std::filesystem::path& path) {
                                          .c_str(),
                 image.palette ? "own" : "default", image.nonBlink ? "non-blink" : "blink");
     PrintSauce(image.sauce);
+  } else {
+    const char* kind = input.kind == artfiles::ArtKind::Ansi      ? "ANSI"
+                       : input.kind == artfiles::ArtKind::Adf     ? "Artworx"
+                       : input.kind == artfiles::ArtKind::Idf     ? "iCE Draw"
+                       : input.kind == artfiles::ArtKind::PcBoard ? "PCBoard"
+                                                                  : "TundraDraw";
+    const artfiles::Drawing drawing = artfiles::ParseDrawing(input);
+    std::printf("%s: %s, %u x %u cells, %s", name.c_str(), kind, drawing.width, drawing.height,
+                drawing.iceColours ? "iCE colours" : "blink");
+    if (!drawing.font.empty()) std::printf(", font 256 glyphs of 16, palette own");
+    std::printf("\n");
+    PrintSauce(drawing.sauce);
   }
   return 0;
 }
@@ -139,15 +146,16 @@ int main(int argc, char** argv) {
       "glowbug-art",
       "usage: glowbug-art layout ScrollTextBlock.xb\n"
       "       glowbug-art font FILE.xb FONT\n"
-      "       glowbug-art info FILE.xb|FILE.bin|FILE.ans|FONT\n"
+      "       glowbug-art info DRAWING|FONT\n"
       "       glowbug-art --help | --version\n"
       "The chores of keeping Glowbug's art files:\n"
       "  layout FILE.xb        lays the loaded part of the scroll text out anew from the drawn\n"
       "                        banner, in place\n"
       "  font FILE.xb FONT     puts the 8x16 character set FONT (.f16, .psf, .psf.gz: the\n"
       "                        first 256 glyphs) into the drawing, in place\n"
-      "  info FILE             the size and SAUCE record of an XBIN, BIN or ANSI (.ans)\n"
-      "                        drawing, or a character set's glyphs (.f16, .psf, .psf.gz)\n"
+      "  info FILE             the size and SAUCE record of a drawing (.xb, .bin, .ans, .adf,\n"
+      "                        .idf, .pcb, .tnd), or a character set's glyphs (.f16, .psf,\n"
+      "                        .psf.gz)\n"
       "A FILE read may be - for standard input, its format told by its bytes.\n",
       "What was done, or the file's facts, go to standard output; errors to standard error.\n"
       "An .xb is rewritten under a temporary name in its folder and renamed when complete (a\n"
