@@ -24,8 +24,8 @@ void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
                 }});
   };
   path("logo",
-       "the logo: the first 25 rows of an 80-column .xb, .bin or .ans (an .xb's font is the "
-       "title set unless --font names one)",
+       "the logo: the first 25 rows of an 80-column drawing, .xb, .bin, .ans, .adf, .idf, .pcb "
+       "or .tnd (an .xb's, .adf's or .idf's font is the title set unless --font names one)",
        files.logo);
   path("banner",
        "the banner: --rows rows of a drawing at most 320, 480 or 960 cells long for 3, 2 or 1 "
@@ -51,7 +51,8 @@ void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
                          std::string(value) + "'";
                 return std::string();
               }});
-  path("font", "the title character set: .f16, PSF1 or PSF2 of 8x16 glyphs, or an .xb's font",
+  path("font", "the title character set: .f16, PSF1 or PSF2 of 8x16 glyphs, or an .xb's, .adf's or "
+       ".idf's font",
        files.font);
   path("credits", "up to four lines of UTF-8, each at most 79 characters of code page 437",
        files.credits);
