@@ -51,7 +51,8 @@ void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
                          std::string(value) + "'";
                 return std::string();
               }});
-  path("font", "the title character set: .f16, PSF1 or PSF2 of 8x16 glyphs, or an .xb's, .adf's or "
+  path("font",
+       "the title character set: .f16, PSF1 or PSF2 of 8x16 glyphs, or an .xb's, .adf's or "
        ".idf's font",
        files.font);
   path("credits", "up to four lines of UTF-8, each at most 79 characters of code page 437",
