@@ -204,6 +204,10 @@ Show ReadShow(const command_line::ShowFiles& given) {
       cells = typedBanner->cells;
       width = typedBanner->width;
       file = typedFile;
+      // Letters lower than the rows asked for stand on the top rows, blank ones below.
+      for (int row = typedBanner->height; row < rows; ++row)
+        for (int column = 0; column < width; ++column)
+          cells.insert(cells.end(), {BlankCharacter, BlankAttribute});
     } else if (!files.banner.empty()) {
       const artfiles::Drawing drawing = artfiles::ReadDrawing(files.banner);
       cells = drawing.cells;

@@ -206,6 +206,13 @@ TEST(TypedBannerShow, TakesTheFontsRowsAndSaysWhatItLacks) {
   EXPECT_EQ(show.scrollText[480 * 2], 0xDB);
   EXPECT_EQ(show.scrollText[240 * 2], 0xDB);
   EXPECT_EQ(show.scrollText[2], 0x20);
+  // Asked for three rows, the letters stand on the top two and the third is blank.
+  files.rows = 3;
+  const show::Show three = show::ReadShow(files);
+  EXPECT_EQ(three.scrollRows, 3);
+  EXPECT_EQ(three.scrollText[320 * 2], 0xDB);
+  EXPECT_EQ(three.scrollText[640 * 2], 0x20);
+  EXPECT_EQ(three.scrollText[640 * 2 + 1], 0x0F);
 }
 
 TEST(TypedBannerShow, RefusesWhatCannotBeShownInOneLine) {
