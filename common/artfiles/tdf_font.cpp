@@ -1,5 +1,6 @@
 #include "common/artfiles/tdf_font.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/artfiles/art_file_error.h"
@@ -28,34 +29,40 @@ TdfGlyph ParseGlyph(std::span<const uint8_t> block, size_t at, TdfType type, int
   const std::string which = "its character " + Shown(character);
   if (at + 2 > block.size())
     throw ArtFileError(file, which + " starts past the end of the font's block");
-  TdfGlyph glyph;
-  glyph.width = block[at];
-  glyph.height = block[at + 1];
-  if (glyph.width == 0 || glyph.height == 0)
-    throw ArtFileError(file, which + " is " + std::to_string(glyph.width) + "x" +
-                                 std::to_string(glyph.height) + " cells");
-  glyph.cells.assign(static_cast<size_t>(glyph.width) * glyph.height * 2, 0);
+  // The letter's size is what its rows draw: the width and height its two bytes declare are
+  // not to be trusted (fonts in the wild declare far more than they draw, or less).
   const bool coloured = type == TdfType::Colour;
-  size_t row = 0, column = 0;
-  for (at += 2;; ++at) {
-    if (at >= block.size())
+  const size_t first = at + 2;
+  size_t end = first, row = 0, column = 0;
+  TdfGlyph glyph;
+  for (;; ++end) {
+    if (end >= block.size())
       throw ArtFileError(file, which + " runs past the end of the font's block");
-    const uint8_t code = block[at];
+    const uint8_t code = block[end];
     if (code == CharacterEnd) break;
     if (code == RowEnd) {
       ++row;
       column = 0;
       continue;
     }
-    if (coloured && at + 1 >= block.size())
+    if (coloured && ++end >= block.size())
       throw ArtFileError(file, which + " runs past the end of the font's block");
-    if (row >= glyph.height || column >= glyph.width)
-      throw ArtFileError(file, which + " has a cell outside its " + std::to_string(glyph.width) +
-                                   "x" + std::to_string(glyph.height) + " cells");
-    uint8_t* cell = glyph.cells.data() + (row * glyph.width + column) * 2;
-    cell[0] = code;
-    if (coloured) cell[1] = block[++at];
-    ++column;
+    glyph.width = std::max(glyph.width, static_cast<int>(++column));
+    glyph.height = static_cast<int>(row) + 1;
+  }
+  if (glyph.width == 0) throw ArtFileError(file, which + " draws no cell");
+  glyph.cells.assign(static_cast<size_t>(glyph.width) * glyph.height * 2, 0);
+  row = column = 0;
+  for (size_t i = first; i < end; ++i) {
+    if (block[i] == RowEnd) {
+      ++row;
+      column = 0;
+      continue;
+    }
+    if (row >= static_cast<size_t>(glyph.height)) break;  // rows without a cell, at the end
+    uint8_t* cell = glyph.cells.data() + (row * glyph.width + column++) * 2;
+    cell[0] = block[i];
+    if (coloured) cell[1] = block[++i];
   }
   return glyph;
 }

@@ -129,7 +129,8 @@ void TheDrawFont(std::span<const uint8_t> bytes) {
   try {
     const artfiles::TdfFont font = artfiles::ParseTdf(bytes, "fuzz.tdf");
     for (const auto& glyph : font.glyphs)
-      if (glyph) Check(glyph->cells.size() == size_t{glyph->width} * glyph->height * 2);
+      if (glyph)
+        Check(glyph->cells.size() == static_cast<size_t>(glyph->width) * glyph->height * 2);
   } catch (const artfiles::ArtFileError&) {
   }
 }

@@ -100,6 +100,18 @@ std::vector<DrawCase> DrawCases() {
        0x07,
        {{"abd", "c  "}, {{0x4E, 0x1F, 0x70}, {0x02, Blank, Blank}}},
        ""},
+      {"ALetterIsAsLargeAsItsRowsDraw",
+       [] {
+         // Declared 200 wide and 100 high, as fonts in the wild declare what they never draw.
+         Bytes font = TdfFile("LIES", 1, 0, {{'L', 1, {"ab", "cd", ""}}});
+         font[233] = 200;
+         font[234] = 100;
+         return font;
+       }(),
+       "L",
+       -1,
+       {{"ab", "cd"}, {{0x0F}, {0x0F}}},
+       ""},
       {"OutlineLettersAreLinePieces",
        TdfFile("OUTLINE", 0, 0, {{'O', 3, {"CAD", "B@B", "EAF"}}}),
        "O",
@@ -178,9 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "block is 8 bytes; the file holds 5"},
                     DamageCase{"OffsetPastTheBlock", TableA, 20, "character 'A' at 20, past"},
                     DamageCase{"NoCharacters", TableA, 0xFFFF, "has no characters"},
-                    DamageCase{"NoWidth", Block, 0, "character 'A' is 0x2 cells"},
-                    DamageCase{"RowWiderThanTheLetter", Block, 1, "a cell outside its 1x2"},
-                    DamageCase{"MoreRowsThanTheLetter", Block + 1, 1, "a cell outside its 2x1"},
+                    DamageCase{"NoCell", Block + 2, 0, "character 'A' draws no cell"},
                     DamageCase{"NoEnd", Block + 7, 0x0D, "runs past the end of the font's block"}),
     testing_support::CaseName<DamageCase>);
 
