@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
@@ -99,11 +100,7 @@ class Canvas {
         y_ = savedY_;
         break;
       case 'J':
-        if (!p.empty() && p[0] == 2) {
-          cells_.clear();
-          rows_ = 0;
-          x_ = y_ = 0;
-        }
+        if (!p.empty() && p[0] == 2) Clear();
         break;
       case 'K':
         EraseLine(p.empty() ? 0 : p[0]);
@@ -117,6 +114,19 @@ class Canvas {
       default:
         break;
     }
+  }
+
+  // An attribute set whole, as PCBoard's @X code sets it.
+  void Colour(uint8_t attribute) {
+    foreground_ = attribute & 0x0F;
+    background_ = attribute >> 4;
+    inverse_ = false;
+  }
+
+  void Clear() {
+    cells_.clear();
+    rows_ = 0;
+    x_ = y_ = 0;
   }
 
   AnsiImage Take() && {
@@ -306,6 +316,44 @@ AnsiImage ParseAnsi(std::span<const uint8_t> bytes, const std::string& file) {
       at = end;
     } else {
       at = end - 1;  // not a sequence after all: the byte that broke it is read as text
+    }
+  }
+  AnsiImage image = std::move(canvas).Take();
+  image.sauce = split.sauce;
+  return image;
+}
+
+namespace {
+
+int HexDigit(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool StartsAt(std::span<const uint8_t> in, size_t at, const char* text) {
+  const size_t size = std::char_traits<char>::length(text);
+  return at + size <= in.size() && std::equal(text, text + size, in.begin() + at);
+}
+
+}  // namespace
+
+AnsiImage ParsePcBoard(std::span<const uint8_t> bytes, const std::string& file) {
+  const SaucedFile split = SplitSauce(bytes, file);
+  Canvas canvas(WidthOf(split.sauce, file), true, file);
+  const std::span<const uint8_t> in = split.data;
+  for (size_t at = 0; at < in.size(); ++at) {
+    const uint8_t byte = in[at];
+    if (byte == CtrlZ) break;
+    if (StartsAt(in, at, "@X") && at + 3 < in.size() && HexDigit(in[at + 2]) >= 0 &&
+        HexDigit(in[at + 3]) >= 0) {
+      canvas.Colour(static_cast<uint8_t>(HexDigit(in[at + 2]) << 4 | HexDigit(in[at + 3])));
+      at += 3;
+    } else if (StartsAt(in, at, "@CLS@")) {
+      canvas.Clear();
+      at += 4;
+    } else {
+      canvas.Byte(byte);
     }
   }
   AnsiImage image = std::move(canvas).Take();

@@ -33,6 +33,13 @@ struct AnsiImage {
 // Throws ArtFileError, naming `file`, for a canvas past the bounds of art_limits.h.
 AnsiImage ParseAnsi(std::span<const uint8_t> bytes, const std::string& file);
 
+// PCBoard's colour codes (".pcb"): the text read as ANSI art's on the same canvas (CR, LF,
+// TAB, the wrap, Ctrl-Z, SAUCE's width), with "@X" and two upper-case hex digits setting the
+// attribute (background, then foreground; bit 7 a bright background, as ansilove draws it)
+// and "@CLS@" clearing the canvas; any other '@' is text (ansilove refuses a file with
+// "@X" before other digits, and leaves out a lone '@').
+AnsiImage ParsePcBoard(std::span<const uint8_t> bytes, const std::string& file);
+
 // The nearest of the VGA's 16 colours to a 24-bit one (the default palette, by distance in
 // RGB); `darkOnly` keeps to the first 8, for a background that cannot be bright.
 uint8_t NearestVgaColour(uint8_t red, uint8_t green, uint8_t blue, bool darkOnly = false);

@@ -22,6 +22,10 @@ bool StartsWith(const std::vector<uint8_t>& bytes, std::initializer_list<uint8_t
 
 }  // namespace
 
+std::string NotReadHere(const std::string& kinds) {
+  return "not a kind of file this tool reads (" + kinds + ")";
+}
+
 ArtKind KindOfName(const std::filesystem::path& path) {
   std::string name = path.filename().string();
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
@@ -30,6 +34,10 @@ ArtKind KindOfName(const std::filesystem::path& path) {
   if (EndsWith(name, ".xb")) return ArtKind::XBin;
   if (EndsWith(name, ".bin")) return ArtKind::Bin;
   if (EndsWith(name, ".ans")) return ArtKind::Ansi;
+  if (EndsWith(name, ".adf")) return ArtKind::Adf;
+  if (EndsWith(name, ".idf")) return ArtKind::Idf;
+  if (EndsWith(name, ".pcb")) return ArtKind::PcBoard;
+  if (EndsWith(name, ".tnd")) return ArtKind::Tundra;
   if (EndsWith(name, ".f16")) return ArtKind::F16;
   if (EndsWith(name, ".psf.gz")) return ArtKind::PsfGz;
   if (EndsWith(name, ".psf") || EndsWith(name, ".psfu")) return ArtKind::Psf;
@@ -38,11 +46,14 @@ ArtKind KindOfName(const std::filesystem::path& path) {
 
 ArtKind KindOfBytes(const std::vector<uint8_t>& bytes) {
   if (StartsWith(bytes, {'X', 'B', 'I', 'N', 0x1A})) return ArtKind::XBin;
+  if (StartsWith(bytes, {0x04, '1', '.', '4'})) return ArtKind::Idf;
+  if (StartsWith(bytes, {0x18, 'T', 'U', 'N', 'D', 'R', 'A', '2', '4'})) return ArtKind::Tundra;
   if (StartsWith(bytes, {0x36, 0x04}) || StartsWith(bytes, {0x72, 0xB5, 0x4A, 0x86}))
     return ArtKind::Psf;
   if (StartsWith(bytes, {0x1F, 0x8B})) return ArtKind::PsfGz;
   if (bytes.size() == F16Bytes) return ArtKind::F16;
   if (StartsWith(bytes, {0x1B, '['})) return ArtKind::Ansi;
+  if (StartsWith(bytes, {'@', 'X'})) return ArtKind::PcBoard;
   return ArtKind::Bin;
 }
 
@@ -83,6 +94,18 @@ ArtInput ReadArtInput(const std::filesystem::path& path) {
       break;
     case ArtKind::Ansi:
       input.bytes = ReadFileBytes(path, MostArtFileBytes, "an ANSI drawing");
+      break;
+    case ArtKind::Adf:
+      input.bytes = ReadFileBytes(path, MostArtFileBytes, "an Artworx drawing");
+      break;
+    case ArtKind::Idf:
+      input.bytes = ReadFileBytes(path, MostArtFileBytes, "an iCE Draw drawing");
+      break;
+    case ArtKind::PcBoard:
+      input.bytes = ReadFileBytes(path, MostArtFileBytes, "a PCBoard drawing");
+      break;
+    case ArtKind::Tundra:
+      input.bytes = ReadFileBytes(path, MostArtFileBytes, "a TundraDraw drawing");
       break;
   }
   return input;

@@ -9,7 +9,7 @@
 
 namespace artfiles {
 
-enum class ArtKind { XBin, Bin, Ansi, F16, Psf, PsfGz, Unknown };
+enum class ArtKind { XBin, Bin, Ansi, Adf, Idf, PcBoard, Tundra, F16, Psf, PsfGz, Unknown };
 
 struct ArtInput {
   ArtKind kind = ArtKind::Unknown;
@@ -20,12 +20,21 @@ struct ArtInput {
 
 // The kind a name's extension (of any case) gives.
 ArtKind KindOfName(const std::filesystem::path& path);
-// An XBIN by its magic "XBIN" and Ctrl-Z, a PSF by its magic (gzipped by gzip's), a .f16 by
+// An XBIN by its magic "XBIN" and Ctrl-Z, an iCE Draw file by 04h "1.4", a TundraDraw one by
+// 18h "TUNDRA24", a PSF by its magic (gzipped by gzip's), a .f16 by
 // its exact size, which no BIN has (4096 bytes are 12.8 rows of 160 columns, and a SAUCE
-// record would add 128), an ANSI drawing by the ESC its first sequence starts with; a BIN
-// otherwise.
+// record would add 128), an ANSI drawing by the ESC its first sequence starts with, PCBoard's
+// by the "@X" it starts with; a BIN otherwise (an Artworx file has no mark of its own).
 ArtKind KindOfBytes(const std::vector<uint8_t>& bytes);
 bool IsCharacterSet(ArtKind kind);
+
+// The words every tool gives a file of a kind it does not read, with the list of those it
+// does, after the file's name: "not a kind of file this tool reads (.xb, ...)".
+std::string NotReadHere(const std::string& kinds);
+// The drawings' endings, for that list.
+constexpr const char* DrawingKinds = ".xb, .bin, .ans, .adf, .idf, .pcb, .tnd";
+// The character sets' endings: the files of a set alone, and the drawings that carry one.
+constexpr const char* FontKinds = ".f16, .psf, .psf.gz, .xb, .adf, .idf";
 
 // The file's bytes, bounded as its kind's reader bounds them (art_limits.h); regular files
 // and standard input only. Throws ArtFileError naming the file. A name of no kind known is

@@ -5,6 +5,7 @@
 
 #include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
+#include "common/artfiles/drawing_file.h"
 #include "common/artfiles/gzip_bytes.h"
 #include "common/artfiles/plural.h"
 #include "common/artfiles/psf_file.h"
@@ -45,17 +46,26 @@ CharacterSet ParseCoveredCharacterSet(const ArtInput& input) {
       return ParsePsf(Gunzip(input.bytes, MostFontFileBytes, input.file), input.file);
     case ArtKind::Psf:
       return ParsePsf(input.bytes, input.file);
+    case ArtKind::Adf:
+    case ArtKind::Idf: {
+      // Both carry a set of 256 glyphs of 16 lines, as their readers take it.
+      const Drawing drawing = ParseDrawing(input);
+      F16Font font{};
+      std::copy_n(drawing.font.begin(), F16Bytes, font.begin());
+      return ByPosition(font);
+    }
     case ArtKind::Bin:
     case ArtKind::Ansi:
+    case ArtKind::PcBoard:
+    case ArtKind::Tundra:
       if (input.standardInput)
-        throw ArtFileError(input.file, "a drawing, not a character set (.f16, .psf, .xb)");
+        throw ArtFileError(input.file,
+                           std::string("a drawing, not a character set (") + FontKinds + ")");
       break;
     case ArtKind::Unknown:
       break;
   }
-  throw ArtFileError(input.file,
-                     "a character set is read from .f16, .psf, .psf.gz or .xb; this name "
-                     "ends in none of them");
+  throw ArtFileError(input.file, NotReadHere(FontKinds));
 }
 
 F16Font ParseCharacterSet(const ArtInput& input) {

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "common/artfiles/adf_file.h"
 #include "common/artfiles/ansi_file.h"
 #include "common/artfiles/art_file_error.h"
 #include "common/artfiles/bin_file.h"
+#include "common/artfiles/idf_file.h"
 #include "common/artfiles/plural.h"
+#include "common/artfiles/tundra_file.h"
 #include "common/artfiles/xbin.h"
 
 namespace artfiles {
@@ -65,17 +68,23 @@ Drawing ParseDrawing(const ArtInput& input) {
       return FromBin(ParseBin(input.bytes, input.file));
     case ArtKind::Ansi:
       return FromAnsi(ParseAnsi(input.bytes, input.file));
+    case ArtKind::Adf:
+      return ParseAdf(input.bytes, input.file);
+    case ArtKind::Idf:
+      return ParseIdf(input.bytes, input.file);
+    case ArtKind::PcBoard:
+      return FromAnsi(ParsePcBoard(input.bytes, input.file));
+    case ArtKind::Tundra:
+      return ParseTundra(input.bytes, input.file);
     case ArtKind::F16:
     case ArtKind::Psf:
     case ArtKind::PsfGz:
-      throw ArtFileError(input.file, "a character set, not a drawing (.xb, .bin or .ans)");
+      throw ArtFileError(input.file,
+                         std::string("a character set, not a drawing (") + DrawingKinds + ")");
     case ArtKind::Unknown:
       break;
   }
-  const std::string extension = std::filesystem::path(input.file).extension().string();
-  throw ArtFileError(
-      input.file, "a drawing is read from .xb, .bin or .ans; this name ends in " +
-                      (extension.empty() ? std::string("no extension") : "\"" + extension + "\""));
+  throw ArtFileError(input.file, NotReadHere(DrawingKinds));
 }
 
 Drawing ReadDrawing(const std::filesystem::path& path) {

@@ -4,6 +4,15 @@
 
 namespace command_line {
 
+int ParseBannerColour(std::string_view value) {
+  int colour = -1;
+  const bool hex = value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X');
+  if (!ParseNumber(hex ? value.substr(2) : value, colour, hex ? 16 : 10) || colour < 0 ||
+      colour > 255)
+    return -1;
+  return colour;
+}
+
 // The same lines in the help of every tool that plays or makes a show; glowbug-make's manual
 // page tells each part's rules in full.
 void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
@@ -15,16 +24,36 @@ void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
                 }});
   };
   path("logo",
-       "the logo: the first 25 rows of an 80-column .xb, .bin or .ans (an .xb's font is the "
-       "title set unless --font names one)",
+       "the logo: the first 25 rows of an 80-column drawing, .xb, .bin, .ans, .adf, .idf, .pcb "
+       "or .tnd (an .xb's, .adf's or .idf's font is the title set unless --font names one)",
        files.logo);
   path("banner",
        "the banner: --rows rows of a drawing at most 320, 480 or 960 cells long for 3, 2 or 1 "
        "rows",
        files.banner);
+  parser.Add({"banner-text", 0, "TEXT",
+              "the banner typed: TEXT drawn in --banner-font's letters, the built-in banner "
+              "font's if none",
+              [&files](std::string_view value) {
+                if (value.empty()) return std::string("--banner-text needs a text");
+                files.bannerText = value;
+                return std::string();
+              }});
+  path("banner-font", "the TheDraw font (.tdf: block, colour or outline) --banner-text is drawn in",
+       files.bannerFont);
+  parser.Add({"banner-colour", 0, "N",
+              "the attribute of a block or outline font's letters, 0-255 or 0xNN "
+              "(foreground + 16 x background; default 15, white on black)",
+              [&files](std::string_view value) {
+                files.bannerColour = ParseBannerColour(value);
+                if (files.bannerColour < 0)
+                  return "--banner-colour takes 0 to 255 or 0x00 to 0xFF, not '" +
+                         std::string(value) + "'";
+                return std::string();
+              }});
   path("font",
        "the title character set: .f16, PSF1 or PSF2 of 8x16 glyphs (through its Unicode "
-       "table), or an .xb's font",
+       "table), or an .xb's, .adf's or .idf's font",
        files.font);
   path("credits", "up to four lines of UTF-8, each at most 79 characters of code page 437",
        files.credits);

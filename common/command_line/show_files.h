@@ -1,5 +1,6 @@
 // The options that name a show's own parts in place of the built-in ones: the logo, the
-// banner, the character set, the credits, the banner's rows, or a show file naming them
+// banner (drawn, or typed in a TheDraw font), the character set, the credits, the banner's
+// rows, or a show file naming them
 // (paths in it relative to the file). Only the names are kept here; reading the files is
 // the loader's.
 #pragma once
@@ -11,13 +12,21 @@
 
 namespace command_line {
 
+// A --banner-colour value: an attribute byte 0-255 (foreground + 16 x background), in decimal
+// or as 0xNN; -1 when it is none.
+int ParseBannerColour(std::string_view value);
+
 struct ShowFiles {
   std::string logo, banner, font, credits, show;
   int rows = 0;  // 0: the built-in
+  // A typed banner: its text, the .tdf it is drawn in (empty: the shipped one), and the
+  // attribute of a block or outline font's letters (-1: white on black).
+  std::string bannerText{}, bannerFont{};
+  int bannerColour = -1;
 };
 
-// --logo FILE, --banner FILE, --font FILE, --credits FILE, --rows N (1 to 3) and
-// --show FILE, into `files`.
+// --logo FILE, --banner FILE, --banner-text TEXT, --banner-font FILE, --banner-colour N,
+// --font FILE, --credits FILE, --rows N (1 to 3) and --show FILE, into `files`.
 void AddShowFileOptions(OptionParser& parser, ShowFiles& files);
 
 }  // namespace command_line

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "common/artfiles/plural.h"
 #include "common/show/banner_layout.h"
 #include "common/show/credit_text.h"
+#include "common/show/typed_banner.h"
 #include "platform/vga_mode3.h"
 
 namespace show {
@@ -81,6 +83,41 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+// The banner --banner-text types, its notes (characters the font lacks, a colour it keeps)
+// added; `file` the font's name for messages.
+TypedBanner ReadTypedBanner(const command_line::ShowFiles& files, std::string& file,
+                            std::vector<std::string>& notes) {
+  artfiles::TdfFont font;
+  if (files.bannerFont.empty()) {
+    file = ShippedBannerFontName;
+    font = artfiles::ParseTdf(ShippedBannerFontBytes(), file);
+  } else {
+    font = artfiles::ReadTdf(files.bannerFont);
+    file = artfiles::NameOf(files.bannerFont);
+  }
+  TypedBanner banner = DrawTypedBanner(
+      font, files.bannerText,
+      files.bannerColour < 0 ? std::nullopt
+                             : std::optional<uint8_t>(static_cast<uint8_t>(files.bannerColour)));
+  if (banner.height == 0)
+    throw artfiles::ArtFileError(file,
+                                 "has none of the banner's characters (" + banner.missing + ")");
+  const int mostRows = files.rows == 0 ? 3 : files.rows;
+  if (banner.height > mostRows)
+    throw artfiles::ArtFileError(
+        file, "its letters are " + artfiles::Count(banner.height, "row", "rows") +
+                  " high; the scroller " +
+                  (files.rows == 0 ? std::string("holds at most 3")
+                                   : "has " + artfiles::Count(files.rows, "row", "rows")));
+  if (!banner.missing.empty())
+    notes.push_back(files::ShownName(file) + ": has no letter for " + banner.missing +
+                    ": the banner leaves them out");
+  if (files.bannerColour >= 0 && font.type == artfiles::TdfType::Colour)
+    notes.push_back(files::ShownName(file) +
+                    ": a colour font: its letters keep their own colours, not --banner-colour's");
+  return banner;
+}
+
 }  // namespace
 
 command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
@@ -109,6 +146,16 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
       named.logo = path;
     } else if (name == "banner") {
       named.banner = path;
+    } else if (name == "banner-text") {
+      if (value.empty()) throw artfiles::ArtFileError(files.show, where + "banner-text is empty");
+      named.bannerText = value;
+    } else if (name == "banner-font") {
+      named.bannerFont = path;
+    } else if (name == "banner-colour") {
+      named.bannerColour = command_line::ParseBannerColour(value);
+      if (named.bannerColour < 0)
+        throw artfiles::ArtFileError(
+            files.show, where + "banner-colour is 0 to 255 or 0x00 to 0xFF, not '" + value + "'");
     } else if (name == "font") {
       named.font = path;
     } else if (name == "credits") {
@@ -118,12 +165,16 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
         throw artfiles::ArtFileError(files.show, where + "rows is 1, 2 or 3, not '" + value + "'");
       named.rows = value[0] - '0';
     } else {
-      throw artfiles::ArtFileError(
-          files.show, where + "unknown name '" + name + "' (logo, banner, font, credits, rows)");
+      throw artfiles::ArtFileError(files.show, where + "unknown name '" + name +
+                                                   "' (logo, banner, banner-text, banner-font, "
+                                                   "banner-colour, font, credits, rows)");
     }
   }
   if (!files.logo.empty()) named.logo = files.logo;
   if (!files.banner.empty()) named.banner = files.banner;
+  if (!files.bannerText.empty()) named.bannerText = files.bannerText;
+  if (!files.bannerFont.empty()) named.bannerFont = files.bannerFont;
+  if (files.bannerColour >= 0) named.bannerColour = files.bannerColour;
   if (!files.font.empty()) named.font = files.font;
   if (!files.credits.empty()) named.credits = files.credits;
   if (files.rows != 0) named.rows = files.rows;
@@ -141,12 +192,33 @@ Show ReadShow(const command_line::ShowFiles& given) {
   std::vector<std::string> blinking;
   if (!files.logo.empty() && ReadLogo(show, files.logo, !files.font.empty()))
     blinking.push_back(files.logo);
-  const int rows = files.rows == 0 ? BuiltInScrollRows : files.rows;
-  if (!files.banner.empty() || rows != ScrollRows) {
+  const bool typed = !files.bannerText.empty();
+  if (!typed && !files.bannerFont.empty())
+    throw artfiles::ArtFileError(files.bannerFont,
+                                 "a banner font draws --banner-text, and no text is given");
+  if (!typed && files.bannerColour >= 0)
+    throw std::runtime_error("--banner-colour colours --banner-text, and no text is given");
+  if (typed && !files.banner.empty())
+    throw artfiles::ArtFileError(files.banner,
+                                 "a drawn banner and --banner-text: the show has one banner");
+  std::optional<TypedBanner> typedBanner;
+  std::string typedFile;
+  if (typed) typedBanner = ReadTypedBanner(files, typedFile, show.notes);
+  int rows = files.rows == 0 ? BuiltInScrollRows : files.rows;
+  if (typedBanner && files.rows == 0) rows = std::min<int>(typedBanner->height, MostScrollRows);
+  if (!files.banner.empty() || typed || rows != ScrollRows) {
     std::vector<uint8_t> cells = BuiltInBanner();
     int width = BuiltInBannerWidth;
     std::string file = "the built-in banner";
-    if (!files.banner.empty()) {
+    if (typedBanner) {
+      cells = typedBanner->cells;
+      width = typedBanner->width;
+      file = typedFile;
+      // Letters lower than the rows asked for stand on the top rows, blank ones below.
+      for (int row = typedBanner->height; row < rows; ++row)
+        for (int column = 0; column < width; ++column)
+          cells.insert(cells.end(), {BlankCharacter, BlankAttribute});
+    } else if (!files.banner.empty()) {
       const artfiles::Drawing drawing = artfiles::ReadDrawing(files.banner);
       cells = drawing.cells;
       width = drawing.width;

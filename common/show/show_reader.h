@@ -1,8 +1,9 @@
 // A show from the files the show options name: any part not named is the built-in one.
-//   logo     the first 25 rows of an 80-column drawing (.xb, .bin, .ans); an .xb's own font
-//            gives the title character set unless --font names one
+//   logo     the first 25 rows of an 80-column drawing (.xb, .bin, .ans, .adf, .idf, .pcb,
+//            .tnd); an .xb's, .adf's or .idf's own font gives the title character set unless
+//            --font names one
 //   banner   ScrollRows rows of a drawing at most a band row long (banner_layout.h)
-//   font     an 8x16 character set (.f16, PSF1, PSF2, an .xb's font)
+//   font     an 8x16 character set (.f16, PSF1, PSF2, an .xb's, .adf's or .idf's font)
 //   credits  UTF-8 text, up to four lines (credit_text.h)
 //   rows     ScrollRows, 1 to 3 (default 3)
 //   show     a show file: "NAME = VALUE" lines naming the parts above (paths relative to the

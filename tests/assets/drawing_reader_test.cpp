@@ -240,6 +240,60 @@ bool GlyphsAreTheirCodes(const artfiles::F16Font& font) {
   return true;
 }
 
+// The scene's other editors' formats, where ansilove is no judge (tests/render's
+// ansilove_formats_test.cpp holds each against ansilove's picture).
+TEST_F(Files, TheOtherEditorsFormatsReadTheirCells) {
+  // iCE Draw: the width from the header, the rows as the cells fill them, the last padded.
+  const Bytes idfFont(4096, 0x3C), idfPalette(48, 0x2A);
+  const artfiles::Drawing idf = artfiles::ReadDrawing(
+      Write("narrow.idf", Text("\x04"
+                               "1.4") +
+                              Bytes{0, 0, 0, 0, 2, 0, 9, 0} +
+                              Bytes{'a', 0x1E, 1, 0, 3, 0, 'b', 0x9F} + idfFont + idfPalette));
+  EXPECT_EQ(idf.width, 3);
+  EXPECT_EQ(idf.height, 2);
+  EXPECT_EQ(idf.cells, (Bytes{'a', 0x1E, 'b', 0x9F, 'b', 0x9F, 'b', 0x9F, ' ', 0x07, ' ', 0x07}));
+  EXPECT_TRUE(idf.iceColours);
+  EXPECT_EQ(idf.font, idfFont);
+  ASSERT_TRUE(idf.palette.has_value());
+  EXPECT_EQ((*idf.palette)[47], 0x2A);
+  // TundraDraw: the text starts light grey on black; a move goes to row, column from 0.
+  const artfiles::Drawing tnd = artfiles::ReadDrawing(
+      Write("move.tnd", Text("\x18TUNDRA24a\x01") + Bytes{0, 0, 0, 2, 0, 0, 0, 79} +
+                            Text("bc\x04") + Bytes{'d', 0, 0xFF, 0xFF, 0x50}));
+  EXPECT_EQ(tnd.width, 80);
+  EXPECT_EQ(tnd.height, 4);
+  const auto cell = [&](const artfiles::Drawing& d, int column, int row) {
+    const size_t at = (static_cast<size_t>(row) * d.width + column) * 2;
+    return Bytes{d.cells[at], d.cells[at + 1]};
+  };
+  EXPECT_EQ(cell(tnd, 0, 0), (Bytes{'a', 0x07}));
+  EXPECT_EQ(cell(tnd, 79, 2), (Bytes{'b', 0x07}));
+  EXPECT_EQ(cell(tnd, 0, 3), (Bytes{'c', 0x07}));
+  EXPECT_EQ(cell(tnd, 1, 3), (Bytes{'d', 0xE7}));  // the nearest of the 16 to FFFF50: yellow
+  // PCBoard: @CLS@ clears what came before; "@X" before other than two upper-case hex digits,
+  // and a lone '@', are text.
+  const artfiles::Drawing pcb =
+      artfiles::ReadDrawing(Write("codes.PCB", Text("old@CLS@@X4Fa@x1Eb@X1ec@d")));
+  EXPECT_EQ(pcb.height, 1);
+  EXPECT_EQ(cell(pcb, 0, 0), (Bytes{'a', 0x4F}));
+  EXPECT_EQ(cell(pcb, 1, 0), (Bytes{'@', 0x4F}));
+  EXPECT_EQ(cell(pcb, 2, 0), (Bytes{'x', 0x4F}));
+  EXPECT_EQ(cell(pcb, 7, 0), (Bytes{'X', 0x4F}));
+  EXPECT_EQ(cell(pcb, 12, 0), (Bytes{'d', 0x4F}));
+  // An Artworx or iCE Draw file's font is a character set.
+  Bytes adf = {1};
+  adf.resize(1 + 192);
+  for (int i = 0; i < 4096; ++i) adf.push_back(static_cast<uint8_t>(i / 16));
+  EXPECT_TRUE(GlyphsAreTheirCodes(artfiles::ReadCharacterSet(Write("font.adf", adf))));
+  // Standard input's bytes tell iCE Draw, TundraDraw and PCBoard.
+  EXPECT_EQ(artfiles::KindOfBytes(Text("\x04"
+                                       "1.4")),
+            artfiles::ArtKind::Idf);
+  EXPECT_EQ(artfiles::KindOfBytes(Text("\x18TUNDRA24")), artfiles::ArtKind::Tundra);
+  EXPECT_EQ(artfiles::KindOfBytes(Text("@X0Fhello")), artfiles::ArtKind::PcBoard);
+}
+
 TEST_F(Files, CharacterSetsComeFromEachKindOfFontFile) {
   Bytes f16(4096);
   for (size_t i = 0; i < f16.size(); ++i) f16[i] = static_cast<uint8_t>(i / 16);
@@ -326,7 +380,8 @@ TEST_F(Files, EachBadFileGetsOneLineWithTheLimit) {
          return image;
        }()),
        "carries no font"},
-      {"font.ttf", Bytes(10), "a character set is read from .f16, .psf, .psf.gz or .xb"},
+      {"font.ttf", Bytes(10),
+       "not a kind of file this tool reads (.f16, .psf, .psf.gz, .xb, .adf, .idf)"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -358,7 +413,37 @@ TEST_F(Files, AnAnsiPastTheBoundsIsRefusedBeforeItGrows) {
        "width of 1001 columns, more than this reads (1000 at most)"},
       {"many.ans", AnsiSauce(Text("\x1b[1001;1Hx"), 1000),
        "more than this reads (10000 lines, 1000000 cells at most)"},
-      {"drawing.gif", Text("GIF89a"), "a drawing is read from .xb, .bin or .ans"},
+      {"drawing.gif", Text("GIF89a"),
+       "drawing.gif: not a kind of file this tool reads (.xb, .bin, .ans, .adf, .idf, .pcb, "
+       ".tnd)"},
+      {"short.adf", Bytes(4288), "begins with its version, palette and font (4289 bytes)"},
+      {"ragged.adf", Bytes(4289 + 161), "161 bytes of cells do not make whole rows of 80"},
+      {"other.idf",
+       Text("\x04"
+            "1.3") +
+           Bytes(8 + 4096 + 48),
+       "not an iCE Draw file"},
+      {"short.idf",
+       Text("\x04"
+            "1.4") +
+           Bytes(8 + 4096 + 47),
+       "holds its header, font and palette"},
+      {"run.idf",
+       Text("\x04"
+            "1.4") +
+           Bytes(8) + Bytes{1, 0, 3} + Bytes(4096 + 48),
+       "a run at byte 12 is cut short"},
+      {"wide.idf",
+       Text("\x04"
+            "1.4") +
+           Bytes{0, 0, 0, 0, 0xE8, 0x03, 0, 0} + Bytes(4096 + 48),
+       "width of 1001 columns"},
+      {"other.tnd", Text("\x18TUNDRA23"), "not a TundraDraw file"},
+      {"cut.tnd", Text("\x18TUNDRA24\x02x\x00"), "a command at byte 9 is cut short"},
+      {"column.tnd", Text("\x18TUNDRA24\x01") + Bytes{0, 0, 0, 0, 0, 0, 0, 80},
+       "moves to column 81 of 80"},
+      {"deep.tnd", Text("\x18TUNDRA24\x01") + Bytes{0, 0, 0x27, 0x10, 0, 0, 0, 0},
+       "moves to line 10001"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);

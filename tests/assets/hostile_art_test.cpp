@@ -176,7 +176,21 @@ TEST_F(HostileArtTools, NameTheFileAndTheReasonOnOneLineAndChangeNothing) {
        1,
        Path("locked.xb") + ": cannot open: Permission denied",
        false},
-      {{art, "info", "/proc/self/mem"}, 1, "/proc/self/mem: cannot read: Input/output error"},
+      // One wording, in every tool, for a file of a kind it does not read.
+      {{art, "info", Path("notes.txt")},
+       1,
+       Path("notes.txt") +
+           ": not a kind of file this tool reads (.xb, .bin, .ans, .adf, .idf, .pcb, .tnd, "
+           ".f16, .psf, .psf.gz)"},
+      {{render, Path("notes.txt"), "-o", out},
+       1,
+       Path("notes.txt") +
+           ": not a kind of file this tool reads (.xb, .bin, .ans, .adf, .idf, .pcb, .tnd, "
+           ".f16, .psf, .psf.gz)"},
+      {{art, "info", "/proc/self/mem"},
+       1,
+       "/proc/self/mem: not a kind of file this tool reads (.xb, .bin, .ans, .adf, .idf, .pcb, "
+       ".tnd, .f16, .psf, .psf.gz)"},
       {{art, "info", Path("new\nline.xb")},
        1,
        Path("new\\nline.xb") + ": cannot open: No such file or directory"},

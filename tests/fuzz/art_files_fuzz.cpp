@@ -1,5 +1,5 @@
-// libFuzzer: any bytes, read as an XBIN, a BIN, ANSI art, a SAUCE-tailed file, a .f16 and a
-// PSF, and laid out
+// libFuzzer: any bytes, read as an XBIN, a BIN, ANSI art, a SAUCE-tailed file, a .f16, a
+// PSF, the other editors' drawings (.adf, .idf, .pcb, .tnd) and a TheDraw font, and laid out
 // when they make a drawing. Each reader either refuses with ArtFileError or returns an image
 // that holds together (the cells its size says, within the bounds) and that its writer turns
 // back into the same image; nothing allocates more than the bounds allow (-malloc_limit_mb).
@@ -9,13 +9,17 @@
 #include <stdexcept>
 
 #include "assets/show_shape.h"
+#include "common/artfiles/adf_file.h"
 #include "common/artfiles/ansi_file.h"
 #include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
 #include "common/artfiles/bin_file.h"
 #include "common/artfiles/font_file.h"
+#include "common/artfiles/idf_file.h"
 #include "common/artfiles/psf_file.h"
 #include "common/artfiles/sauce.h"
+#include "common/artfiles/tdf_font.h"
+#include "common/artfiles/tundra_file.h"
 #include "common/artfiles/xbin.h"
 #include "tools/art/scroll_layout.h"
 
@@ -101,6 +105,37 @@ void Psf(std::span<const uint8_t> bytes) {
   }
 }
 
+// A drawing of the other editors' formats holds together: its cells, and 16 colours and 256
+// glyphs when it carries them.
+void Drawing(std::span<const uint8_t> bytes,
+             artfiles::Drawing (*parse)(std::span<const uint8_t>, const std::string&)) {
+  try {
+    const artfiles::Drawing drawing = parse(bytes, "fuzz");
+    Check(drawing.width <= artfiles::MostColumns && drawing.height <= artfiles::MostLines);
+    Check(drawing.cells.size() == static_cast<size_t>(drawing.width) * drawing.height * 2);
+    Check(drawing.font.empty() || drawing.font.size() == 4096);
+  } catch (const artfiles::ArtFileError&) {
+  }
+}
+
+void PcBoard(std::span<const uint8_t> bytes) {
+  try {
+    const artfiles::AnsiImage image = artfiles::ParsePcBoard(bytes, "fuzz.pcb");
+    Check(image.cells.size() == static_cast<size_t>(image.width) * image.height * 2);
+  } catch (const artfiles::ArtFileError&) {
+  }
+}
+
+void TheDrawFont(std::span<const uint8_t> bytes) {
+  try {
+    const artfiles::TdfFont font = artfiles::ParseTdf(bytes, "fuzz.tdf");
+    for (const auto& glyph : font.glyphs)
+      if (glyph)
+        Check(glyph->cells.size() == static_cast<size_t>(glyph->width) * glyph->height * 2);
+  } catch (const artfiles::ArtFileError&) {
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -111,5 +146,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Font(bytes);
   Ansi(bytes);
   Psf(bytes);
+  Drawing(bytes, artfiles::ParseAdf);
+  Drawing(bytes, artfiles::ParseIdf);
+  Drawing(bytes, artfiles::ParseTundra);
+  PcBoard(bytes);
+  TheDrawFont(bytes);
   return 0;
 }

@@ -45,7 +45,8 @@ def expected_files():
     files = {os.path.join(BINDIR, e) for e in EXECUTABLES}
     files |= {os.path.join(MANDIR, "man1", e + ".1.gz") for e in EXECUTABLES}
     files |= {os.path.join(DATADIR, "glowbug", "art", a)
-              for a in ("LogoBlock.xb", "ScrollTextBlock.xb", "TextFont.f16", "TitleFont.f16")}
+              for a in ("LogoBlock.xb", "ScrollTextBlock.xb", "TextFont.f16", "TitleFont.f16",
+                        "BannerFont.tdf")}
     files |= {os.path.join(DOCDIR, d) for d in ("README.md", "copyright", "changelog.gz")}
     files |= {os.path.join(DATADIR, "doc", "glowbug-window", d) for d in ("copyright", "changelog.gz")}
     if ENV["GLOWBUG_DOS"] == "ON":

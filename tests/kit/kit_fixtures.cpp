@@ -24,6 +24,40 @@ std::string Sgr(uint8_t attribute) {
 
 }  // namespace
 
+std::vector<uint8_t> TdfFile(const std::string& name, int type, int spacing,
+                             const std::vector<TdfLetter>& letters) {
+  const std::string head = "\x13TheDraw FONTS file\x1A";
+  std::vector<uint8_t> file(head.begin(), head.end());
+  std::vector<uint8_t> block;
+  std::vector<uint16_t> table(94, 0xFFFF);
+  for (const TdfLetter& letter : letters) {
+    table[static_cast<size_t>(letter.character - 0x21)] = static_cast<uint16_t>(block.size());
+    block.push_back(static_cast<uint8_t>(letter.width));
+    block.push_back(static_cast<uint8_t>(letter.rows.size()));
+    for (size_t row = 0; row < letter.rows.size(); ++row) {
+      if (row > 0) block.push_back(0x0D);
+      for (size_t column = 0; column < letter.rows[row].size(); ++column) {
+        block.push_back(static_cast<uint8_t>(letter.rows[row][column]));
+        if (type == 2) block.push_back(letter.attributes[row][column]);
+      }
+    }
+    block.push_back(0x00);
+  }
+  file.insert(file.end(), {0x55, 0xAA, 0x00, 0xFF, static_cast<uint8_t>(name.size())});
+  std::string padded = name;
+  padded.resize(12, '\0');
+  file.insert(file.end(), padded.begin(), padded.end());
+  file.insert(file.end(),
+              {0, 0, 0, 0, static_cast<uint8_t>(type), static_cast<uint8_t>(spacing),
+               static_cast<uint8_t>(block.size()), static_cast<uint8_t>(block.size() >> 8)});
+  for (const uint16_t offset : table) {
+    file.push_back(static_cast<uint8_t>(offset));
+    file.push_back(static_cast<uint8_t>(offset >> 8));
+  }
+  file.insert(file.end(), block.begin(), block.end());
+  return file;
+}
+
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),

@@ -429,6 +429,10 @@ class BadShow : public testing::TestWithParam<BadInput> {
     testing_support::WriteFile(At("euro.txt"), "ok\nprice 5 \xE2\x82\xAC\n");
     testing_support::WriteFile(At("five.txt"), "1\n2\n3\n4\n5\n");
     testing_support::WriteFile(At("rows.show"), "rows = 4\n");
+    std::vector<uint8_t> font = kit_test::TdfFile("CUT", 1, 0, {{'H', 1, {"h"}}, {'I', 1, {"i"}}});
+    font.resize(150);
+    kit_test::WriteBytes(At("cut.tdf"), font);
+    testing_support::WriteFile(At("colour.show"), "banner-text = HI\nbanner-colour = red\n");
   }
 };
 
@@ -493,7 +497,51 @@ INSTANTIATE_TEST_SUITE_P(
             "RowsInShowFile", {"--show", "@rows.show"}, "COM", 1, "rows is 1, 2 or 3, not '4'"},
         BadInput{"RowsOnCommandLine", {"--rows", "4"}, "COM", 2, "--rows"},
         BadInput{"MissingFile", {"--logo", "@no-such.ans"}, "COM", 1, "no-such.ans"},
-        BadInput{"UnknownFormat", {}, "txt", 2, "names no format glowbug-make makes"}),
+        BadInput{"UnknownFormat", {}, "txt", 2, "names no format glowbug-make makes"},
+        BadInput{"LogoOfAKindNotRead",
+                 {"--logo", "@five.txt"},
+                 "COM",
+                 1,
+                 "five.txt: not a kind of file this tool reads (.xb, .bin, .ans, .adf, .idf, "
+                 ".pcb, .tnd)"},
+        BadInput{"FontOfAKindNotRead",
+                 {"--font", "@five.txt"},
+                 "COM",
+                 1,
+                 "five.txt: not a kind of file this tool reads (.f16, .psf, .psf.gz, .xb, .adf, "
+                 ".idf)"},
+        BadInput{"BannerFontCutShort",
+                 {"--banner-text", "HI", "--banner-font", "@cut.tdf"},
+                 "COM",
+                 1,
+                 "cut.tdf: the font's header is cut short: 130 bytes of 213"},
+        BadInput{"BannerFontNotTheDraws",
+                 {"--banner-text", "HI", "--banner-font", "@short.f16"},
+                 "html",
+                 1,
+                 "short.f16: not a TheDraw font"},
+        BadInput{"BannerFontMissing",
+                 {"--banner-text", "HI", "--banner-font", "@no-such.tdf"},
+                 "COM",
+                 1,
+                 "no-such.tdf"},
+        BadInput{
+            "BannerTextTooLong",
+            {"--banner-text", std::string(60, 'W')},
+            "COM",
+            1,
+            "the built-in banner font: the banner is 359 cells wide; a band row of 3 holds 320"},
+        BadInput{"BannerColourInShowFile",
+                 {"--show", "@colour.show"},
+                 "COM",
+                 1,
+                 "line 2: banner-colour is 0 to 255 or 0x00 to 0xFF, not 'red'"},
+        BadInput{"BannerColourPast255",
+                 {"--banner-text", "HI", "--banner-colour", "256"},
+                 "COM",
+                 2,
+                 "--banner-colour takes 0 to 255"},
+        BadInput{"BannerTextEmpty", {"--banner-text", ""}, "COM", 2, "--banner-text needs a text"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -9,6 +9,10 @@
               nothing logs an error
   Narrow      at 390 CSS pixels: every control labelled and within the width, the focus
               order, the focused control outlined
+  Layout      at 1280x800 and 390x844: the preview first and the downloads in sight without
+              scrolling, the page's words (plain ones, the sizes said), the logo template
+              downloaded and read by glowbug-render and glowbug-make, and a refused part said
+              under the preview (the last good show still playing, no download)
   BadInput    every bad input of glowbug-make's that the page can be given: its message
               beside the input concerned, as glowbug-make says it, and no download offered
 
@@ -80,6 +84,16 @@ def psf1(font):
     return bytes([0x36, 0x04, 0, 16]) + font
 
 
+def tdf_block_font(letters, spacing=1):
+    """A TheDraw block font of `letters` {character: rows of cell bytes}."""
+    block, table = bytearray(), [0xFFFF] * 94
+    for character, rows in letters.items():
+        table[ord(character) - 0x21] = len(block)
+        block += bytes([max(len(r) for r in rows), len(rows)]) + b"\r".join(rows) + b"\0"
+    return (b"\x13TheDraw FONTS file\x1a\x55\xaa\x00\xff" + bytes([4]) + b"TEST".ljust(12, b"\0") +
+            bytes(4) + bytes([1, spacing]) + struct.pack("<H94H", len(block), *table) + bytes(block))
+
+
 def xbin(width, rows, font, salt):
     cells = bytes(b for i in range(width * rows) for b in ((i * 5 + salt) & 0xFF, (i + salt) & 0x7F))
     return b"XBIN\x1a" + struct.pack("<HHBB", width, rows, 16, 0x02) + font + cells
@@ -141,6 +155,20 @@ class KitCase(unittest.TestCase):
             options += ["--credits", name(self.write("credits.txt", credits))]
         return options + ["--rows", str(rows)]
 
+    def download(self, button, name):
+        path = os.path.join(self.downloads, name)
+        if os.path.exists(path):
+            os.unlink(path)
+        self.page.evaluate("document.getElementById('%s').click()" % button)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            if os.path.exists(path) and not any(n.endswith(".crdownload")
+                                                for n in os.listdir(self.downloads)):
+                with open(path, "rb") as made:
+                    return made.read()
+            time.sleep(0.05)
+        self.fail("no %s was downloaded" % name)
+
     def glowbug_make(self, options, output):
         return subprocess.run([MAKE, "--page", os.path.join(PAGE_DIR, "glowbug.html")] + options +
                               ["-o", output], cwd=self.folder, capture_output=True, text=True)
@@ -176,20 +204,6 @@ class Downloads(KitCase):
             ("the built-in art in two rows, no credits given", {}, None, 2),
             ("a PSF1 set alone, the band in one row", {"font": font_psf1}, None, 1),
         ]
-
-    def download(self, button, name):
-        path = os.path.join(self.downloads, name)
-        if os.path.exists(path):
-            os.unlink(path)
-        self.page.evaluate("document.getElementById('%s').click()" % button)
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            if os.path.exists(path) and not any(n.endswith(".crdownload")
-                                                for n in os.listdir(self.downloads)):
-                with open(path, "rb") as made:
-                    return made.read()
-            time.sleep(0.05)
-        self.fail("no %s was downloaded" % name)
 
     def test_each_download_is_glowbug_makes_and_the_preview_its_picture(self):
         self.page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
@@ -232,6 +246,44 @@ class Downloads(KitCase):
         for kind in ("dragEnter", "dragOver", "drop"):
             self.page.call("Input.dispatchDragEvent", type=kind, x=x, y=y, data=data)
         self.settled()
+
+    def test_a_typed_scroller_is_glowbug_makes(self):
+        self.page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
+        font = self.write("letters.tdf", tdf_block_font({"H": [b"\xdb\xdb", b"\xdf"],
+                                                         "I": [b"\xdc", b"\xdb"]}))
+        # (what, text, font file or None, colour option's value or None, glowbug-make's options)
+        cases = [
+            ("the shipped font", "Glowbug 2027!", None, None, []),
+            ("a font of the artist's, in yellow", "hi hi", font, "14",
+             ["--banner-font", "letters.tdf", "--banner-colour", "14"]),
+        ]
+        for what, text, tdf, colour, options in cases:
+            with self.subTest(what):
+                self.open_kit()
+                root = self.page.call("DOM.getDocument")["root"]["nodeId"]
+                if tdf:
+                    node = self.page.call("DOM.querySelector", nodeId=root,
+                                          selector="#banner-font")["nodeId"]
+                    self.page.call("DOM.setFileInputFiles", nodeId=node, files=[tdf])
+                self.page.evaluate(
+                    "(() => { const c = document.getElementById('banner-colour'); c.value = %s;"
+                    " c.dispatchEvent(new Event('change')); const t ="
+                    " document.getElementById('banner-text'); t.value = %s;"
+                    " t.dispatchEvent(new Event('input')); })()"
+                    % (repr(colour or "-1"), repr(text)))
+                self.settled()
+                self.assertEqual(self.page.evaluate("glowbugKit.kit"), "good",
+                                 self.page.evaluate("JSON.stringify(glowbugKit.messages)"))
+                expected = os.path.join(self.folder, "expected.COM")
+                made = self.glowbug_make(["--banner-text", text, "--rows", "3"] + options,
+                                         expected)
+                self.assertEqual(made.returncode, 0, made.stderr)
+                # What the font lacks is said beside the scroller as glowbug-make says it.
+                said = made.stderr.strip()[len("glowbug-make: "):] if made.stderr else ""
+                self.assertEqual(self.page.evaluate("glowbugKit.messages.banner"), said)
+                with open(expected, "rb") as out:
+                    self.assertTrue(self.download("com", "MYSHOW.COM") == out.read(),
+                                    "%s: MYSHOW.COM differs from glowbug-make's" % what)
 
     def test_a_file_dropped_on_a_part_is_that_part(self):
         self.page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
@@ -301,9 +353,110 @@ class Narrow(KitCase):
                 "(document.activeElement.id || document.activeElement.dataset.for || '') + ' ' +"
                 " getComputedStyle(document.activeElement).outlineStyle"))
         self.assertEqual([o.split()[0] for o in order],
-                         ["logo", "logo", "banner", "banner", "font", "font", "credits", "rows",
-                          "name", "screen", "again", "com", "page"])
+                         ["screen", "again", "com", "page", "template-xb", "template-ans", "logo",
+                          "logo", "banner", "banner", "banner-text", "banner-font", "banner-font"])
         self.assertTrue(all(o.split()[1] != "none" for o in order), order)
+
+
+class Layout(KitCase):
+    def box(self, selector):
+        return self.page.evaluate(
+            "(() => { const r = document.querySelector(%s).getBoundingClientRect();"
+            " return {left: r.left, top: r.top, right: r.right, bottom: r.bottom}; })()"
+            % repr(selector))
+
+    def test_the_preview_first_and_the_downloads_in_sight(self):
+        for width, height in ((1280, 800), (390, 844)):
+            with self.subTest("%dx%d" % (width, height)):
+                self.page.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                               deviceScaleFactor=1, mobile=width < 600)
+                self.open_kit()
+                self.assertEqual(self.page.evaluate("window.scrollY"), 0)
+                screen, logo = self.box("#screen"), self.box(".part[data-part=logo]")
+                # Nothing of the parts comes before the picture: above it, or beside it.
+                if width >= 900:
+                    self.assertGreaterEqual(logo["left"], screen["right"])
+                    self.assertLess(screen["top"], 200)
+                else:
+                    self.assertLessEqual(screen["bottom"], logo["top"])
+                    self.assertLessEqual(screen["right"], width)
+                for button in ("com", "page", "template-xb", "template-ans"):
+                    box = self.box("#" + button)
+                    self.assertGreater(box["bottom"], screen["bottom"], button)
+                    self.assertLessEqual(box["bottom"], height, "%s below the fold" % button)
+                    if width < 900:
+                        self.assertLessEqual(box["bottom"], logo["top"], button)
+
+    def test_plain_words_and_the_sizes_said(self):
+        self.open_kit()
+        text = self.page.evaluate("document.body.innerText")
+        options = self.page.evaluate(
+            "[...document.querySelectorAll('option')].map(o => o.textContent).join('\\n')")
+        words = text + "\n" + options
+        for ours in ("band", "title character set", "a cycle of", "frames",
+                     "Name of the downloads"):
+            self.assertNotIn(ours.lower(), words.lower())
+        for plain in ("scroller", "Font for the logo and scroller", "Rows of scroller",
+                      "80 \u00d7 25", "rows 23\u201325", "up to 320 cells", "480", "960",
+                      "TheDraw font"):
+            self.assertIn(plain, words)
+
+    def test_the_template_downloads_as_a_logo_of_80_by_25(self):
+        self.page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
+        self.open_kit()
+        made = {}
+        for button, name in (("template-xb", "logo-template.xb"),
+                             ("template-ans", "logo-template.ans")):
+            made[name] = self.download(button, name)
+        xb = made["logo-template.xb"]
+        self.assertEqual(xb[:9], b"XBIN\x1a" + struct.pack("<HH", 80, 25))
+        pictures = []
+        for name in made:
+            path = os.path.join(self.downloads, name)
+            # Each is a logo glowbug-make takes, and both draw the same picture.
+            result = self.glowbug_make(["--logo", path], os.path.join(self.folder, "T.COM"))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            png = os.path.join(self.folder, name + ".png")
+            drawn = subprocess.run([browser_test.RENDER, path, "-o", png], capture_output=True,
+                                   text=True)
+            self.assertEqual(drawn.returncode, 0, drawn.stderr)
+            with open(png, "rb") as picture:
+                pictures.append(picture.read())
+        self.assertEqual(pictures[0], pictures[1])
+        # The template shows in the preview like any logo: the page takes it.
+        self.set_inputs({"logo": os.path.join(self.downloads, "logo-template.ans")})
+        self.assertEqual(self.page.evaluate("glowbugKit.kit"), "good")
+
+    def test_a_refused_part_is_said_under_the_preview(self):
+        self.open_kit()
+        self.page.wait_for("glowbugKit.state === 'running'")
+        plays = self.page.evaluate("glowbugKit.plays")
+        root = self.page.call("DOM.getDocument")["root"]["nodeId"]
+        node = self.page.call("DOM.querySelector", nodeId=root, selector="#logo")["nodeId"]
+        self.page.call("DOM.setFileInputFiles", nodeId=node,
+                       files=[self.write("wide.bin", bin_cells(160, 25, 0))])
+        self.settled()
+        self.assertEqual(self.page.evaluate("glowbugKit.kit"), "bad")
+        note = self.page.evaluate("document.getElementById('preview-note').textContent")
+        self.assertIn("still plays the last good show", note)
+        self.assertIn("no download", note)
+        self.assertIn("the logo", note)
+        # The note stands under the picture, and the last good show plays on.
+        self.assertGreaterEqual(self.box("#preview-note")["top"], self.box("#screen")["bottom"])
+        self.assertEqual(self.page.evaluate("glowbugKit.plays"), plays)
+        self.assertIn(self.page.evaluate("glowbugKit.state"), ("running", "stopped"))
+        self.assertTrue(self.page.evaluate(
+            "document.getElementById('com').hidden && document.getElementById('page').hidden"))
+        # Two parts refused are both named; mended, the note goes and the downloads come back.
+        self.set_inputs({"font": self.write("short.f16", glyphs(0)[:4000])})
+        note = self.page.evaluate("document.getElementById('preview-note').textContent")
+        self.assertIn("the logo, the font", note)
+        self.page.evaluate("document.querySelector('button[data-for=logo]').click();"
+                           "document.querySelector('button[data-for=font]').click()")
+        self.settled()
+        self.assertEqual(self.page.evaluate("glowbugKit.kit"), "good")
+        self.assertEqual(self.page.evaluate("document.getElementById('preview-note').textContent"), "")
+        self.assertFalse(self.page.evaluate("document.getElementById('com').hidden"))
 
 
 class BadInput(KitCase):

@@ -1,7 +1,8 @@
 // glowbug-art: the chores of keeping the art files.
 //   glowbug-art layout ScrollTextBlock.xb   lays the loaded part out from the drawn banner
 //   glowbug-art font FILE.xb FONT           puts a character set into a drawing
-//   glowbug-art info FILE                   header and SAUCE of an .xb, .bin, .ans or a font
+//   glowbug-art info FILE                   header and SAUCE of a drawing (.xb, .bin, .ans, .adf,
+//                                           .idf, .pcb, .tnd) or a font
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -132,25 +133,19 @@ int Font(const std::filesystem::path& path, const std::filesystem::path& fontPat
 
 int Info(const std::filesystem::path& path) {
   const std::string name = files::ShownName(artfiles::NameOf(path));
-  // A file's name tells its format; standard input's bytes do. A name of no known kind is
-  // read as an XBIN, whose reader says what it lacks.
-  artfiles::ArtInput input = artfiles::ReadArtInput(path);
-  if (input.kind == artfiles::ArtKind::Unknown) {
-    input.kind = artfiles::ArtKind::XBin;
-    input.bytes = artfiles::ReadFileBytes(path, artfiles::MostArtFileBytes, "an XBIN");
-  }
+  // A file's name tells its format; standard input's bytes do.
+  const artfiles::ArtInput input = artfiles::ReadArtInput(path);
+  if (input.kind == artfiles::ArtKind::Unknown)
+    throw artfiles::ArtFileError(
+        input.file,
+        artfiles::NotReadHere(std::string(artfiles::DrawingKinds) + ", .f16, .psf, .psf.gz"));
   if (artfiles::IsCharacterSet(input.kind)) {
     PrintCoverage(name, artfiles::ParseCoveredCharacterSet(input));
-  } else if (input.kind == artfiles::ArtKind::Ansi) {
-    const artfiles::Drawing drawing = artfiles::ParseDrawing(input);
-    std::printf("%s: ANSI, %u x %u cells, %s\n", name.c_str(), drawing.width, drawing.height,
-                drawing.iceColours ? "iCE colours" : "blink");
-    PrintSauce(drawing.sauce);
   } else if (input.kind == artfiles::ArtKind::Bin) {
     const artfiles::BinImage image = artfiles::ParseBin(input.bytes, input.file);
     std::printf("%s: BIN, %u x %u cells\n", name.c_str(), image.width, image.height);
     PrintSauce(image.sauce);
-  } else {
+  } else if (input.kind == artfiles::ArtKind::XBin) {
     const artfiles::XBinImage image = artfiles::ParseXBin(input.bytes, input.file);
     std::printf("%s: XBIN, %u x %u cells, font %s, palette %s, %s\n", name.c_str(), image.width,
                 image.height,
@@ -160,6 +155,18 @@ int Info(const std::filesystem::path& path) {
                                          .c_str(),
                 image.palette ? "own" : "default", image.nonBlink ? "non-blink" : "blink");
     PrintSauce(image.sauce);
+  } else {
+    const char* kind = input.kind == artfiles::ArtKind::Ansi      ? "ANSI"
+                       : input.kind == artfiles::ArtKind::Adf     ? "Artworx"
+                       : input.kind == artfiles::ArtKind::Idf     ? "iCE Draw"
+                       : input.kind == artfiles::ArtKind::PcBoard ? "PCBoard"
+                                                                  : "TundraDraw";
+    const artfiles::Drawing drawing = artfiles::ParseDrawing(input);
+    std::printf("%s: %s, %u x %u cells, %s", name.c_str(), kind, drawing.width, drawing.height,
+                drawing.iceColours ? "iCE colours" : "blink");
+    if (!drawing.font.empty()) std::printf(", font 256 glyphs of 16, palette own");
+    std::printf("\n");
+    PrintSauce(drawing.sauce);
   }
   return 0;
 }
@@ -173,7 +180,7 @@ int main(int argc, char** argv) {
       "glowbug-art",
       "usage: glowbug-art layout ScrollTextBlock.xb\n"
       "       glowbug-art font FILE.xb FONT\n"
-      "       glowbug-art info FILE.xb|FILE.bin|FILE.ans|FONT\n"
+      "       glowbug-art info DRAWING|FONT\n"
       "       glowbug-art --help | --version\n"
       "The chores of keeping Glowbug's art files:\n"
       "  layout FILE.xb        lays the loaded part of the scroll text out anew from the drawn\n"
@@ -181,10 +188,10 @@ int main(int argc, char** argv) {
       "  font FILE.xb FONT     puts the 8x16 character set FONT (.f16, .psf, .psf.gz: through\n"
       "                        its Unicode table, or the first 256 glyphs) into the\n"
       "                        drawing, in place\n"
-      "  info FILE             the size and SAUCE record of an XBIN, BIN or ANSI (.ans)\n"
-      "                        drawing, or a character set's glyphs (.f16, .psf, .psf.gz)\n"
-      "                        and, for a PSF with a Unicode table, the characters of code\n"
-      "                        page 437 it has no glyph for\n"
+      "  info FILE             the size and SAUCE record of a drawing (.xb, .bin, .ans, .adf,\n"
+      "                        .idf, .pcb, .tnd), or a character set's glyphs (.f16, .psf,\n"
+      "                        .psf.gz) and, for a PSF with a Unicode table, the characters\n"
+      "                        of code page 437 it has no glyph for\n"
       "A FILE read may be - for standard input, its format told by its bytes.\n",
       "What was done, or the file's facts, go to standard output; errors to standard error.\n"
       "An .xb is rewritten under a temporary name in its folder and renamed when complete (a\n"

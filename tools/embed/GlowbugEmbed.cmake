@@ -14,8 +14,11 @@ set(GLOWBUG_LOGO_FILE ${PROJECT_SOURCE_DIR}/assets/LogoBlock.xb)
 set(GLOWBUG_SCROLL_FILE ${PROJECT_SOURCE_DIR}/assets/ScrollTextBlock.xb)
 set(GLOWBUG_TITLE_FONT_FILE ${PROJECT_SOURCE_DIR}/assets/fonts/TitleFont.f16)
 set(GLOWBUG_TEXT_FONT_FILE ${PROJECT_SOURCE_DIR}/assets/fonts/TextFont.f16)
+# The typed banner's own font: not the program's data, the show library's (common/show), and
+# installed beside the rest.
+set(GLOWBUG_BANNER_FONT_FILE ${PROJECT_SOURCE_DIR}/assets/fonts/BannerFont.tdf)
 set(GLOWBUG_ART_FILES ${GLOWBUG_LOGO_FILE} ${GLOWBUG_SCROLL_FILE} ${GLOWBUG_TITLE_FONT_FILE}
-    ${GLOWBUG_TEXT_FONT_FILE})
+    ${GLOWBUG_TEXT_FONT_FILE} ${GLOWBUG_BANNER_FONT_FILE})
 
 function(glowbug_embed_assets)
   cmake_parse_arguments(EMBED "" "OUTPUT" "" ${ARGN})

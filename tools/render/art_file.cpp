@@ -23,6 +23,10 @@ int CellsFor(const FileDrawing& how, const std::optional<artfiles::SauceRecord>&
 Picture DrawArtFile(const artfiles::ArtInput& input, const FileDrawing& how, std::string& note) {
   const std::string& path = input.file;
   const bool xbin = input.kind == artfiles::ArtKind::XBin;
+  // The kinds whose width SAUCE gives, 80 or 160 columns when it does not.
+  const bool widthFromSauce = input.kind == artfiles::ArtKind::Bin ||
+                              input.kind == artfiles::ArtKind::Ansi ||
+                              input.kind == artfiles::ArtKind::PcBoard;
   const artfiles::Drawing drawing = artfiles::ParseDrawing(input);
   if (drawing.width == 0 || drawing.height == 0) {
     throw artfiles::ArtFileError(path, "the picture is empty (" + std::to_string(drawing.width) +
@@ -31,7 +35,7 @@ Picture DrawArtFile(const artfiles::ArtInput& input, const FileDrawing& how, std
   if (xbin && drawing.font.empty()) {
     note =
         files::ShownName(path) + " has no font of its own: drawn with the ordinary character set";
-  } else if (!xbin && !drawing.sauce) {
+  } else if (widthFromSauce && !drawing.sauce) {
     note = files::ShownName(path) + " has no SAUCE record: taken as " +
            std::to_string(drawing.width) + " columns";
   }

@@ -16,9 +16,9 @@ struct FileDrawing {
   bool blinkOff = false;  // blinking cells in their off phase
 };
 
-// Draws an .xb, .bin or .ans file (or standard input holding one); throws artfiles::ArtFileError
-// naming the file when it cannot. `note` tells what the picture takes from elsewhere (a font the
-// file lacks, a width no SAUCE record gave).
+// Draws a drawing (.xb, .bin, .ans, .adf, .idf, .pcb, .tnd, or standard input holding one);
+// throws artfiles::ArtFileError naming the file when it cannot. `note` tells what the picture
+// takes from elsewhere (a font the file lacks, a width no SAUCE record gave).
 Picture DrawArtFile(const artfiles::ArtInput& input, const FileDrawing& how, std::string& note);
 
 }  // namespace render_tool

@@ -25,8 +25,8 @@ bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture
               std::string& error) {
   const artfiles::ArtInput input = artfiles::ReadArtInput(options.input);
   if (input.kind == artfiles::ArtKind::Unknown) {
-    error = files::ShownName(options.input) +
-            ": not a kind of file this tool reads (.xb, .bin, .ans, .f16, .psf, .psf.gz)";
+    error = files::ShownName(options.input) + ": " +
+            artfiles::NotReadHere(std::string(artfiles::DrawingKinds) + ", .f16, .psf, .psf.gz");
     return false;
   }
   if (artfiles::IsCharacterSet(input.kind)) {

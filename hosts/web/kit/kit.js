@@ -2,16 +2,23 @@
 // kit_main.cpp), the show played at once by the player's own module on the page's canvas,
 // and the downloads NAME.COM and NAME.html made as glowbug-make makes them.
 //
-//   inputs     logo, banner and title set (choose or drop), credit lines, band rows; each
-//              read alone as glowbug-make reads it, its message beside it
+//   inputs     logo, scroller (drawn, or typed in a TheDraw font) and font (choose or drop),
+//              credit lines, rows of scroller; each read alone as glowbug-make reads it, its
+//              message beside it
+//   refused    while a part is refused the preview plays the last good show, and says so
+//              and why there is no download
 //   preview    the player page's module (carried in the page whole) with the show's data, on
 //              the page's clock as the player page paces it; again after every change
-//   downloads  offered only while the whole show is good
+//   downloads  offered only while the whole show is good; the logo template always
 //   status     window.glowbugKit and the root element's data-kit / data-state
 // The preview's clock, waits, drawing, key filter and tap: the player page's show_run.js.
 'use strict';
 (() => {
-  const Parts = ['logo', 'banner', 'font'];
+  // The parts given as files; 'banner-font' is the typed scroller's TheDraw font.
+  const Parts = ['logo', 'banner', 'font', 'banner-font'];
+  // What the refused-part line calls each part.
+  const PartWords = {logo: 'the logo', banner: 'the scroller', font: 'the font',
+                     credits: 'the credit lines', rows: 'the rows of scroller'};
 
   const root = document.documentElement;
   const canvas = document.getElementById('screen');
@@ -20,6 +27,9 @@
   const rowsInput = document.getElementById('rows');
   const creditsInput = document.getElementById('credits');
   const nameInput = document.getElementById('name');
+  const bannerTextInput = document.getElementById('banner-text');
+  const bannerColourInput = document.getElementById('banner-colour');
+  const previewNote = document.getElementById('preview-note');
   const showMessage = document.getElementById('show-message');
   const comButton = document.getElementById('com');
   const pageButton = document.getElementById('page');
@@ -73,14 +83,14 @@
   }
 
   // --- what the person gave ---
-  const given = {logo: null, banner: null, font: null};  // {name, bytes}
+  const given = {logo: null, banner: null, font: null, 'banner-font': null};  // {name, bytes}
   let written = [];  // the names in the module's input folder
 
   // The name each part is read under: the file's own, unless another part has that name
   // with other bytes (then in a folder named for the part).
   function names() {
     const taken = new Map();
-    const out = {logo: '', banner: '', font: '', credits: ''};
+    const out = {logo: '', banner: '', font: '', 'banner-font': '', credits: ''};
     for (const part of Parts) {
       const file = given[part];
       if (file === null) continue;
@@ -115,17 +125,28 @@
       written.push(n.credits);
     }
     const rows = Number(rowsInput.value);
+    // The typed scroller: read with the banner, and with the whole show.
+    const typedText = bannerTextInput.value;
+    const typed = (on) => kit.ccall('kit_typed_banner', null, ['string', 'string', 'number'],
+                                    on ? [typedText, n['banner-font'], Number(bannerColourInput.value)]
+                                       : ['', '', -1]);
     let partsGood = true;
-    for (const part of [...Parts, 'credits']) {
+    const refused = [];
+    for (const part of ['logo', 'banner', 'font', 'credits']) {
       const only = ['logo', 'banner', 'font', 'credits'].map((p) => (p === part ? n[p] : ''));
-      const good = n[part] === '' ||
+      const withTyped = part === 'banner' && (typedText !== '' || n['banner-font'] !== '');
+      const named = n[part] !== '' || withTyped;
+      typed(withTyped);
+      const good = !named ||
           kit.ccall('kit_check', 'number', ['string', 'string', 'string', 'string', 'number'],
                     [...only, part === 'banner' ? rows : 0]) === 1;
-      const text = n[part] === '' ? '' : kit.UTF8ToString(kit._kit_message());
+      const text = named ? kit.UTF8ToString(kit._kit_message()) : '';
       status.messages[part] = text;
       setMessage(document.getElementById(part + '-message'), text, good ? 'note' : 'error');
       partsGood = partsGood && good;
+      if (!good) refused.push(PartWords[part]);
     }
+    typed(true);
     const good = kit.ccall('kit_make', 'number', ['string', 'string', 'string', 'string', 'number'],
                            [n.logo, n.banner, n.font, n.credits, rows]) === 1;
     const text = kit.UTF8ToString(kit._kit_message());
@@ -136,6 +157,15 @@
     setMessage(showMessage, own || good ? text : '', good ? 'note' : 'error');
     if (own) setMessage(document.getElementById('rows-message'), text, 'error');
     else setMessage(document.getElementById('rows-message'), '', 'note');
+    if (own) refused.push(PartWords.rows);
+    // The preview keeps the last good show; say so, and why nothing can be downloaded.
+    const one = refused.length === 1;
+    const why = refused.length === 0 ? '' :
+        'The preview still plays the last good show, and there is no download, because ' +
+        (one ? 'a part is' : 'parts are') + ' refused: ' + refused.join(', ') +
+        (one ? ' (its message says why).' : ' (their messages say why).');
+    status.messages.preview = why;
+    setMessage(previewNote, why, 'error');
     comButton.hidden = pageButton.hidden = !good;
     status.kit = good ? 'good' : 'bad';
     root.dataset.kit = status.kit;
@@ -170,6 +200,22 @@
   comButton.addEventListener('click', () => download('com'));
   pageButton.addEventListener('click', () => download('page'));
 
+  // The logo template, whatever the show: the kit's module makes it.
+  function downloadTemplate(ansi) {
+    if (kit === null) return;
+    const bytes = result(kit._kit_template(ansi ? 1 : 0));
+    const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = ansi ? 'logo-template.ans' : 'logo-template.xb';
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+  document.getElementById('template-xb').addEventListener('click', () => downloadTemplate(false));
+  document.getElementById('template-ans').addEventListener('click', () => downloadTemplate(true));
+
   function takeFile(part, file) {
     if (!file) return;
     file.arrayBuffer().then((buffer) => {
@@ -181,7 +227,14 @@
   for (const part of Parts) {
     const input = document.getElementById(part);
     input.addEventListener('change', () => takeFile(part, input.files[0]));
-    const box = input.closest('.part');
+  }
+  // A file dropped on a part's box goes to the box's input that takes its ending (the
+  // scroller's box holds the drawing's and the TheDraw font's), else to its first.
+  for (const box of document.querySelectorAll('.part')) {
+    const inputs = [...box.querySelectorAll('input[type=file]')];
+    if (inputs.length === 0) continue;
+    const inputFor = (file) => inputs.find((input) => input.accept.split(',').some(
+        (ending) => file.name.toLowerCase().endsWith(ending))) || inputs[0];
     box.addEventListener('dragover', (event) => {
       event.preventDefault();
       box.classList.add('dropping');
@@ -190,7 +243,8 @@
     box.addEventListener('drop', (event) => {
       event.preventDefault();
       box.classList.remove('dropping');
-      takeFile(part, event.dataTransfer.files[0]);
+      const file = event.dataTransfer.files[0];
+      if (file) takeFile(inputFor(file).id, file);
     });
   }
   for (const button of document.querySelectorAll('button.clear')) {
@@ -207,6 +261,12 @@
     creditsTimer = setTimeout(update, 150);
   });
   rowsInput.addEventListener('change', update);
+  let bannerTextTimer = 0;
+  bannerTextInput.addEventListener('input', () => {
+    clearTimeout(bannerTextTimer);
+    bannerTextTimer = setTimeout(update, 150);
+  });
+  bannerColourInput.addEventListener('change', update);
 
   // --- the preview: the player's module on the page's clock, as the player page runs it ---
   let run = null;  // the current run

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/make/dos_program.h"
+#include "common/make/logo_template.h"
 #include "common/make/page_file.h"
 #include "common/show/show_data.h"
 #include "common/show/show_reader.h"
@@ -32,6 +33,10 @@ show::Show TheShow = show::BuiltInShow();
 bool ShowGood = true;
 std::vector<uint8_t> Result;
 std::string Message;
+// The typed banner the calls below read with the files: its text (empty: none), its font's
+// file (empty: the shipped font) and its colour (-1: the default).
+std::string TypedText, TypedFont;
+int TypedColour = -1;
 
 command_line::ShowFiles FilesOf(const char* logo, const char* banner, const char* font,
                                 const char* credits, int rows) {
@@ -41,6 +46,9 @@ command_line::ShowFiles FilesOf(const char* logo, const char* banner, const char
   files.font = font;
   files.credits = credits;
   files.rows = rows;
+  files.bannerText = TypedText;
+  files.bannerFont = TypedFont;
+  files.bannerColour = TypedText.empty() ? -1 : TypedColour;
   return files;
 }
 
@@ -85,6 +93,20 @@ EMSCRIPTEN_KEEPALIVE void kit_put_file(int parts, const char* name, const uint8_
 
 EMSCRIPTEN_KEEPALIVE void kit_remove_file(const char* name) {
   kit::RemoveFile(name);
+}
+
+// The typed banner the next calls read: its UTF-8 text (empty: none), the name of its
+// TheDraw font among the files (empty: the shipped one), its colour (-1: the default).
+EMSCRIPTEN_KEEPALIVE void kit_typed_banner(const char* text, const char* font, int colour) {
+  TypedText = text;
+  TypedFont = font;
+  TypedColour = colour;
+}
+
+// The logo template, as an XBIN (`ansi` zero) or ANSI art, in kit_result; its size.
+EMSCRIPTEN_KEEPALIVE int kit_template(int ansi) {
+  return static_cast<int>(
+      Keep(ansi != 0 ? make::LogoTemplateAnsi() : make::LogoTemplateXBin()).size());
 }
 
 // One part read alone, as glowbug-make reads it with only that part named (the banner with
