@@ -1,7 +1,10 @@
 #include "tests/terminal/cterm_model.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "platform/pc/machine.h"
+#include "render/screen_snapshot.h"
 #include "tests/terminal/picture_codecs.h"
 
 namespace terminal_fixtures {
@@ -34,7 +37,92 @@ int Param(const std::vector<int>& p, size_t i, int fallback) {
   return i < p.size() && p[i] >= 0 ? p[i] : fallback;
 }
 
+constexpr int Width = 640, Height = 400;
+
+// CTerm's own font 0 is not the VGA's: the model knows only that its space is blank, and
+// draws every other glyph of it as a solid block, which no picture of the show has there.
+std::vector<uint8_t> FontZeroStandIn() {
+  std::vector<uint8_t> glyphs(4096, 0xFF);
+  std::memset(&glyphs[16 * 0x20], 0, 16);
+  return glyphs;
+}
+
+// The model's screen as the rasterizer draws cells: each cell in its own slot's glyphs.
+std::vector<uint8_t> ModelPicture(const CtermModel& model, const render::Cursor& cursor,
+                                  render::Phases phases, bool iceColours) {
+  std::vector<uint8_t> page(render::ScreenBytes);
+  for (int r = 0; r < CtermModel::Rows; ++r)
+    for (int c = 0; c < CtermModel::Columns; ++c) {
+      const CtermModel::Cell& cell = model.At(r, c);
+      page[2 * (r * 80 + c)] = cell.glyph;
+      page[2 * (r * 80 + c) + 1] = model.Attribute(cell);
+    }
+  static const std::vector<uint8_t> standIn = FontZeroStandIn();
+  std::vector<uint8_t> picture(Width * Height), slotPicture(Width * Height);
+  std::vector<int> drawn;
+  for (int r = 0; r < CtermModel::Rows; ++r)
+    for (int c = 0; c < CtermModel::Columns; ++c) {
+      const int font = model.At(r, c).font;
+      bool have = false;
+      for (int f : drawn) have |= f == font;
+      if (have) continue;
+      drawn.push_back(font);
+      render::TextScreen text;
+      text.cells = page.data();
+      text.font.data = model.Font(font) != nullptr ? model.Font(font) : standIn.data();
+      text.font.stride = 16;
+      text.cursor = cursor;
+      text.cursor.row = model.row();
+      text.cursor.column = model.column();
+      text.cursor.hidden = !model.cursorVisible();
+      text.phases = phases;
+      text.cellWidth = 8;
+      text.blink = !iceColours;
+      render::Rasterize(text, slotPicture.data(), Width);
+      for (int rr = 0; rr < CtermModel::Rows; ++rr)
+        for (int cc = 0; cc < CtermModel::Columns; ++cc) {
+          if (model.At(rr, cc).font != font) continue;
+          for (int line = 0; line < 16; ++line)
+            std::memcpy(&picture[(rr * 16 + line) * Width + cc * 8],
+                        &slotPicture[(rr * 16 + line) * Width + cc * 8], 8);
+        }
+    }
+  return picture;
+}
+
+std::vector<uint8_t> MachinePicture(const pc::Machine& machine, render::Phases phases,
+                                    bool iceColours) {
+  const render::ScreenSnapshot snapshot = render::ScreenSnapshot::Of(machine);
+  render::TextScreen text = snapshot.Text(phases, 8);
+  text.blink = !iceColours;
+  std::vector<uint8_t> picture(Width * Height);
+  render::Rasterize(text, picture.data(), Width);
+  return picture;
+}
+
 }  // namespace
+
+// Empty when the model shows the machine's picture in both blink phases; else where not.
+std::string PictureMismatch(const CtermModel& model, const pc::Machine& machine, bool iceColours) {
+  const render::Cursor cursor = render::ScreenSnapshot::Of(machine).cursor;
+  for (const bool on : {true, false}) {
+    const render::Phases phases{on, on};
+    const std::vector<uint8_t> want = MachinePicture(machine, phases, iceColours);
+    const std::vector<uint8_t> got = ModelPicture(model, cursor, phases, iceColours);
+    for (int i = 0; i < Width * Height; ++i)
+      if (want[i] != got[i]) {
+        const int row = i / Width / 16, column = i % Width / 8;
+        const CtermModel::Cell& cell = model.At(row, column);
+        return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1) +
+               (on ? "" : " (blink off)") + ": the machine has glyph " +
+               std::to_string(machine.TextPage()[2 * (row * 80 + column)]) + " attribute " +
+               std::to_string(machine.TextPage()[2 * (row * 80 + column) + 1]) + ", CTerm glyph " +
+               std::to_string(cell.glyph) + " attribute " + std::to_string(model.Attribute(cell)) +
+               " font " + std::to_string(cell.font);
+      }
+  }
+  return "";
+}
 
 uint8_t CtermModel::Attribute(const Cell& cell) const {
   uint8_t a = static_cast<uint8_t>(cell.fg | (cell.bold ? 8 : 0) | cell.bg << 4);

@@ -16,6 +16,10 @@
 #include <string_view>
 #include <vector>
 
+namespace pc {
+class Machine;
+}
+
 namespace terminal_fixtures {
 
 class CtermModel {
@@ -77,5 +81,10 @@ class CtermModel {
   int unknown_ = 0, badFonts_ = 0, scrolled_ = 0;
   std::string firstUnknown_;
 };
+
+// Empty when the model shows the machine's picture (as the rasterizer draws it with 8-dot
+// cells) in both blink phases, each cell in its own slot's glyphs; else the first cell that
+// differs, and how.
+std::string PictureMismatch(const CtermModel& model, const pc::Machine& machine, bool iceColours);
 
 }  // namespace terminal_fixtures
