@@ -47,5 +47,7 @@ int main(int argc, char** argv) {
     return parser.Answer(outcome);
   }
   if (!show::LoadShow("glowbug", options.show, TheShow)) return 1;
+  if (options.door)
+    return terminal::RunAsDoor(RunShow, options.dropFile, options.graphics, options.verbose);
   return terminal::RunInTerminal(RunShow, options.graphics, options.verbose, probe.get());
 }

@@ -288,7 +288,7 @@ void TerminalHost::Finish(bool atEnd) {
   session_.End(atEnd, SizeNow(), bytes);
   tty_.Write(bytes, false);
   // Wait until the terminal has it all, then drop what was typed and not read.
-  if (!tty_.cutShort()) tcdrain(tty_.fd());
+  if (!tty_.cutShort()) tty_.Drain();
   tty_.DiscardInput();
   tty_.RestoreModes();
   const std::string notice = session_.Notice();

@@ -5,6 +5,8 @@
 // nothing else.
 #pragma once
 
+#include <string>
+
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/test_hooks/frame_probe.h"
 
@@ -18,5 +20,13 @@ namespace terminal {
 // "console" anywhere else is a message and exit code 1.
 int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics = GraphicsMode::Text,
                   bool verbose = false, FrameProbe* probe = nullptr);
+
+// The same as a BBS door, on the connection the BBS hands it: standard input and output (one
+// socket, or one terminal with or without being the controlling one), or the handle a
+// DOOR32.SYS drop file names (`dropFile` not empty). Its exit paths are the same; at the end
+// the connection stays open, the BBS's again. No connection, a drop file that is not one, or
+// a caller's terminal without ANSI: a message and exit code 1.
+int RunAsDoor(int (*show)(TerminalHost& host), const std::string& dropFile,
+              GraphicsMode graphics = GraphicsMode::Auto, bool verbose = false);
 
 }  // namespace terminal
