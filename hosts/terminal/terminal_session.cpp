@@ -59,6 +59,14 @@ int RunOnHost(Tty& tty, TerminalHost& host, int (*show)(TerminalHost& host), boo
   }
 }
 
+// Standard input and output are one file, the connection a door is run on.
+bool StandardInputIsTheConnection() {
+  struct stat in {
+  }, out{};
+  return fstat(0, &in) == 0 && fstat(1, &out) == 0 && in.st_dev == out.st_dev &&
+         in.st_ino == out.st_ino;
+}
+
 // The connection a door runs on: the drop file's handle, or standard input and output.
 int DoorConnection(const std::string& dropFile, Door32& door) {
   if (dropFile.empty()) {
@@ -101,7 +109,10 @@ int RunAsDoor(int (*show)(TerminalHost& host), const std::string& dropFile, Grap
   const int fd = DoorConnection(dropFile, door);
   if (fd < 0) return 1;
   Tty tty;
-  if (!tty.AdoptConnection(fd)) {
+  // A BBS that runs its doors on their standard input and output may still write a handle of
+  // its own process into the drop file, which means nothing here: that connection serves.
+  if (!tty.AdoptConnection(fd) &&
+      !(fd != 0 && StandardInputIsTheConnection() && tty.AdoptConnection(0))) {
     std::fprintf(stderr,
                  "glowbug: the door's connection (descriptor %d) is no socket or terminal\n", fd);
     return 1;
