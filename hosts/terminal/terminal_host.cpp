@@ -33,8 +33,9 @@ TerminalSize SizeOf(const Tty& tty) {
 }
 
 SessionSetup TtySetup(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics,
-                      LinuxConsole* console, bool linuxColours) {
+                      LinuxConsole* console, bool linuxColours, const CtermLook& look) {
   SessionSetup setup;
+  setup.cterm = look;
   setup.facts = facts;
   setup.graphics = graphics;
   setup.linuxColours = linuxColours;
@@ -49,8 +50,8 @@ SessionSetup TtySetup(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphic
 }  // namespace
 
 TerminalHost::TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics,
-                           LinuxConsole* console, bool linuxColours)
-    : TerminalHost(tty, TtySetup(tty, facts, graphics, console, linuxColours)) {}
+                           LinuxConsole* console, bool linuxColours, const CtermLook& look)
+    : TerminalHost(tty, TtySetup(tty, facts, graphics, console, linuxColours, look)) {}
 
 TerminalHost::TerminalHost(Tty& tty, const SessionSetup& setup)
     : tty_(tty), session_(setup, SizeOf(tty)) {}

@@ -38,8 +38,10 @@ class TerminalHost final : public pc::Host {
 
   // `console`: the Linux console opened on the same terminal, whose font and colours then
   // follow the program's; `linuxColours`: the terminal is a Linux VT (with or without it).
+  // `look`: what CTerm is told of the show's colours.
   TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics = GraphicsMode::Text,
-               LinuxConsole* console = nullptr, bool linuxColours = false);
+               LinuxConsole* console = nullptr, bool linuxColours = false,
+               const CtermLook& look = {});
   // The same over a session set up by the caller (the door's).
   TerminalHost(Tty& tty, const SessionSetup& setup);
 

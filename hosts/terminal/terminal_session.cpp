@@ -104,7 +104,7 @@ int DoorConnection(const std::string& dropFile, Door32& door) {
 }  // namespace
 
 int RunAsDoor(int (*show)(TerminalHost& host), const std::string& dropFile, GraphicsMode graphics,
-              bool verbose) {
+              bool verbose, const CtermLook& look) {
   Door32 door;
   const int fd = DoorConnection(dropFile, door);
   if (fd < 0) return 1;
@@ -118,6 +118,7 @@ int RunAsDoor(int (*show)(TerminalHost& host), const std::string& dropFile, Grap
     return 1;
   }
   SessionSetup setup;
+  setup.cterm = look;
   // Nothing of a socket's modes is asked, terminfo's reading of them included.
   setup.facts = ReadTerminfoFacts(tty.socket() ? -1 : fd);
   if (setup.facts.noCursorAddressing) {
@@ -132,7 +133,7 @@ int RunAsDoor(int (*show)(TerminalHost& host), const std::string& dropFile, Grap
 }
 
 int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics, bool verbose,
-                  FrameProbe* probe) {
+                  FrameProbe* probe, const CtermLook& look) {
   Tty tty;
   if (!tty.Open()) {
     std::fputs("glowbug: needs a terminal\n", stderr);
@@ -167,7 +168,7 @@ int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics, bool v
   const bool vt = found != LinuxConsole::Found::NotConsole || IsLinuxVt(tty.fd());
   if (vt && VtInUnicode(tty.fd())) facts.utf8 = true;
   TerminalHost host(tty, facts, graphics,
-                    found == LinuxConsole::Found::Console ? &console : nullptr, vt);
+                    found == LinuxConsole::Found::Console ? &console : nullptr, vt, look);
   return RunOnHost(tty, host, show, verbose, probe);
 }
 
