@@ -34,6 +34,8 @@ struct TerminalCase {
   GraphicsMode chosen;
   const char* reportSays;
   bool tooSmall = false;
+  // The locale's character set is not UTF-8, and terminfo has a line-drawing set.
+  bool sevenBitLocale = false;
 };
 
 const terminal::TerminalSize Cells80x25{80, 25, 640, 400};
@@ -79,6 +81,16 @@ const TerminalCase Terminals[] = {
      true,
      GraphicsMode::Cterm,
      "answered as CTerm"},
+    {"cterm_answering_in_a_7_bit_locale",
+     "xterm",
+     Cells80x25,
+     {CtermAnswer},
+     false,
+     false,
+     GraphicsMode::Cterm,
+     "answered as CTerm",
+     false,
+     true},
     {"cterm_silent",
      "syncterm",
      Cells80x25,
@@ -177,6 +189,17 @@ class FirstFrames {
     }
   }
 
+  // CTerm after the way out: nothing it does not know, font 0 and its modes back.
+  std::string CheckEnd(const std::string& bytes) {
+    if (mode_ != GraphicsMode::Cterm) return "";
+    cterm_.Feed(bytes);
+    if (cterm_.unknown() != 0) return "CTerm took " + cterm_.firstUnknown();
+    if (cterm_.selectedFont() != 0 || !cterm_.wrap() || cterm_.doorway() || cterm_.bold() ||
+        cterm_.blinkBit())
+      return "CTerm's font or modes not put back";
+    return "";
+  }
+
  private:
   GraphicsMode mode_;
   terminal_fixtures::VtermScreen vterm_;
@@ -190,6 +213,12 @@ TEST_P(SessionTerminals, ChooseTheirOutputAndGetTheShowInIt) {
   setup.facts.colour.colorterm = "truecolor";
   setup.facts.blink = setup.facts.bce = true;
   setup.graphics = GraphicsMode::Auto;
+  if (c.sevenBitLocale) {
+    setup.facts.utf8 = false;
+    setup.facts.enterLineDrawing = "\x1b(0";
+    setup.facts.exitLineDrawing = "\x1b(B";
+    setup.facts.lineDrawingPairs = "aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  }
   ShowSession session(setup, c.size);
   std::string out;
   session.Ask(out);
@@ -233,6 +262,11 @@ TEST_P(SessionTerminals, ChooseTheirOutputAndGetTheShowInIt) {
   });
   EXPECT_FALSE(host.Run(machine, RunProcess).has_value());
   EXPECT_EQ(failure, "") << "at wait " << waits + 1;
+
+  // The way out, as the terminal reads it too: for CTerm nothing it does not know.
+  std::string end;
+  session.End(false, c.size, end);
+  EXPECT_EQ(frames.CheckEnd(end), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, SessionTerminals, testing::ValuesIn(Terminals),

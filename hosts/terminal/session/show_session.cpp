@@ -205,7 +205,9 @@ std::string ShowSession::ResetBytes() const {
   std::string bytes;
   if (traits_.sync) bytes += "\x1b[?2026l";
   if (kitty_) bytes += "\x1b[<u";
-  if (!traits_.utf8) bytes += traits_.lineDrawing.exit;
+  // CTerm's cells never switch character sets (and CTerm takes no ESC ( at all).
+  if (!traits_.utf8 && graphicsChoice_.output != GraphicsMode::Cterm)
+    bytes += traits_.lineDrawing.exit;
   bytes += "\x1b[0m\x1b[?25h";
   return bytes;
 }
