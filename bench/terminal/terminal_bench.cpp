@@ -21,6 +21,7 @@
 #include "bench/support/program_in_pty.h"
 #include "bench/terminal/plain_encoder.h"
 #include "common/terminal_text/frame_encoder.h"
+#include "hosts/terminal/output/cterm/cterm_screen.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/tty/tty.h"
 #include "loader/scroll_band.h"
@@ -257,8 +258,9 @@ int main() {
         static_cast<double>(plain.wipeBytes) / ours.wipeBytes, withoutInsert.wipeBytes,
         static_cast<double>(withoutInsert.wipeBytes) / ours.wipeBytes);
   }
-  // The other two renderings: a locale out of UTF-8 (7-bit bytes, xterm's line drawing, 16
-  // colours) and NO_COLOR (the terminal's own colours with bold, dim and reverse).
+  // The other three renderings: a locale out of UTF-8 (7-bit bytes, xterm's line drawing, 16
+  // colours), NO_COLOR (the terminal's own colours with bold, dim and reverse) and CTerm (code
+  // page 437 bytes, its sticky intensity and blink bits).
   terminal::EncoderTraits sevenBit;
   sevenBit.depth = ColourDepth::Ansi16;
   sevenBit.utf8 = false;
@@ -267,7 +269,9 @@ int main() {
   terminal::EncoderTraits monochrome;
   monochrome.monochrome = true;
   monochrome.bce = false;
-  for (const auto& [name, traits] : {std::pair{"7-bit", sevenBit}, std::pair{"mono", monochrome}}) {
+  for (const auto& [name, traits] :
+       {std::pair{"7-bit", sevenBit}, std::pair{"mono", monochrome},
+        std::pair{"CTerm", terminal::CtermTraits(terminal::CtermLook{})}}) {
     const Figures f = Measure(frames, [&] {
       auto encoder = std::make_shared<terminal::FrameEncoder>(traits);
       return [encoder](const Page& p, std::string& out) {
