@@ -50,7 +50,7 @@ std::vector<uint8_t> FontZeroStandIn() {
 // The model's screen as the rasterizer draws cells: each cell in its own slot's glyphs.
 std::vector<uint8_t> ModelPicture(const CtermModel& model, const render::Cursor& cursor,
                                   render::Phases phases, bool iceColours) {
-  std::vector<uint8_t> page(render::ScreenBytes);
+  std::vector<uint8_t> page(2 * CtermModel::Columns * CtermModel::Rows);
   for (int r = 0; r < CtermModel::Rows; ++r)
     for (int c = 0; c < CtermModel::Columns; ++c) {
       const CtermModel::Cell& cell = model.At(r, c);
