@@ -120,14 +120,14 @@ int RunAsDoor(int (*show)(TerminalHost& host), const std::string& dropFile, Grap
   SessionSetup setup;
   setup.cterm = look;
   // Nothing of a socket's modes is asked, terminfo's reading of them included.
-  setup.facts = ReadTerminfoFacts(tty.socket() ? -1 : fd);
+  setup.facts = ReadTerminfoFacts(tty.socket() ? -1 : tty.fd());
   if (setup.facts.noCursorAddressing) {
     std::fprintf(stderr, "glowbug: the terminal cannot place its cursor (TERM=%s)\n",
                  setup.facts.term.c_str());
     return 1;
   }
   setup.graphics = graphics == GraphicsMode::Console ? GraphicsMode::Text : graphics;
-  // The BBS's environment is not the caller's: only the answers tell of a multiplexer.
+  // The BBS's environment is not the caller's: no multiplexer is taken from it.
   TerminalHost host(tty, setup);
   return RunOnHost(tty, host, show, verbose, nullptr);
 }

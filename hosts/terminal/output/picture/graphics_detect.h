@@ -9,8 +9,8 @@
 // - [x] XTSMGRAPHICS asked in a second round, only of a terminal the first leaves sixel open:
 //       kitty takes `CSI ? ... S` for a malformed sequence and logs it
 // - [x] tmux and screen: text, since they pass no pictures through by default
-// - [x] `--graphics=auto|console|kitty|sixel|text`: a forced output still needs the geometry, and
-//       says why it falls back to text when it has none
+// - [x] `--graphics=auto|console|kitty|sixel|text|cterm`: a forced picture still needs the
+//       geometry, and says why it falls back to text when it has none
 // - [x] CTerm (SyncTERM's terminal), told by its device attributes, or by TERM=syncterm when
 //       nothing answers: the show's own character sets loaded into it (cterm_screen.h)
 // - [x] a report of what was found and chosen, for --verbose
