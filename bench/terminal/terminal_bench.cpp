@@ -2,10 +2,15 @@
 // cycle and per wipe, encode time per frame, for 24-bit, 256 and 16 colours, next to the
 // plain changed-cells encoder on the same frames; and the CPU the host takes while the band
 // runs. The frames are the show's own, recorded by glowbug-trace: a key at 24 s ends the band,
-// the first 400 band frames are one whole cycle, and the wipe follows.
+// the first 400 band frames are one whole cycle, and the wipe follows. And how soon the first
+// frame follows CTerm's answer, glowbug run as a door on a socket pair.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +26,7 @@
 #include "bench/support/program_in_pty.h"
 #include "bench/terminal/plain_encoder.h"
 #include "common/terminal_text/frame_encoder.h"
+#include "hosts/terminal/output/cterm/cterm_screen.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/tty/tty.h"
 #include "loader/scroll_band.h"
@@ -205,6 +211,51 @@ CpuShares BandCpuShares(double seconds) {
   return {100.0 * (g1 - g0) / seconds, 100.0 * (f1 - f0) / seconds};
 }
 
+// Milliseconds from CTerm's answer to the first frame's first bytes (its font), glowbug run
+// as a door on a socket pair; negative when it did not come within 2 s.
+double FirstFrameAfterCtermAnswerMs() {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pair[1], 0);
+    dup2(pair[1], 1);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 2);
+    execl(GLOWBUG_PATH, GLOWBUG_PATH, "--door", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pair[1]);
+  using Clock = std::chrono::steady_clock;
+  std::string seen;
+  Clock::time_point answered{};
+  bool asked = false;
+  double ms = -1;
+  const auto start = Clock::now();
+  while (Clock::now() - start < std::chrono::seconds(2)) {
+    pollfd p{pair[0], POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buffer[65536];
+    const ssize_t n = read(pair[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<size_t>(n));
+    if (!asked && seen.find("\x1b[c") != std::string::npos) {
+      asked = true;
+      seen.clear();
+      answered = Clock::now();
+      constexpr char Answer[] = "\x1b[=67;84;101;114;109;1;332c";
+      if (write(pair[0], Answer, sizeof Answer - 1) < 0) break;
+    } else if (asked && seen.find("CTerm:Font:") != std::string::npos) {
+      ms = std::chrono::duration<double, std::milli>(Clock::now() - answered).count();
+      break;
+    }
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(pair[0]);
+  return ms;
+}
+
 }  // namespace
 
 int main() {
@@ -257,8 +308,9 @@ int main() {
         static_cast<double>(plain.wipeBytes) / ours.wipeBytes, withoutInsert.wipeBytes,
         static_cast<double>(withoutInsert.wipeBytes) / ours.wipeBytes);
   }
-  // The other two renderings: a locale out of UTF-8 (7-bit bytes, xterm's line drawing, 16
-  // colours) and NO_COLOR (the terminal's own colours with bold, dim and reverse).
+  // The other three renderings: a locale out of UTF-8 (7-bit bytes, xterm's line drawing, 16
+  // colours), NO_COLOR (the terminal's own colours with bold, dim and reverse) and CTerm (code
+  // page 437 bytes, its sticky intensity and blink bits).
   terminal::EncoderTraits sevenBit;
   sevenBit.depth = ColourDepth::Ansi16;
   sevenBit.utf8 = false;
@@ -267,7 +319,9 @@ int main() {
   terminal::EncoderTraits monochrome;
   monochrome.monochrome = true;
   monochrome.bce = false;
-  for (const auto& [name, traits] : {std::pair{"7-bit", sevenBit}, std::pair{"mono", monochrome}}) {
+  for (const auto& [name, traits] :
+       {std::pair{"7-bit", sevenBit}, std::pair{"mono", monochrome},
+        std::pair{"CTerm", terminal::CtermTraits(terminal::CtermLook{})}}) {
     const Figures f = Measure(frames, [&] {
       auto encoder = std::make_shared<terminal::FrameEncoder>(traits);
       return [encoder](const Page& p, std::string& out) {
@@ -285,6 +339,20 @@ int main() {
       "CPU of the host while the band runs (5 s, 24-bit, into a pty): %.2f %% of a "
       "core\n",
       host);
+  std::vector<double> first;
+  for (int run = 0; run < 20; ++run) {
+    const double ms = FirstFrameAfterCtermAnswerMs();
+    if (ms >= 0) first.push_back(ms);
+  }
+  if (!first.empty()) {
+    std::sort(first.begin(), first.end());
+    std::printf(
+        "First frame after CTerm's answer (glowbug --door, %zu runs): median %.2f ms, max "
+        "%.2f ms\n",
+        first.size(), first[first.size() / 2], first.back());
+  } else {
+    std::fprintf(stderr, "terminal_bench: no first frame after CTerm's answer\n");
+  }
   const CpuShares cpu = BandCpuShares(10.0);
   if (cpu.glowbug < 0) {
     std::fprintf(stderr, "terminal_bench: glowbug did not run its band in the pty\n");

@@ -72,6 +72,7 @@ void AppendCup(std::string& out, int row, int column) {
 }  // namespace
 
 FrameEncoder::FrameEncoder(const EncoderTraits& traits) : traits_(traits) {
+  for (int code = 0; code < 256; ++code) blank_[code] = IsBlankGlyph(static_cast<uint8_t>(code));
   MakeGlyphs();
   Invalidate();
 }
@@ -82,10 +83,23 @@ void FrameEncoder::SetTraits(const EncoderTraits& traits) {
   Invalidate();
 }
 
+void FrameEncoder::SetBlankGlyphs(const std::array<bool, 256>& blank) {
+  blank_ = blank;
+  Invalidate();
+}
+
 void FrameEncoder::MakeGlyphs() {
   for (int code = 0; code < 256; ++code) {
     Glyph& g = glyphs_[code];
-    if (traits_.directToFont) {
+    if (traits_.cterm) {
+      // CTerm acts on NUL, BEL, BS, HT, LF, FF, CR and ESC, and draws the other controls;
+      // behind a NUL every one of them is drawn.
+      const bool control = code < 0x20 || code == 0x7F;
+      g.length = 0;
+      if (control) g.bytes[g.length++] = 0;
+      g.bytes[g.length++] = static_cast<char>(code);
+      g.lineDrawing = false;
+    } else if (traits_.directToFont) {
       const int point = 0xF000 + code;
       g.bytes[0] = static_cast<char>(0xE0 | (point >> 12));
       g.bytes[1] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
@@ -115,13 +129,19 @@ FrameEncoder::Pen FrameEncoder::ResetPen() const {
   Pen pen;
   pen.known = true;
   if (traits_.monochrome) pen.fg = pen.bg = 0;
+  // CTerm's SGR 0 is light grey on black.
+  if (traits_.cterm) {
+    pen.fg = 7;
+    pen.bg = 0;
+  }
   return pen;
 }
 
 void FrameEncoder::DefaultBackground(Pen& pen, std::string& out) const {
   const int bg = ResetPen().bg;
   if (pen.known && pen.bg == bg) return;
-  if (!pen.known) {
+  // CTerm's SGR 49 keeps a bright background: only SGR 0 is sure.
+  if (!pen.known || traits_.cterm) {
     const int lineDrawing = pen.lineDrawing;
     out += "\x1b[0m";
     pen = ResetPen();
@@ -150,11 +170,11 @@ void FrameEncoder::Invalidate() {
 }
 
 FrameEncoder::Key FrameEncoder::CellKey(uint8_t character, uint8_t attribute) const {
-  int fg = attribute & 15, bg = (attribute >> 4) & 7;
-  bool blank = IsBlankGlyph(character);
+  int fg = attribute & 15, bg = (attribute >> 4) & (traits_.iceColours ? 15 : 7);
+  bool blank = blank_[character];
   // Without the block characters a block is a space in its colour (a half block too: the
   // drawn half wins).
-  if (!traits_.utf8 && IsBlockGlyph(character)) {
+  if (!traits_.utf8 && !traits_.cterm && IsBlockGlyph(character)) {
     blank = true;
     bg = fg;
   }
@@ -168,16 +188,19 @@ FrameEncoder::Key FrameEncoder::CellKey(uint8_t character, uint8_t attribute) co
     bg = reverse ? 1 : 0;
   }
   if (blank) return 0x20 | static_cast<Key>(bg) << 12;
-  const Key blink = traits_.blink ? static_cast<Key>(attribute >> 7) << 16 : 0;
+  const Key blink =
+      traits_.blink && !traits_.iceColours ? static_cast<Key>(attribute >> 7) << 16 : 0;
   return character | static_cast<Key>(fg) << 8 | static_cast<Key>(bg) << 12 | blink;
 }
 
 void FrameEncoder::SetPen(Pen& pen, Key key, std::string& out) const {
   if (traits_.monochrome)
     SetStyle(pen, key, out);
+  else if (traits_.cterm)
+    SetCtermColours(pen, key, out);
   else
     SetColours(pen, key, out);
-  if (traits_.utf8 || BlankKey(key)) return;
+  if (traits_.utf8 || traits_.cterm || BlankKey(key)) return;
   // A space is a space in either character set.
   const int lineDrawing = glyphs_[GlyphOf(key)].lineDrawing ? 1 : 0;
   if (pen.lineDrawing == lineDrawing) return;
@@ -225,6 +248,58 @@ void FrameEncoder::SetColours(Pen& pen, Key key, std::string& out) const {
     separate();
     out += blink ? "5" : "25";
     pen.blink = blink;
+  }
+  if (out.size() == first)
+    out.resize(start);
+  else
+    out += 'm';
+}
+
+void FrameEncoder::SetCtermColours(Pen& pen, Key key, std::string& out) const {
+  const bool blank = BlankKey(key);
+  const bool ice = traits_.iceColours;
+  const int fg = FgOf(key), bg = BgOf(key);
+  // CTerm's two sticky bits: the intensity (the foreground's bright half) and the blink bit
+  // (blinking, or with iCE colours the background's bright half). A blank shows neither
+  // its foreground nor its blinking.
+  const bool bold = !blank && (fg & 8) != 0;
+  const bool blinkBit = ice ? (bg & 8) != 0 : !blank && BlinkOf(key);
+  const bool penBold = pen.known && (pen.fg & 8) != 0;
+  const bool penBlinkBit = pen.known && (ice ? (pen.bg & 8) != 0 : pen.blink);
+  const bool dropBold = penBold && !blank && !bold;
+  const bool dropBlink = penBlinkBit && !blinkBit && (ice || !blank);
+  const size_t start = out.size();
+  out += "[";
+  const size_t first = out.size();
+  auto separate = [&] {
+    if (out.size() > first) out += ';';
+  };
+  if (!pen.known || dropBold || dropBlink) {
+    out += '0';
+    pen = ResetPen();
+  }
+  if (bold && (pen.fg & 8) == 0) {
+    separate();
+    out += '1';
+    pen.fg |= 8;
+  }
+  if (!blank && (fg & 7) != (pen.fg & 7)) {
+    separate();
+    AppendNumber(out, 30 + AnsiColour(fg & 7));
+    pen.fg = (pen.fg & 8) | (fg & 7);
+  }
+  if (blinkBit && !(ice ? (pen.bg & 8) != 0 : pen.blink)) {
+    separate();
+    out += '5';
+    if (ice)
+      pen.bg |= 8;
+    else
+      pen.blink = true;
+  }
+  if ((bg & 7) != (pen.bg & 7)) {
+    separate();
+    AppendNumber(out, 40 + AnsiColour(bg & 7));
+    pen.bg = (pen.bg & 8) | (bg & 7);
   }
   if (out.size() == first)
     out.resize(start);

@@ -37,6 +37,14 @@ struct EncoderTraits {
   // Glyphs as U+F000 + their number, which the Linux console draws straight from the loaded
   // font whatever its Unicode map (before utf8 and its Unicode characters of code page 437).
   bool directToFont = false;
+  // CTerm (SyncTERM's terminal): every glyph as its code page 437 byte, the control codes
+  // behind a NUL (DoorWay mode's literal, CSI = 255 h) so that they are drawn; 16 colours
+  // with its sticky intensity and blink bits (SGR 1 and 5 hold until SGR 0), which every
+  // pen change that drops one starts afresh for.
+  bool cterm = false;
+  // iCE colours: attribute bit 7 is the bright half of the background, not blink (CTerm's
+  // CSI ? 33 h turns SGR 5 into exactly that).
+  bool iceColours = false;
 };
 
 // Where the terminal's cursor should stand and whether it shows.
@@ -66,6 +74,9 @@ class FrameEncoder {
   // The key of a cell: blanks carry only their background, and the blink bit only where the
   // terminal can blink. Without colours the colour fields carry the style instead.
   Key CellKey(uint8_t character, uint8_t attribute) const;
+  // The glyphs that draw nothing but the background in the character set the terminal shows
+  // (00h, 20h and FFh unless told): a space serves for them. Forgets what the terminal shows.
+  void SetBlankGlyphs(const std::array<bool, 256>& blank);
   // The bytes that show a cell's glyph.
   std::string_view GlyphBytes(uint8_t glyph) const {
     return std::string_view(glyphs_[glyph].bytes, glyphs_[glyph].length);
@@ -109,6 +120,7 @@ class FrameEncoder {
   void SetPen(Pen& pen, Key key, std::string& out) const;
   void SetColours(Pen& pen, Key key, std::string& out) const;
   void SetStyle(Pen& pen, Key key, std::string& out) const;
+  void SetCtermColours(Pen& pen, Key key, std::string& out) const;
   // The pen after SGR 0, and the way to the terminal's default background from any pen.
   Pen ResetPen() const;
   void DefaultBackground(Pen& pen, std::string& out) const;
@@ -121,6 +133,7 @@ class FrameEncoder {
 
   EncoderTraits traits_;
   std::array<Glyph, 256> glyphs_{};
+  std::array<bool, 256> blank_{};
   std::array<int, 16> greyLevel_{};  // per VGA colour, 0-1000
   int termColumns_ = Mode3Columns, termRows_ = Mode3Rows;
   int visibleColumns_ = Mode3Columns, visibleRows_ = Mode3Rows;

@@ -47,5 +47,9 @@ int main(int argc, char** argv) {
     return parser.Answer(outcome);
   }
   if (!show::LoadShow("glowbug", options.show, TheShow)) return 1;
-  return terminal::RunInTerminal(RunShow, options.graphics, options.verbose, probe.get());
+  // The show's attribute bit 7 blinks, as the program's mode 3 has it: no iCE colours.
+  const terminal::CtermLook look{.iceColours = false};
+  if (options.door)
+    return terminal::RunAsDoor(RunShow, options.dropFile, options.graphics, options.verbose, look);
+  return terminal::RunInTerminal(RunShow, options.graphics, options.verbose, probe.get(), look);
 }

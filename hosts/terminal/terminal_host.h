@@ -1,6 +1,8 @@
 // The software PC's front end in a terminal: every wait of the program presents the screen
 // (the frame boundary) and then passes in poll(), taking the terminal's bytes as keystrokes
-// as they come and the signals as they come; nothing ever spins.
+// as they come and the signals as they come; nothing ever spins. What the terminal is told
+// and shown is the session's (session/show_session.h); this drives it from the tty, the
+// signals and the real clock.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "hosts/terminal/output/picture/graphics_detect.h"
 #include "hosts/terminal/output/screen_output.h"
 #include "hosts/terminal/output/terminfo_facts.h"
+#include "hosts/terminal/session/show_session.h"
 #include "hosts/terminal/test_hooks/frame_probe.h"
 #include "hosts/terminal/tty/tty.h"
 #include "hosts/terminal/tty/tty_signals.h"
@@ -35,14 +38,16 @@ class TerminalHost final : public pc::Host {
 
   // `console`: the Linux console opened on the same terminal, whose font and colours then
   // follow the program's; `linuxColours`: the terminal is a Linux VT (with or without it).
+  // `look`: what CTerm is told of the show's colours.
   TerminalHost(Tty& tty, const TerminfoFacts& facts, GraphicsMode graphics = GraphicsMode::Text,
-               LinuxConsole* console = nullptr, bool linuxColours = false);
+               LinuxConsole* console = nullptr, bool linuxColours = false,
+               const CtermLook& look = {});
+  // The same over a session set up by the caller (the door's).
+  TerminalHost(Tty& tty, const SessionSetup& setup);
 
-  // Raw mode, and the questions to the terminal (synchronized output, the kitty keyboard
-  // protocol, pictures; the sixel area only where the answers leave sixel open), answered
-  // before the show starts; keys typed meanwhile are kept.
-  // Then the output is chosen: a picture where the terminal draws one, else text; answers
-  // still on their way after the wait choose again when they come.
+  // Raw mode, and the session's questions to the terminal, answered before the show starts
+  // (or the wait for them over); keys typed meanwhile are kept. Then the session chooses the
+  // output; answers still on their way after the wait choose again when they come.
   void Start();
   // Keys that came before the machine ran, given to it at its time 0.
   void HandOverEarlyKeys(pc::Machine& machine);
@@ -62,24 +67,13 @@ class TerminalHost final : public pc::Host {
   // otherwise the cursor goes below the picture.
   void Finish(bool atEnd);
   // The console refused its own font back at Finish, and standard error says so.
-  bool ConsoleKeptTheShowsFont() const { return output_->KeptTheShowsFont(); }
+  bool ConsoleKeptTheShowsFont() const { return session_.ConsoleKeptTheShowsFont(); }
 
   // What was asked, found and chosen, in a few lines.
-  std::string GraphicsReport() const;
+  std::string GraphicsReport() const { return session_.Report(); }
 
  private:
-  // The answers as far as they came: the output chosen from them, synchronized output, the
-  // kitty keyboard protocol.
-  void TakeStartAnswers();
-  // Answers that complete after the start-up wait: the output is chosen again from them,
-  // and the next frame is drawn in it.
-  void TakeLateAnswers();
-  // The second round of questions, when the first round's answers leave sixel open; false
-  // when there is none to ask.
-  bool AskNextRound();
   void HandleSignals(pc::Machine& machine);
-  // Cells in a terminal smaller than 80x25 (a picture the terminal scales fits any).
-  bool TooSmall() const;
   // While the terminal is too small: a one-line notice with the size needed and the size it
   // has, and no frames; signals are served, keys kept for the show, but Ctrl-C and SIGINT
   // end the run as SIGINT does.
@@ -88,43 +82,20 @@ class TerminalHost final : public pc::Host {
   void Deliver(pc::Machine& machine, uint64_t nowUs);
   void Suspend();
   void Resume();
-  // The terminal's size as it is now, for the output (which then draws everything again).
-  void RefreshSize();
-  // The output for the terminal as it is now, chosen from what it answered and its size:
-  // the one there is, drawn again, or a new one (a picture laid out again, text when it no
-  // longer fits, a picture when late answers bring one).
-  void ChooseOutput();
-  std::unique_ptr<ScreenOutput> MakeOutput() const;
-  std::string ResetBytes() const;
-  // The cursor's place after an end that is not the program's: the row below the show.
-  std::string BelowTheShow() const;
+  TerminalSize SizeNow() const;
+  // The terminal's size as it is now, for the session (which then draws everything again).
+  void Resized();
+  // Sends what the session gave, and arms the fault handler again if the output changed.
+  void Send();
   // What a fatal fault's handler writes, made again whenever the output changes.
   void ArmEmergency();
 
   Tty& tty_;
-  TerminfoFacts facts_;
-  // How text cells are drawn, for whichever output draws them.
-  EncoderTraits traits_;
-  bool traitsChanged_ = false;
-  InputDecoder decoder_;
-  GraphicsMode graphicsAsked_;
-  GraphicsFacts graphicsFacts_;
-  GraphicsChoice graphicsChoice_;
-  std::unique_ptr<ScreenOutput> output_;
+  ShowSession session_;
   KeyTiming timing_;
-  int columns_ = 80, rows_ = 25;
-  LinuxConsole* console_;
   FrameProbe* probe_ = nullptr;
-  bool kitty_ = false;
-  // The picture questions are asked at all; the rounds of questions asked so far.
-  bool askPictures_ = false;
-  int rounds_ = 1;
-  // The start-up wait ended before the answers did.
-  bool answersDue_ = false;
-  GraphicsMode outputAtStart_ = GraphicsMode::Text;
-  // For --verbose: what the late answers changed.
-  std::string lateNote_;
   bool finished_ = false;
+  int armedFor_ = -1;
   uint64_t escapeDeadline_ = 0;
   // Signals that came while the questions were out, taken when the show runs.
   PendingSignals deferred_;

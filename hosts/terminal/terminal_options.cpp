@@ -29,8 +29,10 @@ command_line::OptionParser OptionParser(Options& options) {
               "graphics protocol or sixel where the terminal answers that it draws them and the "
               "picture fits, text elsewhere and inside tmux or screen; on a Linux virtual "
               "console the program's own character set and the VGA's colours loaded into the "
-              "console; console: that, or exit 1 elsewhere; kitty, sixel: that one if the "
-              "terminal's size in pixels is known; text: always the terminal's characters",
+              "console; in CTerm (SyncTERM), told by its answer or by TERM=syncterm when nothing "
+              "answers, the program's own character sets loaded into its font slots; console: "
+              "that, or exit 1 elsewhere; kitty, sixel: that one if the terminal's size in "
+              "pixels is known; cterm: CTerm's; text: always the terminal's characters",
               [&options](std::string_view value) {
                 if (GraphicsModeFromName(value, options.graphics)) return std::string();
                 return "--graphics takes one of " + GraphicsModeList() + ", not '" +
@@ -40,6 +42,20 @@ command_line::OptionParser OptionParser(Options& options) {
               "after the show, what the terminal answered and which output was chosen and why, "
               "on standard error",
               options.verbose);
+  parser.Flag("door", 0,
+              "run as a BBS door, on the connection standard input and output are (a socket, "
+              "or a terminal that need not be the controlling one); the connection stays open "
+              "at the end",
+              options.door);
+  parser.Add({"dropfile", 0, "FILE",
+              "run as a BBS door on the connection a DOOR32.SYS drop file names (its handle, "
+              "or standard input for the local console); exit 1 if the file is not one or the "
+              "caller has no ANSI",
+              [&options](std::string_view value) {
+                options.dropFile = std::string(value);
+                options.door = true;
+                return std::string();
+              }});
   command_line::AddShowFileOptions(parser, options.show);
   return parser;
 }

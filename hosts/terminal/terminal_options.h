@@ -1,6 +1,8 @@
 // The command line of glowbug.
 #pragma once
 
+#include <string>
+
 #include "common/command_line/option_parser.h"
 #include "common/command_line/show_files.h"
 #include "hosts/terminal/output/picture/graphics_detect.h"
@@ -10,6 +12,10 @@ namespace terminal {
 struct Options {
   GraphicsMode graphics = GraphicsMode::Auto;
   bool verbose = false;
+  // A BBS door: on the connection on standard input and output, or the one a DOOR32.SYS
+  // drop file names.
+  bool door = false;
+  std::string dropFile;
   command_line::ShowFiles show;
 };
 

@@ -403,7 +403,7 @@ TEST(GraphicsChoiceTest, AskedOutputsAndMultiplexers) {
   EXPECT_TRUE(GraphicsModeFromName("sixel", m));
   EXPECT_EQ(m, GraphicsMode::Sixel);
   EXPECT_FALSE(GraphicsModeFromName("Sixel", m));
-  EXPECT_EQ(GraphicsModeList(), "auto|console|kitty|sixel|text");
+  EXPECT_EQ(GraphicsModeList(), "auto|console|kitty|sixel|text|cterm");
 }
 
 TEST(GraphicsAnswersTest, KeysAroundAnswersAndLongStringsPassThrough) {

@@ -53,6 +53,15 @@ void TakeDeviceAttributes(const Sequence& s, TerminalReplies& r) {
     r.attributes[r.attributeCount++] = s.Param(i);
 }
 
+// CTerm names itself in its device attributes: the letters of "CTerm" as numbers.
+bool IsCtermAnswer(const Sequence& s) {
+  constexpr int Name[] = {'C', 'T', 'e', 'r', 'm'};
+  if (s.count < 5) return false;
+  for (int i = 0; i < 5; ++i)
+    if (s.Param(i) != Name[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 bool TerminalReplies::HasAttribute(int attribute) const {
@@ -77,6 +86,14 @@ bool TakeReply(const Sequence& s, TerminalReplies& r) {
       return true;
     case SequenceId('c', 0, '?'):
       TakeDeviceAttributes(s, r);
+      return true;
+    case SequenceId('c', 0, '='):
+      // CTerm's answer closes the round as any terminal's does; no DA1 feature is in it.
+      if (IsCtermAnswer(s)) {
+        TakeDeviceAttributes(s, r);
+        r.attributeCount = 0;
+        r.cterm = true;
+      }
       return true;
     case SequenceId('S', 0, '?'):  // XTSMGRAPHICS: item, status 0 for success, values
       if (s.Param(1, -1) != 0) return true;

@@ -5,6 +5,7 @@
 // - DECRPM (CSI ? mode ; state $ y), for synchronized output, mode 2026;
 // - the kitty keyboard protocol's flags (CSI ? flags u);
 // - the primary device attributes (CSI ? level ; attributes... c), 4 among them for sixel;
+//   CTerm's (SyncTERM's terminal) instead: CSI = 67;84;101;114;109;revision... c, "CTerm";
 // - the kitty graphics protocol's answer (APC G key=value,... ; message ST);
 // - the window and cell sizes in pixels (CSI 4 ; height ; width t, CSI 6 ; height ; width t);
 // - XTSMGRAPHICS (CSI ? item ; status ; values... S), the colour registers and sixel area;
@@ -39,6 +40,8 @@ struct TerminalReplies {
   int attributeCount = 0;
   std::array<int, MaxAttributes> attributes{};
   bool HasAttribute(int attribute) const;
+  // The device attributes were CTerm's, its revision's numbers after the name.
+  bool cterm = false;
 
   // The kitty graphics protocol's answer to a query: its image id and whether it said OK.
   struct Graphics {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,7 +25,10 @@ uint64_t MonotonicMs() {
 }  // namespace
 
 Tty::~Tty() {
-  if (fd_ >= 0) close(fd_);
+  if (lent_)
+    fcntl(fd_, F_SETFL, foundFlags_);
+  else if (fd_ >= 0)
+    close(fd_);
 }
 
 bool Tty::Open() {
@@ -46,7 +50,21 @@ bool Tty::Adopt(int fd) {
   return true;
 }
 
+bool Tty::AdoptConnection(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  socket_ = S_ISSOCK(st.st_mode);
+  if (!socket_ && !isatty(fd)) return false;
+  foundFlags_ = fcntl(fd, F_GETFL);
+  if (foundFlags_ < 0) return false;
+  fd_ = fd;
+  lent_ = true;
+  fcntl(fd_, F_SETFL, foundFlags_ | O_NONBLOCK);
+  return true;
+}
+
 void Tty::EnterRaw() {
+  if (socket_) return;
   if (!haveFound_) {
     if (tcgetattr(fd_, &found_) != 0) throw TerminalGone{};
     haveFound_ = true;
@@ -72,7 +90,11 @@ void Tty::RestoreModes() {
 }
 
 void Tty::DiscardInput() {
-  tcflush(fd_, TCIFLUSH);
+  if (!socket_) tcflush(fd_, TCIFLUSH);
+}
+
+void Tty::Drain() {
+  if (!socket_) tcdrain(fd_);
 }
 
 void Tty::Write(std::string_view bytes, bool throwing, int patienceMs) {
@@ -141,7 +163,8 @@ bool Tty::WaitInput(uint64_t timeoutUs) {
 
 void Tty::Size(int& columns, int& rows) const {
   winsize ws{};
-  if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+  // A socket tells no size: the PC's 80x25, which a BBS's caller has.
+  if (!socket_ && ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     columns = ws.ws_col;
     rows = ws.ws_row;
   } else {
@@ -152,7 +175,8 @@ void Tty::Size(int& columns, int& rows) const {
 
 void Tty::PixelSize(int& width, int& height) const {
   winsize ws{};
-  const bool told = ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0;
+  const bool told =
+      !socket_ && ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0;
   width = told ? ws.ws_xpixel : 0;
   height = told ? ws.ws_ypixel : 0;
 }

@@ -31,6 +31,12 @@ class Tty {
   bool Open();
   // Takes a terminal descriptor opened elsewhere (a pty of a benchmark), made non-blocking.
   bool Adopt(int fd);
+  // Takes the connection a BBS hands a door: a socket, or a terminal (a pty with no
+  // controlling terminal, a serial line). A socket has no modes, and none is asked of it.
+  // Non-blocking while in use; at the end its flags are as found and it stays open, the
+  // BBS's again. False for anything else.
+  bool AdoptConnection(int fd);
+  bool socket() const { return socket_; }
   int fd() const { return fd_; }
 
   // Keeps the modes as found (the first time) and switches to raw mode: no echo, no line
@@ -38,8 +44,10 @@ class Tty {
   void EnterRaw();
   // The modes exactly as found.
   void RestoreModes();
-  // Typed-ahead input the program has not read is thrown away.
+  // Typed-ahead input the program has not read is thrown away (a socket's is left).
   void DiscardInput();
+  // Waits until the terminal has taken everything written (a socket's kernel sends it on).
+  void Drain();
   const termios* foundModes() const { return haveFound_ ? &found_ : nullptr; }
 
   // Writes everything, waiting on the terminal (never spinning) while it takes nothing.
@@ -67,6 +75,10 @@ class Tty {
   termios found_{};
   bool haveFound_ = false;
   bool cutShort_ = false;
+  bool socket_ = false;
+  // A connection lent by a BBS: closed by no one here, its file flags put back.
+  bool lent_ = false;
+  int foundFlags_ = 0;
 
  public:
   void SetWakeFd(int fd) { wakeFd_ = fd; }

@@ -41,6 +41,7 @@ void TakeAnswers(const TerminalReplies& r, GraphicsFacts& f) {
   f.answered = r.deviceAttributes;
   f.kittyGraphics = r.graphics.ok && r.graphics.id == GraphicsQueryId;
   f.sixel = r.HasAttribute(4);
+  f.cterm = r.cterm;
   f.windowWidth = r.windowPixelWidth;
   f.windowHeight = r.windowPixelHeight;
   f.cellWidth = r.cellPixelWidth;
@@ -90,6 +91,11 @@ CellGrid GridOf(const GraphicsFacts& f) {
 GraphicsChoice ChooseGraphics(GraphicsMode requested, const GraphicsFacts& f) {
   GraphicsChoice c;
   c.grid = GridOf(f);
+  if (requested == GraphicsMode::Cterm) {
+    c.output = GraphicsMode::Cterm;
+    c.reason = "asked for";
+    return c;
+  }
   if (requested == GraphicsMode::Text || requested == GraphicsMode::Console) {
     c.reason = requested == GraphicsMode::Text ? "text asked for"
                                                : "a Linux console, which takes the show's font";
@@ -101,6 +107,13 @@ GraphicsChoice ChooseGraphics(GraphicsMode requested, const GraphicsFacts& f) {
   }
   if (requested == GraphicsMode::Auto && f.noColour) {
     c.reason = "NO_COLOR is set";
+    return c;
+  }
+  // SyncTERM draws sixel too, but a picture of its own cells would be a copy of what its
+  // font slots show exactly.
+  if (requested == GraphicsMode::Auto && (f.cterm || (!f.answered && f.term == "syncterm"))) {
+    c.output = GraphicsMode::Cterm;
+    c.reason = f.cterm ? "the terminal answered as CTerm" : "TERM=syncterm, and no answer";
     return c;
   }
   GraphicsMode want = requested;
@@ -150,13 +163,14 @@ std::string DescribeGraphics(GraphicsMode requested, const GraphicsFacts& f,
   s += f.answered ? "" : ", no answer";
   s += "\n";
   s += "kitty graphics: " + std::string(f.kittyGraphics ? "yes" : "no") +
-       "; sixel (DA1 4): " + (f.sixel ? "yes" : "no") + "\n";
+       "; sixel (DA1 4): " + (f.sixel ? "yes" : "no") + "; CTerm: " + (f.cterm ? "yes" : "no") +
+       "\n";
   s += "pixels: window " + size(f.ioctlWidth, f.ioctlHeight) + " (TIOCGWINSZ), " +
        size(f.windowWidth, f.windowHeight) + " (CSI 14 t); cell " +
        size(f.cellWidth, f.cellHeight) + " (CSI 16 t); sixel area " +
        size(f.sixelWidth, f.sixelHeight) + "\n";
   s += "chosen: " + std::string(GraphicsModeName(c.output)) + " (" + c.reason + ")";
-  if (c.output != GraphicsMode::Text) {
+  if (c.output != GraphicsMode::Text && c.output != GraphicsMode::Cterm) {
     const PictureLayout& l = c.layout;
     s += ", " + size(l.columns, l.rows) + " cells at column " + std::to_string(l.column + 1) +
          ", row " + std::to_string(l.row + 1) + ", " + size(l.width, l.height) + " pixels";

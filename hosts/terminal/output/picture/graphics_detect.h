@@ -9,8 +9,10 @@
 // - [x] XTSMGRAPHICS asked in a second round, only of a terminal the first leaves sixel open:
 //       kitty takes `CSI ? ... S` for a malformed sequence and logs it
 // - [x] tmux and screen: text, since they pass no pictures through by default
-// - [x] `--graphics=auto|console|kitty|sixel|text`: a forced output still needs the geometry, and
-//       says why it falls back to text when it has none
+// - [x] `--graphics=auto|console|kitty|sixel|text|cterm`: a forced picture still needs the
+//       geometry, and says why it falls back to text when it has none
+// - [x] CTerm (SyncTERM's terminal), told by its device attributes, or by TERM=syncterm when
+//       nothing answers: the show's own character sets loaded into it (cterm_screen.h)
 // - [x] a report of what was found and chosen, for --verbose
 #pragma once
 
@@ -23,8 +25,9 @@
 namespace terminal {
 
 // Console: the Linux virtual console with the program's own character set (linux_console.h);
-// its output is the text cells, drawn with the console's loaded font.
-enum class GraphicsMode { Auto, Console, Kitty, Sixel, Text };
+// its output is the text cells, drawn with the console's loaded font. Cterm: text cells in
+// code page 437 with the program's character sets loaded into the terminal's font slots.
+enum class GraphicsMode { Auto, Console, Kitty, Sixel, Text, Cterm };
 
 struct GraphicsModeEntry {
   std::string_view name;
@@ -34,11 +37,11 @@ struct GraphicsModeEntry {
 inline constexpr GraphicsModeEntry GraphicsModes[] = {
     {"auto", GraphicsMode::Auto},   {"console", GraphicsMode::Console},
     {"kitty", GraphicsMode::Kitty}, {"sixel", GraphicsMode::Sixel},
-    {"text", GraphicsMode::Text},
+    {"text", GraphicsMode::Text},   {"cterm", GraphicsMode::Cterm},
 };
 bool GraphicsModeFromName(std::string_view name, GraphicsMode& mode);
 std::string_view GraphicsModeName(GraphicsMode mode);
-// "auto|console|kitty|sixel|text"
+// "auto|console|kitty|sixel|text|cterm"
 std::string GraphicsModeList();
 
 // The id the kitty graphics query carries, and its answer with it.
@@ -55,6 +58,8 @@ struct GraphicsFacts {
   bool answered = false;                  // DA1 came back within the wait
   bool kittyGraphics = false;             // the kitty query's OK
   bool sixel = false;                     // DA1 lists attribute 4
+  bool cterm = false;                     // the device attributes were CTerm's
+  std::string term;                       // $TERM, for a terminal that did not answer
   int ioctlWidth = 0, ioctlHeight = 0;    // TIOCGWINSZ's pixel fields
   int windowWidth = 0, windowHeight = 0;  // CSI 14 t
   int cellWidth = 0, cellHeight = 0;      // CSI 16 t

@@ -1,0 +1,130 @@
+#include "hosts/terminal/output/cterm/cterm_screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "assets/assets.h"
+#include "hosts/terminal/output/picture/kitty_output.h"
+
+namespace terminal {
+
+namespace {
+
+// Wrapping off, control codes drawn behind a NUL (DoorWay mode), and for iCE colours the
+// blink bit as the bright background.
+std::string ModesOn(const CtermLook& look) {
+  std::string s = "\x1b[?7l\x1b[=255h";
+  if (look.iceColours) s += "\x1b[?33h";
+  return s;
+}
+
+// Every mode back as CTerm starts: font 0, wrapping, blink, DoorWay mode off.
+std::string ModesOff(const CtermLook& look) {
+  std::string s = "\x1b[0;0 D\x1b[?7h\x1b[=255l";
+  if (look.iceColours) s += "\x1b[?33l";
+  return s;
+}
+
+// The set plane 2 holds, 16 rows a glyph; before the program loads one (plane 2 is blank at
+// power-on) the VGA's ordinary set, which a VGA BIOS has loaded by then.
+std::array<uint8_t, CtermFontBytes> PlaneTwoSet(const pc::Vga& vga) {
+  std::array<uint8_t, CtermFontBytes> glyphs{};
+  bool blank = true;
+  for (int g = 0; g < 256; ++g) {
+    std::memcpy(&glyphs[static_cast<size_t>(16 * g)], vga.Glyph(g), 16);
+    for (int row = 0; row < 16 && blank; ++row) blank = vga.Glyph(g)[row] == 0;
+  }
+  if (blank) std::memcpy(glyphs.data(), TextFont, CtermFontBytes);
+  return glyphs;
+}
+
+// The glyphs a space can stand for: those that draw nothing, where the space itself does.
+std::array<bool, 256> BlankGlyphs(const std::array<uint8_t, CtermFontBytes>& glyphs) {
+  std::array<bool, 256> blank{};
+  for (int g = 0; g < 256; ++g) {
+    const uint8_t* rows = &glyphs[static_cast<size_t>(16 * g)];
+    blank[g] = std::all_of(rows, rows + 16, [](uint8_t b) { return b == 0; });
+  }
+  if (!blank[0x20]) blank.fill(false);
+  return blank;
+}
+
+}  // namespace
+
+EncoderTraits CtermTraits(const CtermLook& look) {
+  EncoderTraits t;
+  t.cterm = true;
+  t.iceColours = look.iceColours;
+  t.depth = ColourDepth::Ansi16;
+  // CTerm blinks, erases in the current attribute, and has no synchronized output.
+  t.blink = true;
+  t.bce = true;
+  t.sync = false;
+  t.utf8 = false;
+  return t;
+}
+
+CtermScreen::CtermScreen(const CtermLook& look, int columns, int rows)
+    : TextScreen(CtermTraits(look), columns, rows), look_(look) {}
+
+void CtermScreen::Invalidate() {
+  TextScreen::Invalidate();
+  // Whatever showed meanwhile may have changed the modes; the font in force is chosen again.
+  modesSet_ = false;
+  selected_ = -1;
+}
+
+void CtermScreen::FollowCharacterSet(const pc::Machine& machine, std::string& out) {
+  const std::array<uint8_t, CtermFontBytes> glyphs = PlaneTwoSet(machine.vga());
+  const auto same = [&](const Slot& s) { return s.glyphs == glyphs; };
+  auto slot = std::find_if(loaded_.begin(), loaded_.end(), same);
+  if (slot != loaded_.end() && slot->number == selected_) return;
+  if (slot == loaded_.end()) {
+    // A slot of its own for each set; past the last one the oldest is loaded again (a slot
+    // loaded again redraws what shows in it, which is then written again anyway).
+    const int count = LastFontSlot - FirstFreeFontSlot + 1;
+    const int number = FirstFreeFontSlot + static_cast<int>(loaded_.size()) % count;
+    if (static_cast<int>(loaded_.size()) >= count) {
+      const auto old = std::find_if(loaded_.begin(), loaded_.end(),
+                                    [&](const Slot& s) { return s.number == number; });
+      loaded_.erase(old);
+    }
+    loaded_.push_back(Slot{number, glyphs});
+    slot = loaded_.end() - 1;
+    out += "\x1bPCTerm:Font:" + std::to_string(number) + ":";
+    AppendBase64(glyphs.data(), glyphs.size(), out);
+    out += "\x1b\\";
+  }
+  // A selection applies to the cells written after it; the VGA changes its whole picture
+  // with its font, so every cell is written again in the new one.
+  out += "\x1b[0;" + std::to_string(slot->number) + " D";
+  selected_ = slot->number;
+  encoder_.SetBlankGlyphs(BlankGlyphs(glyphs));
+}
+
+void CtermScreen::Present(const pc::Machine& machine, std::string& out) {
+  if (!modesSet_) {
+    out += ModesOn(look_);
+    modesSet_ = true;
+  }
+  FollowCharacterSet(machine, out);
+  TextScreen::Present(machine, out);
+}
+
+void CtermScreen::Erase(std::string& out) const {
+  out += "\x1b[0m";
+  out += ModesOff(look_);
+}
+
+void CtermScreen::Remove(std::string& out) {
+  Erase(out);
+  Invalidate();
+}
+
+void CtermScreen::Describe(std::string& report) const {
+  report += "CTerm: the program's character sets in font slots";
+  for (const Slot& s : loaded_) report += " " + std::to_string(s.number);
+  report += look_.iceColours ? ", iCE colours (CSI ? 33 h)\n" : "\n";
+}
+
+}  // namespace terminal
