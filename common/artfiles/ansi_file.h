@@ -31,8 +31,10 @@ struct AnsiImage {
   std::optional<SauceRecord> sauce;
 };
 
-// Throws ArtFileError, naming `file`, for a canvas past the bounds of art_limits.h.
-AnsiImage ParseAnsi(std::span<const uint8_t> bytes, const std::string& file);
+// Throws ArtFileError, naming `file`, for a canvas past the bounds of art_limits.h. `width`
+// is the canvas's width when SAUCE gives none.
+AnsiImage ParseAnsi(std::span<const uint8_t> bytes, const std::string& file,
+                    uint16_t width = AnsiDefaultWidth);
 AnsiImage ReadAnsi(const std::filesystem::path& path);
 
 // The nearest of the VGA's 16 colours to a 24-bit one (the default palette, by distance in

@@ -4,6 +4,7 @@
 // the loader's.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "common/command_line/option_parser.h"
@@ -12,13 +13,26 @@ namespace command_line {
 
 constexpr int MostBannerRows = 3;
 
+struct LogoAt {
+  int column = 0, row = 0;
+};
+
 struct ShowFiles {
   std::string logo, banner, font, credits, show;
   int rows = 0;  // 0: the built-in
+  // Which part of a drawing the show takes: the logo's 80x25 window from its top left cell,
+  // the banner's first row (unset: 0, the top left); the width of a .bin or an .ans whose
+  // SAUCE gives none (0: the editors' 160 and 80).
+  std::optional<LogoAt> logoAt;
+  std::optional<int> bannerAt;
+  int columns = 0;
 };
 
-// --logo FILE, --banner FILE, --font FILE, --credits FILE, --rows N (1 to 3) and
-// --show FILE, into `files`.
+// Parses "COLUMN,ROW", two whole numbers of 0 to 65535.
+bool ParseLogoAt(std::string_view text, LogoAt& at);
+
+// --logo FILE, --banner FILE, --font FILE, --credits FILE, --rows N (1 to 3), --logo-at
+// COLUMN,ROW, --banner-at ROW, --columns N and --show FILE, into `files`.
 void AddShowFileOptions(OptionParser& parser, ShowFiles& files);
 
 }  // namespace command_line
