@@ -62,10 +62,11 @@ Drawing Noted(Drawing drawing, const ArtInput& input, uint16_t columns) {
   const std::string note = SplitSauce(input.bytes, input.file).note;
   if (!note.empty()) drawing.notes.push_back(files::ShownName(input.file) + ": " + note);
   if (columns != 0 && drawing.width != columns)
-    drawing.notes.push_back(files::ShownName(input.file) + ": its own width, " +
-                            Count(drawing.width, "column", "columns") +
-                            (input.kind == ArtKind::XBin ? " in its header" : " in its SAUCE record") +
-                            ", is used, not --columns " + std::to_string(columns));
+    drawing.notes.push_back(
+        files::ShownName(input.file) + ": its own width, " +
+        Count(drawing.width, "column", "columns") +
+        (input.kind == ArtKind::XBin ? " in its header" : " in its SAUCE record") +
+        ", is used, not --columns " + std::to_string(columns));
   return drawing;
 }
 
@@ -74,8 +75,9 @@ Drawing ParseDrawing(const ArtInput& input, uint16_t columns) {
     case ArtKind::XBin:
       return Noted(FromXBin(ParseXBin(input.bytes, input.file), input.file), input, columns);
     case ArtKind::Bin:
-      return Noted(FromBin(ParseBin(input.bytes, input.file, columns != 0 ? columns : BinDefaultWidth)),
-                   input, columns);
+      return Noted(
+          FromBin(ParseBin(input.bytes, input.file, columns != 0 ? columns : BinDefaultWidth)),
+          input, columns);
     case ArtKind::Ansi:
       return Noted(
           FromAnsi(ParseAnsi(input.bytes, input.file, columns != 0 ? columns : AnsiDefaultWidth)),

@@ -45,8 +45,7 @@ void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
               [&files](std::string_view value) {
                 int row = 0;
                 if (!ParseNumber(value, row) || row < 0 || row > 65535)
-                  return "--banner-at takes a row number from 0, not '" + std::string(value) +
-                         "'";
+                  return "--banner-at takes a row number from 0, not '" + std::string(value) + "'";
                 files.bannerAt = row;
                 return std::string();
               }});
@@ -56,8 +55,8 @@ void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
                 int columns = 0;
                 if (!ParseNumber(value, columns) || columns < 1 ||
                     columns > static_cast<int>(artfiles::MostColumns))
-                  return "--columns takes 1 to " + std::to_string(artfiles::MostColumns) + ", not '" +
-                         std::string(value) + "'";
+                  return "--columns takes 1 to " + std::to_string(artfiles::MostColumns) +
+                         ", not '" + std::string(value) + "'";
                 files.columns = columns;
                 return std::string();
               }});

@@ -44,13 +44,12 @@ LogoPart TakeLogo(const DrawingCells& drawing, command_line::LogoAt at) {
     std::copy_n(drawing.cells.begin() + static_cast<std::ptrdiff_t>(from), columns * 2,
                 part.cells.begin() + static_cast<std::ptrdiff_t>(row * Mode3Columns * 2));
   }
-  const bool whole = at.column == 0 && at.row == 0 && columns == drawing.width &&
-                     rows == drawing.height;
+  const bool whole =
+      at.column == 0 && at.row == 0 && columns == drawing.width && rows == drawing.height;
   const bool padded = columns < Mode3Columns || rows < Mode3Rows;
   if (whole && !padded) return part;
-  part.note = "the logo takes " +
-              Span(at.column, at.column + columns - 1, "column", "columns") + " of " +
-              std::to_string(drawing.width) + " and " +
+  part.note = "the logo takes " + Span(at.column, at.column + columns - 1, "column", "columns") +
+              " of " + std::to_string(drawing.width) + " and " +
               Span(at.row, at.row + rows - 1, "row", "rows") + " of " +
               std::to_string(drawing.height);
   if (!whole) part.note += " (--logo-at COLUMN,ROW chooses)";
@@ -67,7 +66,8 @@ LogoPart TakeLogo(const DrawingCells& drawing, command_line::LogoAt at) {
 BannerPart TakeBannerRows(const DrawingCells& drawing, int first, int rows, const uint8_t* font) {
   if (first + rows > drawing.height) {
     const std::string has = "the banner has " + artfiles::Count(drawing.height, "row", "rows");
-    if (first == 0) throw std::invalid_argument(has + "; the band asks for " + std::to_string(rows));
+    if (first == 0)
+      throw std::invalid_argument(has + "; the band asks for " + std::to_string(rows));
     throw std::invalid_argument(has + "; --banner-at " + std::to_string(first) + " and " +
                                 artfiles::Count(rows, "band row", "band rows") + " ask for " +
                                 Span(first, first + rows - 1, "row", "rows"));

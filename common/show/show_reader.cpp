@@ -50,8 +50,7 @@ DrawingCells CellsOf(const artfiles::Drawing& drawing) {
 // A drawing of the show's, its reader's notes said.
 artfiles::Drawing ReadPart(const std::string& file, const command_line::ShowFiles& files,
                            std::vector<std::string>& notes) {
-  artfiles::Drawing drawing =
-      artfiles::ReadDrawing(file, static_cast<uint16_t>(files.columns));
+  artfiles::Drawing drawing = artfiles::ReadDrawing(file, static_cast<uint16_t>(files.columns));
   for (const std::string& note : drawing.notes) Say(notes, note);
   return drawing;
 }
@@ -62,10 +61,9 @@ void SayFontName(const artfiles::Drawing& drawing, const std::string& file,
   if (!drawing.sauce || drawing.sauce->fontName.empty() ||
       artfiles::IsVgaTextFontName(drawing.sauce->fontName))
     return;
-  Say(notes, files::ShownName(file) + ": its SAUCE record names the font \"" +
-                 drawing.sauce->fontName +
-                 "\", not the VGA's 8x16 set of code page 437: the show draws it with " +
-                 drawnWith);
+  Say(notes,
+      files::ShownName(file) + ": its SAUCE record names the font \"" + drawing.sauce->fontName +
+          "\", not the VGA's 8x16 set of code page 437: the show draws it with " + drawnWith);
 }
 
 // True when the logo's bright backgrounds will blink.
@@ -152,10 +150,9 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
       if (parser.Parse(2, argv) != command_line::OptionParser::Outcome::Run)
         throw artfiles::ArtFileError(files.show, where + parser.Error());
     } else {
-      throw artfiles::ArtFileError(files.show,
-                                   where + "unknown name '" + name +
-                                       "' (logo, banner, font, credits, rows, logo-at, "
-                                       "banner-at, columns)");
+      throw artfiles::ArtFileError(files.show, where + "unknown name '" + name +
+                                                   "' (logo, banner, font, credits, rows, logo-at, "
+                                                   "banner-at, columns)");
     }
   }
   if (!files.logo.empty()) named.logo = files.logo;
