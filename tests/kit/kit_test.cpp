@@ -440,6 +440,7 @@ class BadShow : public testing::TestWithParam<BadInput> {
     testing_support::WriteFile(At("euro.txt"), "ok\nprice 5 \xE2\x82\xAC\n");
     testing_support::WriteFile(At("five.txt"), "1\n2\n3\n4\n5\n");
     testing_support::WriteFile(At("rows.show"), "rows = 4\n");
+    testing_support::WriteFile(At("logo-at.show"), "# a window\nlogo-at = 3\n");
   }
 };
 
@@ -524,6 +525,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{
             "RowsInShowFile", {"--show", "@rows.show"}, "COM", 1, "rows is 1, 2 or 3, not '4'"},
         BadInput{"RowsOnCommandLine", {"--rows", "4"}, "COM", 2, "--rows"},
+        BadInput{"LogoAtInShowFile",
+                 {"--show", "@logo-at.show"},
+                 "COM",
+                 1,
+                 "logo-at.show: line 2: --logo-at takes COLUMN,ROW, two numbers from 0, not '3'"},
         BadInput{"MissingFile", {"--logo", "@no-such.ans"}, "COM", 1, "no-such.ans"},
         BadInput{"UnknownFormat", {}, "txt", 2, "names no format glowbug-make makes"}),
     [](const auto& p) { return std::string(p.param.name); });

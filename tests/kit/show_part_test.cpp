@@ -99,6 +99,9 @@ void WriteFixtures() {
   kit_test::WriteAns(At("low-on-canvas.ans"), Placed(100, 10, 5));
   kit_test::WriteAns(At("banner.ans"), Placed(100, 3));
   WriteBin("stale-banner.bin", Placed(80, 3), BinSauce(80), 7);
+  testing_support::WriteFile(At("window.show"),
+                             "logo = tall.bin\nlogo-at = 80,34\ncolumns = 160\n"
+                             "banner = low-on-canvas.ans\nbanner-at = 6\n");
   std::vector<uint8_t> font(TitleFont, TitleFont + 4096);
   kit_test::WriteBytes(At("title.f16"), font);
 }
@@ -199,6 +202,18 @@ INSTANTIATE_TEST_SUITE_P(
                  34,
                  80,
                  25},
+        PartCase{"ShowFileChoices",
+                 {"--show", "@window.show", "--rows", "2"},
+                 {"@tall.bin: the logo takes columns 80-159 of 160 and rows 34-58 of 59" + Chooses,
+                  "@low-on-canvas.ans: its own width, 100 columns in its SAUCE record, is used, "
+                  "not --columns 160",
+                  "@low-on-canvas.ans: the band shows the banner's rows 6-7 of 10" + BannerChooses},
+                 80,
+                 34,
+                 80,
+                 25,
+                 6,
+                 2},
         PartCase{"WindowPastTheCorner",
                  {"--logo", "@tall.bin", "--logo-at", "150,50"},
                  {"@tall.bin: the logo takes columns 150-159 of 160 and rows 50-58 of 59" +
@@ -330,16 +345,20 @@ INSTANTIATE_TEST_SUITE_P(
                  3}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// glowbug-make reads a show before the recorder it starts reads it again: each line once.
+// glowbug-make reads a show before the recorder it starts reads it again, with the same
+// choices: each line once.
 TEST(ShowPartRecorded, IsSaidOnceThoughReadTwice) {
   WriteFixtures();
-  const auto run =
-      RunChild({Make, "--logo", At("stale-big.bin"), "--rows", "1", "-o", At("twice.gif")});
+  const auto run = RunChild({Make, "--logo", At("tall.bin"), "--logo-at", "80,34", "--columns",
+                             "80", "--rows", "1", "--banner-at", "2", "-o", At("twice.gif")});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "glowbug-record: " + At("stale-big.bin") +
-                         ": its SAUCE record gives FileSize 9999, but 4000 bytes stand before "
-                         "it: all of them are read\nglowbug-record: the built-in banner: the band "
-                         "shows the banner's row 0 of 3" +
+  EXPECT_EQ(run.err, "glowbug-record: " + At("tall.bin") +
+                         ": its own width, 160 columns in its SAUCE record, is used, not "
+                         "--columns 80\nglowbug-record: " +
+                         At("tall.bin") +
+                         ": the logo takes columns 80-159 of 160 and rows 34-58 of 59" + Chooses +
+                         "\nglowbug-record: the built-in banner: the band shows the banner's row "
+                         "2 of 3" +
                          BannerChooses + "\n");
   std::filesystem::remove(At("twice.gif"));
 }
