@@ -23,7 +23,7 @@ int CellsFor(const FileDrawing& how, const std::optional<artfiles::SauceRecord>&
 Picture DrawArtFile(const artfiles::ArtInput& input, const FileDrawing& how, std::string& note) {
   const std::string& path = input.file;
   const bool xbin = input.kind == artfiles::ArtKind::XBin;
-  const artfiles::Drawing drawing = artfiles::ParseDrawing(input);
+  const artfiles::Drawing drawing = artfiles::ParseDrawing(input, how.columns);
   if (drawing.width == 0 || drawing.height == 0) {
     throw artfiles::ArtFileError(path, "the picture is empty (" + std::to_string(drawing.width) +
                                            " x " + std::to_string(drawing.height) + ")");
@@ -35,6 +35,7 @@ Picture DrawArtFile(const artfiles::ArtInput& input, const FileDrawing& how, std
     note = files::ShownName(path) + " has no SAUCE record: taken as " +
            std::to_string(drawing.width) + " columns";
   }
+  for (const std::string& line : drawing.notes) note += (note.empty() ? "" : "; ") + line;
   render::TextScreen screen;
   screen.cells = drawing.cells.data();
   screen.columns = drawing.width;
