@@ -2,8 +2,10 @@
 // kit_main.cpp), the show played at once by the player's own module on the page's canvas,
 // and the downloads NAME.COM and NAME.html made as glowbug-make makes them.
 //
-//   inputs     logo, banner and title set (choose or drop), credit lines, band rows; each
-//              read alone as glowbug-make reads it, its message beside it
+//   inputs     logo, banner and title set (choose or drop), credit lines, band rows, and the
+//              choices of the show options (--logo-at, --banner-at, --columns) as text for
+//              glowbug-make's parser; each part read alone as glowbug-make reads it with the
+//              choices that concern it, its message beside it (a choice's beside its part)
 //   preview    the player page's module (carried in the page whole) with the show's data, on
 //              the page's clock as the player page paces it; again after every change
 //   downloads  offered only while the whole show is good
@@ -21,6 +23,9 @@
   const creditsInput = document.getElementById('credits');
   const nameInput = document.getElementById('name');
   const showMessage = document.getElementById('show-message');
+  // Each choice: its input, the part whose check takes it.
+  const Choices = {'logo-at': 'logo', 'banner-at': 'banner', columns: 'columns'};
+  const choice = (name) => document.getElementById(name).value.trim();
   const comButton = document.getElementById('com');
   const pageButton = document.getElementById('page');
 
@@ -115,25 +120,39 @@
       written.push(n.credits);
     }
     const rows = Number(rowsInput.value);
+    const types = ['string', 'string', 'string', 'string', 'number', 'string', 'string', 'string'];
+    // The choices for a part's check: its own, and --columns for the drawings.
+    const choicesOf = (part) => Object.keys(Choices).map((name) =>
+      (Choices[name] === part || (name === 'columns' && (part === 'logo' || part === 'banner'))
+        ? choice(name) : ''));
     let partsGood = true;
-    for (const part of [...Parts, 'credits']) {
-      const only = ['logo', 'banner', 'font', 'credits'].map((p) => (p === part ? n[p] : ''));
-      const good = n[part] === '' ||
-          kit.ccall('kit_check', 'number', ['string', 'string', 'string', 'string', 'number'],
-                    [...only, part === 'banner' ? rows : 0]) === 1;
-      const text = n[part] === '' ? '' : kit.UTF8ToString(kit._kit_message());
+    for (const part of [...Parts, 'credits', 'columns']) {
+      const only = ['logo', 'banner', 'font', 'credits'].map((p) => (p === part ? n[p] || '' : ''));
+      const chosen = choicesOf(part);
+      // A choice alone is read too: --logo-at, --banner-at and the rows choose in the built-in
+      // drawings.
+      const asked = (n[part] || '') !== '' || (part === 'banner' && rows !== 3) ||
+          Object.keys(Choices).some((name) => Choices[name] === part && choice(name) !== '');
+      const good = !asked ||
+          kit.ccall('kit_check', 'number', types, [...only, part === 'banner' ? rows : 0, ...chosen]) === 1;
+      const text = asked ? kit.UTF8ToString(kit._kit_message()) : '';
       status.messages[part] = text;
       setMessage(document.getElementById(part + '-message'), text, good ? 'note' : 'error');
       partsGood = partsGood && good;
     }
-    const good = kit.ccall('kit_make', 'number', ['string', 'string', 'string', 'string', 'number'],
-                           [n.logo, n.banner, n.font, n.credits, rows]) === 1;
+    const good = kit.ccall('kit_make', 'number', types,
+                           [n.logo, n.banner, n.font, n.credits, rows,
+                            ...Object.keys(Choices).map(choice)]) === 1;
     const text = kit.UTF8ToString(kit._kit_message());
     status.messages.show = text;
     // A fault of the whole show that no part shows alone (the built-in banner with other rows
-    // is good; a banner too long for the rows chosen is the banner's).
+    // is good; a banner too long for the rows chosen is the banner's), and the notes no part
+    // says already: each line once on the page.
     const own = !good && partsGood;
-    setMessage(showMessage, own || good ? text : '', good ? 'note' : 'error');
+    const besideParts = new Set([...Parts, 'credits', 'columns']
+      .flatMap((part) => status.messages[part].split('\n')));
+    const unsaid = text.split('\n').filter((line) => !besideParts.has(line)).join('\n');
+    setMessage(showMessage, own ? text : good ? unsaid : '', good ? 'note' : 'error');
     if (own) setMessage(document.getElementById('rows-message'), text, 'error');
     else setMessage(document.getElementById('rows-message'), '', 'note');
     comButton.hidden = pageButton.hidden = !good;
@@ -207,6 +226,18 @@
     creditsTimer = setTimeout(update, 150);
   });
   rowsInput.addEventListener('change', update);
+  let choiceTimer = 0;
+  for (const name of Object.keys(Choices)) {
+    const input = document.getElementById(name);
+    input.addEventListener('input', () => {
+      clearTimeout(choiceTimer);
+      choiceTimer = setTimeout(update, 300);
+    });
+    input.addEventListener('change', () => {
+      clearTimeout(choiceTimer);
+      update();
+    });
+  }
 
   // --- the preview: the player's module on the page's clock, as the player page runs it ---
   let run = null;  // the current run
