@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -22,10 +23,11 @@ namespace {
 
 constexpr size_t MostShowFileBytes = 16384;
 
-bool HasBrightBackgrounds(const artfiles::Drawing& drawing) {
+// Of the part the show takes: a bright background outside it never blinks.
+bool HasBrightBackgrounds(const artfiles::Drawing& drawing, std::span<const uint8_t> taken) {
   if (!drawing.iceColours) return false;
-  for (size_t i = 1; i < drawing.cells.size(); i += 2)
-    if (drawing.cells[i] & 0x80) return true;
+  for (size_t i = 1; i < taken.size(); i += 2)
+    if (taken[i] & 0x80) return true;
   return false;
 }
 
@@ -86,7 +88,7 @@ bool ReadLogo(Show& show, const command_line::ShowFiles& files, std::string& dra
   } else {
     SayFontName(drawing, file, drawnWith, notes);
   }
-  return HasBrightBackgrounds(drawing);
+  return HasBrightBackgrounds(drawing, part.cells);
 }
 
 std::vector<uint8_t> BuiltInBanner() {
@@ -199,13 +201,13 @@ Show ReadShow(const command_line::ShowFiles& given) {
       cells = CellsOf(drawing);
       file = files.banner;
       SayFontName(drawing, file, drawnWith, show.notes);
-      // One file named as both drawings is named once.
-      if (HasBrightBackgrounds(drawing) && (blinking.empty() || blinking[0] != file))
-        blinking.push_back(file);
     }
     try {
       const BannerPart part =
           TakeBannerRows(cells, files.bannerAt.value_or(0), rows, show.titleFont.data());
+      // One file named as both drawings is named once.
+      if (HasBrightBackgrounds(drawing, part.cells) && (blinking.empty() || blinking[0] != file))
+        blinking.push_back(file);
       show.scrollText = LayOutBanner(part.cells, cells.width, rows);
       if (!part.note.empty()) Say(show.notes, files::ShownName(file) + ": " + part.note);
     } catch (const std::invalid_argument& fault) {

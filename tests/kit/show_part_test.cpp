@@ -95,6 +95,12 @@ void WriteFixtures() {
   WriteBin("vga50.bin", screen, BinSauce(80, "IBM VGA50"), 4000);
   WriteBin("topaz.bin", screen, BinSauce(80, "Amiga Topaz 2+"), 4000);
   WriteBin("vga.bin", screen, BinSauce(80, "IBM VGA"), 4000);
+  // iCE colours, the bright backgrounds only below the screen's 25 rows.
+  Cells bright = Placed(80, 30);
+  for (size_t i = 25 * 80 * 2 + 1; i < bright.bytes.size(); i += 2) bright.bytes[i] |= 0x80;
+  artfiles::SauceRecord ice = BinSauce(80);
+  ice.flags = 0x01;
+  WriteBin("bright-below.bin", bright, ice, 4800);
   // A banner as an editor leaves a tall canvas: blank rows above the drawing.
   kit_test::WriteAns(At("low-on-canvas.ans"), Placed(100, 10, 5));
   kit_test::WriteAns(At("banner.ans"), Placed(100, 3));
@@ -304,6 +310,15 @@ INSTANTIATE_TEST_SUITE_P(
                  80,
                  25},
         PartCase{"SauceFontVga", {"--logo", "@vga.bin"}, {}, 0, 0, 80, 25},
+        // Bright backgrounds the window leaves out never blink: nothing said of them.
+        PartCase{
+            "IceOutsideTheWindow",
+            {"--logo", "@bright-below.bin"},
+            {"@bright-below.bin: the logo takes columns 0-79 of 80 and rows 0-24 of 30" + Chooses},
+            0,
+            0,
+            80,
+            25},
         PartCase{"BannerLowOnItsCanvas",
                  {"--banner", "@low-on-canvas.ans", "--banner-at", "5"},
                  {"@low-on-canvas.ans: the band shows the banner's rows 5-7 of 10" + BannerChooses},
