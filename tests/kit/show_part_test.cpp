@@ -378,4 +378,42 @@ TEST(ShowPartRecorded, IsSaidOnceThoughReadTwice) {
   std::filesystem::remove(At("twice.gif"));
 }
 
+// Every tool that reads the file says the same of it, once, and goes on.
+TEST(ShowPartEveryTool, SaysWhatTheReadingSays) {
+  WriteFixtures();
+  const std::string stale = At("stale-big.bin");
+  const std::string note =
+      stale +
+      ": its SAUCE record gives FileSize 9999, but 4000 bytes stand before it: all of "
+      "them are read\n";
+  const std::string columns =
+      At("bare.bin") + ": the logo takes columns 0-79 of 80 and rows 0-24 of 59" + Chooses + "\n";
+  struct Case {
+    std::vector<std::string> argv;
+    int code;
+    std::string err;
+  } const cases[] = {
+      {{Make, "--logo", stale, "-o", At("tool.COM")}, 0, "glowbug-make: " + note},
+      {{GLOWBUG_TRACE_PATH, "--logo", stale, "--limit", "1"}, 124, "glowbug-trace: " + note},
+      {{GLOWBUG_RENDER_PATH, stale, "-o", At("tool.png")}, 0, "glowbug-render: " + note},
+      {{GLOWBUG_RENDER_PATH, "--screen", "0", "--logo", stale, "-o", At("tool.png")},
+       0,
+       "glowbug-render: " + note},
+      {{GLOWBUG_ART_PATH, "info", stale}, 0, "glowbug-art: " + note},
+      {{GLOWBUG_TRACE_PATH, "--logo", At("bare.bin"), "--columns", "80", "--limit", "1"},
+       124,
+       "glowbug-trace: " + columns},
+      {{GLOWBUG_RENDER_PATH, "--screen", "0", "--logo", At("bare.bin"), "--columns", "80", "-o",
+        At("tool.png")},
+       0,
+       "glowbug-render: " + columns},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv[0] + " " + c.argv[1]);
+    const auto run = RunChild(c.argv);
+    EXPECT_EQ(run.exitCode, c.code) << run.err;
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 }  // namespace

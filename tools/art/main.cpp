@@ -127,6 +127,8 @@ int Info(const std::filesystem::path& path) {
                 image.palette ? "own" : "default", image.nonBlink ? "non-blink" : "blink");
     PrintSauce(image.sauce);
   }
+  const std::string note = artfiles::SplitSauce(input.bytes, input.file).note;
+  if (!note.empty()) std::fprintf(stderr, "glowbug-art: %s: %s\n", name.c_str(), note.c_str());
   return 0;
 }
 
