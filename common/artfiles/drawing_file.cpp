@@ -55,8 +55,6 @@ Drawing FromAnsi(AnsiImage image) {
   return drawing;
 }
 
-}  // namespace
-
 // What a drawing read says beside its cells.
 Drawing Noted(Drawing drawing, const ArtInput& input, uint16_t columns) {
   const std::string note = SplitSauce(input.bytes, input.file).note;
@@ -69,6 +67,8 @@ Drawing Noted(Drawing drawing, const ArtInput& input, uint16_t columns) {
         ", is used, not --columns " + std::to_string(columns));
   return drawing;
 }
+
+}  // namespace
 
 Drawing ParseDrawing(const ArtInput& input, uint16_t columns) {
   switch (input.kind) {

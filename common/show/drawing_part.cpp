@@ -27,16 +27,22 @@ bool ShowsNothing(uint8_t character, uint8_t attribute, const uint8_t* font) {
 }  // namespace
 
 LogoPart TakeLogo(const DrawingCells& drawing, command_line::LogoAt at) {
-  if (at.column >= drawing.width || at.row >= drawing.height)
-    throw std::invalid_argument(
-        "the logo is " + artfiles::Count(drawing.width, "column", "columns") + " by " +
-        artfiles::Count(drawing.height, "row", "rows") + "; --logo-at " +
-        std::to_string(at.column) + "," + std::to_string(at.row) + " starts outside it");
   LogoPart part;
   for (size_t i = 0; i < part.cells.size(); i += 2) {
     part.cells[i] = BlankCharacter;
     part.cells[i + 1] = BlankAttribute;
   }
+  // An empty drawing (an .ans that draws nothing) leaves the screen blank, as a shorter one
+  // leaves the rows below it.
+  if ((drawing.width == 0 || drawing.height == 0) && at.column == 0 && at.row == 0) {
+    part.note = "the logo has no cells: blank cells fill the screen";
+    return part;
+  }
+  if (at.column >= drawing.width || at.row >= drawing.height)
+    throw std::invalid_argument(
+        "the logo is " + artfiles::Count(drawing.width, "column", "columns") + " by " +
+        artfiles::Count(drawing.height, "row", "rows") + "; --logo-at " +
+        std::to_string(at.column) + "," + std::to_string(at.row) + " starts outside it");
   const int columns = std::min(Mode3Columns, drawing.width - at.column);
   const int rows = std::min(Mode3Rows, drawing.height - at.row);
   for (int row = 0; row < rows; ++row) {

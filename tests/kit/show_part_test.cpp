@@ -87,6 +87,7 @@ void WriteFixtures() {
   kit_test::WriteAns(At("narrow.ans"), Placed(40, 25));
   kit_test::WriteAns(At("one-row.ans"), Placed(80, 1));
   kit_test::WriteAns(At("screen.ans"), Placed(80, 25));
+  kit_test::WriteBytes(At("nothing.ans"), {});
   kit_test::WriteBytes(At("bare.bin"), Placed(80, 59).bytes);
   WriteAnsWithoutSauce("bare-wide.ans", Placed(160, 30));
   const Cells screen = Placed(80, 25);
@@ -117,7 +118,7 @@ struct PartCase {
   std::vector<std::string> options;  // "@file" is a fixture
   std::vector<std::string> lines;    // standard error, after "glowbug-make: ", "@" a fixture
   // The logo's window: the drawing's cell at the screen's top left and the screen's columns
-  // and rows it fills (blanks after); columns 0: the built-in logo.
+  // and rows it fills (blanks after); rows 0: the built-in logo, not looked at.
   int column = 0, row = 0, columns = 0, rows = 0;
   // The banner: its first row taken and the band's rows; bandRows 0: the built-in banner.
   int firstRow = 0, bandRows = 0;
@@ -168,7 +169,7 @@ TEST_P(ShowPart, IsSaidOnceAndIsTheCellsTheShowHolds) {
   ASSERT_EQ(parser.Parse(static_cast<int>(args.size()), args.data()),
             command_line::OptionParser::Outcome::Run);
   const show::Show show = show::ReadShow(files);
-  if (c.columns != 0) {
+  if (c.rows != 0) {
     for (int y = 0; y < 25; ++y)
       for (int x = 0; x < 80; ++x) {
         SCOPED_TRACE("screen cell " + std::to_string(x) + "," + std::to_string(y));
@@ -245,6 +246,13 @@ INSTANTIATE_TEST_SUITE_P(
                  80,
                  1},
         PartCase{"ScreenSizedLogo", {"--logo", "@screen.ans"}, {}, 0, 0, 80, 25},
+        PartCase{"EmptyLogo",
+                 {"--logo", "@nothing.ans"},
+                 {"@nothing.ans: the logo has no cells: blank cells fill the screen"},
+                 0,
+                 0,
+                 0,
+                 25},
         PartCase{"ScreenSizedLogoMoved",
                  {"--logo", "@screen.ans", "--logo-at", "79,24"},
                  {"@screen.ans: the logo takes column 79 of 80 and row 24 of 25" + Chooses +
