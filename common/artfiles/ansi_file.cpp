@@ -257,9 +257,9 @@ class Canvas {
   std::optional<uint8_t> foreground_, background_;  // 24-bit colours, as the nearest of 16
 };
 
-uint16_t WidthOf(const std::optional<SauceRecord>& sauce, const std::string& file) {
-  if (!sauce || sauce->dataType != SauceDataCharacter || sauce->tInfo1 == 0)
-    return AnsiDefaultWidth;
+uint16_t WidthOf(const std::optional<SauceRecord>& sauce, uint16_t otherwise,
+                 const std::string& file) {
+  if (!sauce || sauce->dataType != SauceDataCharacter || sauce->tInfo1 == 0) return otherwise;
   if (sauce->tInfo1 > MostColumns)
     throw ArtFileError(file, "its SAUCE record gives a width of " + std::to_string(sauce->tInfo1) +
                                  " columns, more than this reads (" + std::to_string(MostColumns) +
@@ -281,10 +281,10 @@ uint8_t NearestVgaColour(uint8_t red, uint8_t green, uint8_t blue, bool darkOnly
   return best;
 }
 
-AnsiImage ParseAnsi(std::span<const uint8_t> bytes, const std::string& file) {
+AnsiImage ParseAnsi(std::span<const uint8_t> bytes, const std::string& file, uint16_t width) {
   const SaucedFile split = SplitSauce(bytes, file);
   const bool ice = split.sauce && (split.sauce->flags & SauceFlagIceColours) != 0;
-  Canvas canvas(WidthOf(split.sauce, file), ice, file);
+  Canvas canvas(WidthOf(split.sauce, width, file), ice, file);
   const std::span<const uint8_t> in = split.data;
   std::vector<int> parameters;
   for (size_t at = 0; at < in.size(); ++at) {
@@ -340,7 +340,7 @@ bool StartsAt(std::span<const uint8_t> in, size_t at, const char* text) {
 
 AnsiImage ParsePcBoard(std::span<const uint8_t> bytes, const std::string& file) {
   const SaucedFile split = SplitSauce(bytes, file);
-  Canvas canvas(WidthOf(split.sauce, file), true, file);
+  Canvas canvas(WidthOf(split.sauce, AnsiDefaultWidth, file), true, file);
   const std::span<const uint8_t> in = split.data;
   for (size_t at = 0; at < in.size(); ++at) {
     const uint8_t byte = in[at];

@@ -30,8 +30,10 @@ struct AnsiImage {
   std::optional<SauceRecord> sauce;
 };
 
-// Throws ArtFileError, naming `file`, for a canvas past the bounds of art_limits.h.
-AnsiImage ParseAnsi(std::span<const uint8_t> bytes, const std::string& file);
+// Throws ArtFileError, naming `file`, for a canvas past the bounds of art_limits.h. `width`
+// is the canvas's width when SAUCE gives none.
+AnsiImage ParseAnsi(std::span<const uint8_t> bytes, const std::string& file,
+                    uint16_t width = AnsiDefaultWidth);
 
 // PCBoard's colour codes (".pcb"): the text read as ANSI art's on the same canvas (CR, LF,
 // TAB, the wrap, Ctrl-Z, SAUCE's width), with "@X" and two upper-case hex digits setting the

@@ -9,9 +9,10 @@
 
 namespace artfiles {
 
-BinImage ParseBin(std::span<const uint8_t> bytes, const std::string& file) {
+BinImage ParseBin(std::span<const uint8_t> bytes, const std::string& file, uint16_t width) {
   const SaucedFile split = SplitSauce(bytes, file);
   BinImage image;
+  image.width = width;
   image.sauce = split.sauce;
   if (split.sauce && split.sauce->dataType == SauceDataBinaryText) {
     if (split.sauce->fileType == 0)
@@ -24,7 +25,10 @@ BinImage ParseBin(std::span<const uint8_t> bytes, const std::string& file) {
                                  " of cells is an odd number: every cell is two bytes");
   if (split.data.size() % rowBytes != 0)
     throw ArtFileError(file, Count(split.data.size() / 2, "cell does", "cells do") +
-                                 " not make whole rows of " + std::to_string(image.width));
+                                 " not make whole rows of " + std::to_string(image.width) +
+                                 (split.sauce && split.sauce->dataType == SauceDataBinaryText
+                                      ? std::string()
+                                      : "; --columns N gives its width"));
   const size_t lines = split.data.size() / rowBytes;
   if (lines > MostLines || split.data.size() / 2 > MostCells)
     throw ArtFileError(file, Count(lines, "line", "lines") + " of " +

@@ -23,8 +23,10 @@ struct BinImage {
   std::optional<SauceRecord> sauce;
 };
 
-// Throws ArtFileError, naming `file`, for an odd byte count or a partial last row.
-BinImage ParseBin(std::span<const uint8_t> bytes, const std::string& file);
+// Throws ArtFileError, naming `file`, for an odd byte count or a partial last row. `width` is
+// the width when SAUCE gives none.
+BinImage ParseBin(std::span<const uint8_t> bytes, const std::string& file,
+                  uint16_t width = BinDefaultWidth);
 
 // The cells, then the SAUCE record when there is one (its DataType, FileType and TInfo
 // fields are set from the image's size).

@@ -58,24 +58,41 @@ Drawing FromAnsi(AnsiImage image) {
   return drawing;
 }
 
+// What a drawing read says beside its cells.
+Drawing Noted(Drawing drawing, const ArtInput& input, uint16_t columns) {
+  const std::string note = SplitSauce(input.bytes, input.file).note;
+  if (!note.empty()) drawing.notes.push_back(files::ShownName(input.file) + ": " + note);
+  if (columns != 0 && drawing.width != columns)
+    drawing.notes.push_back(
+        files::ShownName(input.file) + ": its own width, " +
+        Count(drawing.width, "column", "columns") +
+        (input.kind == ArtKind::XBin ? " in its header" : " in its SAUCE record") +
+        ", is used, not --columns " + std::to_string(columns));
+  return drawing;
+}
+
 }  // namespace
 
-Drawing ParseDrawing(const ArtInput& input) {
+Drawing ParseDrawing(const ArtInput& input, uint16_t columns) {
   switch (input.kind) {
     case ArtKind::XBin:
-      return FromXBin(ParseXBin(input.bytes, input.file), input.file);
+      return Noted(FromXBin(ParseXBin(input.bytes, input.file), input.file), input, columns);
     case ArtKind::Bin:
-      return FromBin(ParseBin(input.bytes, input.file));
+      return Noted(
+          FromBin(ParseBin(input.bytes, input.file, columns != 0 ? columns : BinDefaultWidth)),
+          input, columns);
     case ArtKind::Ansi:
-      return FromAnsi(ParseAnsi(input.bytes, input.file));
+      return Noted(
+          FromAnsi(ParseAnsi(input.bytes, input.file, columns != 0 ? columns : AnsiDefaultWidth)),
+          input, columns);
     case ArtKind::Adf:
-      return ParseAdf(input.bytes, input.file);
+      return Noted(ParseAdf(input.bytes, input.file), input, 0);
     case ArtKind::Idf:
-      return ParseIdf(input.bytes, input.file);
+      return Noted(ParseIdf(input.bytes, input.file), input, 0);
     case ArtKind::PcBoard:
-      return FromAnsi(ParsePcBoard(input.bytes, input.file));
+      return Noted(FromAnsi(ParsePcBoard(input.bytes, input.file)), input, 0);
     case ArtKind::Tundra:
-      return ParseTundra(input.bytes, input.file);
+      return Noted(ParseTundra(input.bytes, input.file), input, 0);
     case ArtKind::F16:
     case ArtKind::Psf:
     case ArtKind::PsfGz:
@@ -87,8 +104,8 @@ Drawing ParseDrawing(const ArtInput& input) {
   throw ArtFileError(input.file, NotReadHere(DrawingKinds));
 }
 
-Drawing ReadDrawing(const std::filesystem::path& path) {
-  return ParseDrawing(ReadArtInput(path));
+Drawing ReadDrawing(const std::filesystem::path& path, uint16_t columns) {
+  return ParseDrawing(ReadArtInput(path), columns);
 }
 
 }  // namespace artfiles

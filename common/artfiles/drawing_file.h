@@ -20,6 +20,9 @@ struct Drawing {
   std::vector<uint8_t> font;   // empty, or 4096 bytes: 256 glyphs of 8x16, the file's own
   std::optional<std::array<uint8_t, 48>> palette;  // 16 colours of 6-bit R, G, B
   std::optional<SauceRecord> sauce;
+  // What the reading says once on standard error, each line naming the file: a SAUCE
+  // FileSize that disagrees with the file, a --columns its own width overrules.
+  std::vector<std::string> notes;
 };
 
 // An .xb, .bin, .ans, .adf (Artworx), .idf (iCE Draw), .pcb (PCBoard) or .tnd (TundraDraw),
@@ -28,8 +31,10 @@ struct Drawing {
 // (art_limits.h) or one that is not well formed; an XBIN font that is not 256 glyphs of 16
 // rows is refused, as mode 3 could not show it.
 // "-" reads standard input, its format told by its bytes.
-Drawing ReadDrawing(const std::filesystem::path& path);
-Drawing ParseDrawing(const ArtInput& input);
+// `columns`, when not 0, is the width of a .bin or an .ans whose SAUCE gives none (the
+// editors' default otherwise: 160 and 80); it is 1 to MostColumns.
+Drawing ReadDrawing(const std::filesystem::path& path, uint16_t columns = 0);
+Drawing ParseDrawing(const ArtInput& input, uint16_t columns = 0);
 
 // SAUCE's TFlags bit 0: iCE colours, the scene's name for bright backgrounds.
 constexpr uint8_t SauceFlagIceColours = 0x01;

@@ -49,7 +49,7 @@ bool StartsWith(std::span<const uint8_t> bytes, const char* text) {
 }  // namespace
 
 SaucedFile SplitSauce(std::span<const uint8_t> bytes, const std::string& file) {
-  SaucedFile result{bytes, std::nullopt};
+  SaucedFile result{bytes, std::nullopt, {}};
   if (bytes.size() < SauceRecordBytes) return result;
   const std::span<const uint8_t> record = bytes.last(SauceRecordBytes);
   if (!StartsWith(record, "SAUCE")) return result;
@@ -91,13 +91,18 @@ SaucedFile SplitSauce(std::span<const uint8_t> bytes, const std::string& file) {
   // that happens to be 1Ah when the writer left the end mark out.
   const bool marked = end > 0 && bytes[end - 1] == EndOfFile;
   if (marked && sauce.fileSize != end) --end;
+  // An editor that changes the art and keeps the old record leaves a FileSize that no longer
+  // holds; ansilove reads such a file up to its record all the same, and so does this.
   if (sauce.fileSize != 0 && sauce.fileSize != end)
-    throw ArtFileError(file, "its SAUCE record gives FileSize " + std::to_string(sauce.fileSize) +
-                                 ", but " + Count(end, "byte stands", "bytes stand") +
-                                 " before it");
+    result.note = "its SAUCE record gives FileSize " + std::to_string(sauce.fileSize) + ", but " +
+                  Count(end, "byte stands", "bytes stand") + " before it: all of them are read";
   result.data = bytes.first(end);
   result.sauce = std::move(sauce);
   return result;
+}
+
+bool IsVgaTextFontName(const std::string& fontName) {
+  return fontName == "IBM VGA" || fontName == "IBM VGA 437";
 }
 
 std::vector<uint8_t> SauceTrailer(const SauceRecord& record, uint32_t dataSize) {

@@ -39,13 +39,20 @@ struct SauceRecord {
 
 // A file split into its data (before the 1Ah that ends it, when there is one) and its SAUCE
 // record, if it has one. Throws ArtFileError, naming `file`, for a record that is there but
-// broken: an unknown version, a comment count without its COMNT block, a FileSize that is
-// neither 0 nor the length of the data.
+// broken: an unknown version, a comment count without its COMNT block. A FileSize that is
+// neither 0 nor the length of the data is the note's (the data is all that stands before
+// the record and its 1Ah, as ansilove reads it).
 struct SaucedFile {
   std::span<const uint8_t> data;
   std::optional<SauceRecord> sauce;
+  std::string note;  // empty, or what disagrees, without the file's name
 };
 SaucedFile SplitSauce(std::span<const uint8_t> bytes, const std::string& file);
+
+// True for the names SAUCE gives the VGA's own 8x16 set of code page 437 ("IBM VGA", and
+// "IBM VGA 437"); other names are other sets (IBM VGA50 is 8x8, IBM VGA 850 another code
+// page, Amiga Topaz another machine's).
+bool IsVgaTextFontName(const std::string& fontName);
 
 // What goes after `dataSize` bytes of data: 1Ah, the COMNT block when there are comments,
 // the record with its FileSize and Comments fields set from `dataSize` and the comments.

@@ -1,5 +1,6 @@
 #include "common/command_line/show_files.h"
 
+#include "common/artfiles/art_limits.h"
 #include "common/command_line/parse_number.h"
 
 namespace command_line {
@@ -13,6 +14,13 @@ int ParseBannerColour(std::string_view value) {
   return colour;
 }
 
+bool ParseLogoAt(std::string_view text, LogoAt& at) {
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return false;
+  return ParseNumber(text.substr(0, comma), at.column) && at.column >= 0 && at.column <= 65535 &&
+         ParseNumber(text.substr(comma + 1), at.row) && at.row >= 0 && at.row <= 65535;
+}
+
 // The same lines in the help of every tool that plays or makes a show; glowbug-make's manual
 // page tells each part's rules in full.
 void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
@@ -24,13 +32,44 @@ void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
                 }});
   };
   path("logo",
-       "the logo: the first 25 rows of an 80-column drawing, .xb, .bin, .ans, .adf, .idf, .pcb "
-       "or .tnd (an .xb's, .adf's or .idf's font is the title set unless --font names one)",
+       "the logo: an 80x25 window of a drawing, .xb, .bin, .ans, .adf, .idf, .pcb or .tnd, "
+       "blank cells where it is smaller (an .xb's, .adf's or .idf's font is the title set "
+       "unless --font names one)",
        files.logo);
+  parser.Add({"logo-at", 0, "COLUMN,ROW",
+              "the logo's cell at the window's top left, counted from 0 (default 0,0)",
+              [&files](std::string_view value) {
+                LogoAt at;
+                if (!ParseLogoAt(value, at))
+                  return "--logo-at takes COLUMN,ROW, two numbers from 0, not '" +
+                         std::string(value) + "'";
+                files.logoAt = at;
+                return std::string();
+              }});
   path("banner",
        "the banner: --rows rows of a drawing at most 320, 480 or 960 cells long for 3, 2 or 1 "
        "rows",
        files.banner);
+  parser.Add({"banner-at", 0, "ROW",
+              "the banner's first row in a taller drawing, counted from 0 (default 0)",
+              [&files](std::string_view value) {
+                int row = 0;
+                if (!ParseNumber(value, row) || row < 0 || row > 65535)
+                  return "--banner-at takes a row number from 0, not '" + std::string(value) + "'";
+                files.bannerAt = row;
+                return std::string();
+              }});
+  parser.Add({"columns", 0, "N",
+              "the width of a .bin or .ans whose SAUCE record gives none (default 160 and 80)",
+              [&files](std::string_view value) {
+                int columns = 0;
+                if (!ParseNumber(value, columns) || columns < 1 ||
+                    columns > static_cast<int>(artfiles::MostColumns))
+                  return "--columns takes 1 to " + std::to_string(artfiles::MostColumns) +
+                         ", not '" + std::string(value) + "'";
+                files.columns = columns;
+                return std::string();
+              }});
   parser.Add({"banner-text", 0, "TEXT",
               "the banner typed: TEXT drawn in --banner-font's letters, the built-in banner "
               "font's if none",

@@ -5,6 +5,7 @@
 // the loader's.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "assets/show_shape.h"
@@ -16,6 +17,10 @@ namespace command_line {
 // or as 0xNN; -1 when it is none.
 int ParseBannerColour(std::string_view value);
 
+struct LogoAt {
+  int column = 0, row = 0;
+};
+
 struct ShowFiles {
   std::string logo, banner, font, credits, show;
   int rows = 0;  // 0: the built-in
@@ -23,10 +28,20 @@ struct ShowFiles {
   // attribute of a block or outline font's letters (-1: white on black).
   std::string bannerText{}, bannerFont{};
   int bannerColour = -1;
+  // Which part of a drawing the show takes: the logo's 80x25 window from its top left cell,
+  // the banner's first row (unset: 0, the top left); the width of a .bin or an .ans whose
+  // SAUCE gives none (0: the editors' 160 and 80).
+  std::optional<LogoAt> logoAt;
+  std::optional<int> bannerAt;
+  int columns = 0;
 };
 
+// Parses "COLUMN,ROW", two whole numbers of 0 to 65535.
+bool ParseLogoAt(std::string_view text, LogoAt& at);
+
 // --logo FILE, --banner FILE, --banner-text TEXT, --banner-font FILE, --banner-colour N,
-// --font FILE, --credits FILE, --rows N (1 to 3) and --show FILE, into `files`.
+// --font FILE, --credits FILE, --rows N (1 to 3), --logo-at COLUMN,ROW, --banner-at ROW,
+// --columns N and --show FILE, into `files`.
 void AddShowFileOptions(OptionParser& parser, ShowFiles& files);
 
 }  // namespace command_line

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "common/artfiles/plural.h"
 #include "common/show/banner_layout.h"
 #include "common/show/credit_text.h"
+#include "common/show/drawing_part.h"
 #include "common/show/typed_banner.h"
 #include "platform/vga_mode3.h"
 
@@ -24,10 +26,11 @@ namespace {
 
 constexpr size_t MostShowFileBytes = 16384;
 
-bool HasBrightBackgrounds(const artfiles::Drawing& drawing) {
+// Of the part the show takes: a bright background outside it never blinks.
+bool HasBrightBackgrounds(const artfiles::Drawing& drawing, std::span<const uint8_t> taken) {
   if (!drawing.iceColours) return false;
-  for (size_t i = 1; i < drawing.cells.size(); i += 2)
-    if (drawing.cells[i] & 0x80) return true;
+  for (size_t i = 1; i < taken.size(); i += 2)
+    if (taken[i] & 0x80) return true;
   return false;
 }
 
@@ -40,23 +43,55 @@ std::string BlinkNote(const std::vector<std::string>& drawings) {
          " iCE colours' bright backgrounds will blink: the program leaves the VGA's blink on";
 }
 
+// A line once, however many times it is said.
+void Say(std::vector<std::string>& notes, const std::string& line) {
+  if (std::find(notes.begin(), notes.end(), line) == notes.end()) notes.push_back(line);
+}
+
+DrawingCells CellsOf(const artfiles::Drawing& drawing) {
+  return DrawingCells{drawing.cells, drawing.width, drawing.height};
+}
+
+// A drawing of the show's, its reader's notes said.
+artfiles::Drawing ReadPart(const std::string& file, const command_line::ShowFiles& files,
+                           std::vector<std::string>& notes) {
+  artfiles::Drawing drawing = artfiles::ReadDrawing(file, static_cast<uint16_t>(files.columns));
+  for (const std::string& note : drawing.notes) Say(notes, note);
+  return drawing;
+}
+
+// The set a drawing is shown in when its SAUCE names a font the show does not have.
+void SayFontName(const artfiles::Drawing& drawing, const std::string& file,
+                 const std::string& drawnWith, std::vector<std::string>& notes) {
+  if (!drawing.sauce || drawing.sauce->fontName.empty() ||
+      artfiles::IsVgaTextFontName(drawing.sauce->fontName))
+    return;
+  Say(notes,
+      files::ShownName(file) + ": its SAUCE record names the font \"" + drawing.sauce->fontName +
+          "\", not the VGA's 8x16 set of code page 437: the show draws it with " + drawnWith);
+}
+
 // True when the logo's bright backgrounds will blink.
-bool ReadLogo(Show& show, const std::string& file, bool fontNamed) {
-  const artfiles::Drawing drawing = artfiles::ReadDrawing(file);
-  if (drawing.width != Mode3Columns)
-    throw artfiles::ArtFileError(file, "the logo is " +
-                                           artfiles::Count(drawing.width, "column", "columns") +
-                                           " wide; the screen it fills is 80");
-  // Rows past the 25th are never shown; a shorter drawing leaves blank rows below it.
-  for (size_t i = 0; i < show.logo.size(); i += 2) {
-    show.logo[i] = BlankCharacter;
-    show.logo[i + 1] = BlankAttribute;
+bool ReadLogo(Show& show, const command_line::ShowFiles& files, std::string& drawnWith,
+              std::vector<std::string>& notes) {
+  const std::string& file = files.logo;
+  const artfiles::Drawing drawing = ReadPart(file, files, notes);
+  LogoPart part;
+  try {
+    part = TakeLogo(CellsOf(drawing), files.logoAt.value_or(command_line::LogoAt{}));
+  } catch (const std::invalid_argument& fault) {
+    throw artfiles::ArtFileError(file, fault.what());
   }
-  const size_t shown = std::min(drawing.cells.size(), show.logo.size());
-  std::copy_n(drawing.cells.begin(), shown, show.logo.begin());
-  if (!fontNamed && drawing.font.size() == FontBytes)
+  show.logo = part.cells;
+  if (!part.note.empty()) Say(notes, files::ShownName(file) + ": " + part.note);
+  if (files.font.empty() && drawing.font.size() == FontBytes) {
+    // Its own font is the one its SAUCE names, whatever the name.
     std::copy(drawing.font.begin(), drawing.font.end(), show.titleFont.begin());
-  return HasBrightBackgrounds(drawing);
+    drawnWith = files::ShownName(file) + "'s own font";
+  } else {
+    SayFontName(drawing, file, drawnWith, notes);
+  }
+  return HasBrightBackgrounds(drawing, part.cells);
 }
 
 // One line when the title set lacks characters the shown drawings use (a PSF read through its
@@ -164,10 +199,19 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
       if (value.size() != 1 || !IsScrollRowCount(value[0] - '0'))
         throw artfiles::ArtFileError(files.show, where + "rows is 1, 2 or 3, not '" + value + "'");
       named.rows = value[0] - '0';
+    } else if (name == "logo-at" || name == "banner-at" || name == "columns") {
+      // The options' own words, as the command line takes the same values.
+      command_line::OptionParser parser("", "", "");
+      command_line::AddShowFileOptions(parser, named);
+      const std::string option = "--" + name + "=" + value;
+      const char* argv[] = {"", option.c_str()};
+      if (parser.Parse(2, argv) != command_line::OptionParser::Outcome::Run)
+        throw artfiles::ArtFileError(files.show, where + parser.Error());
     } else {
       throw artfiles::ArtFileError(files.show, where + "unknown name '" + name +
                                                    "' (logo, banner, banner-text, banner-font, "
-                                                   "banner-colour, font, credits, rows)");
+                                                   "banner-colour, font, credits, rows, logo-at, "
+                                                   "banner-at, columns)");
     }
   }
   if (!files.logo.empty()) named.logo = files.logo;
@@ -178,20 +222,35 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
   if (!files.font.empty()) named.font = files.font;
   if (!files.credits.empty()) named.credits = files.credits;
   if (files.rows != 0) named.rows = files.rows;
+  if (files.logoAt) named.logoAt = files.logoAt;
+  if (files.bannerAt) named.bannerAt = files.bannerAt;
+  if (files.columns != 0) named.columns = files.columns;
   return named;
 }
 
 Show ReadShow(const command_line::ShowFiles& given) {
   const command_line::ShowFiles files = ResolveShowFile(given);
   Show show = BuiltInShow();
+  std::string drawnWith = "the built-in title set";
   artfiles::CharacterSet font;
   if (!files.font.empty()) {
     font = artfiles::ReadCoveredCharacterSet(files.font);
     std::copy(font.glyphs.begin(), font.glyphs.end(), show.titleFont.begin());
+    drawnWith = files::ShownName(files.font);
   }
   std::vector<std::string> blinking;
-  if (!files.logo.empty() && ReadLogo(show, files.logo, !files.font.empty()))
-    blinking.push_back(files.logo);
+  if (!files.logo.empty()) {
+    if (ReadLogo(show, files, drawnWith, show.notes)) blinking.push_back(files.logo);
+  } else if (files.logoAt) {
+    LogoPart part;
+    try {
+      part = TakeLogo(DrawingCells{show.logo, Mode3Columns, Mode3Rows}, *files.logoAt);
+    } catch (const std::invalid_argument& fault) {
+      throw artfiles::ArtFileError("the built-in logo", fault.what());
+    }
+    show.logo = part.cells;
+    if (!part.note.empty()) Say(show.notes, "the built-in logo: " + part.note);
+  }
   const bool typed = !files.bannerText.empty();
   if (!typed && !files.bannerFont.empty())
     throw artfiles::ArtFileError(files.bannerFont,
@@ -206,29 +265,34 @@ Show ReadShow(const command_line::ShowFiles& given) {
   if (typed) typedBanner = ReadTypedBanner(files, typedFile, show.notes);
   int rows = files.rows == 0 ? BuiltInScrollRows : files.rows;
   if (typedBanner && files.rows == 0) rows = std::min<int>(typedBanner->height, MostScrollRows);
-  if (!files.banner.empty() || typed || rows != ScrollRows) {
-    std::vector<uint8_t> cells = BuiltInBanner();
-    int width = BuiltInBannerWidth;
+  if (!files.banner.empty() || typed || rows != ScrollRows || files.bannerAt) {
+    const std::vector<uint8_t> builtIn = BuiltInBanner();
+    artfiles::Drawing drawing;
     std::string file = "the built-in banner";
+    DrawingCells cells{builtIn, BuiltInBannerWidth, BuiltInScrollRows};
+    std::vector<uint8_t> typedCells;
     if (typedBanner) {
-      cells = typedBanner->cells;
-      width = typedBanner->width;
-      file = typedFile;
+      typedCells = typedBanner->cells;
       // Letters lower than the rows asked for stand on the top rows, blank ones below.
       for (int row = typedBanner->height; row < rows; ++row)
-        for (int column = 0; column < width; ++column)
-          cells.insert(cells.end(), {BlankCharacter, BlankAttribute});
+        for (int column = 0; column < typedBanner->width; ++column)
+          typedCells.insert(typedCells.end(), {BlankCharacter, BlankAttribute});
+      cells = DrawingCells{typedCells, typedBanner->width, std::max(typedBanner->height, rows)};
+      file = typedFile;
     } else if (!files.banner.empty()) {
-      const artfiles::Drawing drawing = artfiles::ReadDrawing(files.banner);
-      cells = drawing.cells;
-      width = drawing.width;
+      drawing = ReadPart(files.banner, files, show.notes);
+      cells = CellsOf(drawing);
       file = files.banner;
-      // One file named as both drawings is named once.
-      if (HasBrightBackgrounds(drawing) && (blinking.empty() || blinking[0] != file))
-        blinking.push_back(file);
+      SayFontName(drawing, file, drawnWith, show.notes);
     }
     try {
-      show.scrollText = LayOutBanner(cells, width, rows);
+      const BannerPart part =
+          TakeBannerRows(cells, files.bannerAt.value_or(0), rows, show.titleFont.data());
+      // One file named as both drawings is named once.
+      if (HasBrightBackgrounds(drawing, part.cells) && (blinking.empty() || blinking[0] != file))
+        blinking.push_back(file);
+      show.scrollText = LayOutBanner(part.cells, cells.width, rows);
+      if (!part.note.empty()) Say(show.notes, files::ShownName(file) + ": " + part.note);
     } catch (const std::invalid_argument& fault) {
       throw artfiles::ArtFileError(file, fault.what());
     }

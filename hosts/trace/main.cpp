@@ -10,6 +10,7 @@
 
 #include "common/command_line/command_line.h"
 #include "common/files/standard_output.h"
+#include "common/show/show_reader.h"
 #include "hosts/trace/trace_options.h"
 #include "hosts/trace/trace_tap.h"
 #include "platform/pc/key_gestures.h"
@@ -23,10 +24,13 @@ int main(int argc, char** argv) {
   const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
   if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
 
+  show::Show show;
+  if (!show::LoadShow("glowbug-trace", options.show, show)) return 1;
+
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
 
-  pc::Machine machine(options.config);
+  pc::Machine machine(show::ShowConfig(show, options.config));
   for (const trace::ScriptedInput& input : options.inputs) {
     switch (input.kind) {
       case trace::ScriptedInput::Key:
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
   }
 
   trace::TraceTap tap(stdout, options.vram);
+  tap.SetTitleSet(show.titleFont.data());
   tap.RecordStartVectors(machine);
   pc::VirtualClockHost host(options.limitMs * 1000);
   machine.SetTap(&tap);

@@ -66,13 +66,14 @@ std::string Unescape(std::string_view text) {
 command_line::OptionParser OptionParser(Options& options) {
   command_line::OptionParser parser(
       "glowbug-trace",
-      "usage: glowbug-trace [options]\n"
+      "usage: glowbug-trace [options] [show options]\n"
       "Runs Glowbug on the software PC with a virtual clock and prints every service call and\n"
-      "frame as JSON Lines on standard output; messages go to standard error.\n",
+      "frame as JSON Lines on standard output; messages go to standard error. The show\n"
+      "options play a show of your own art as glowbug-make makes it.\n",
       "AT is a time in virtual milliseconds, or @N: at the program's N-th service call\n"
       "(interrupt request or port read), each later byte of the key one call later.\n"
-      "Exit code: the program's; 124 when --limit passes first; 2 for a bad option; 70 a\n"
-      "fault of the software PC.\n");
+      "Exit code: the program's; 124 when --limit passes first; 1 a show's file cannot be\n"
+      "read or is not what the show needs; 2 for a bad option; 70 a fault of the software PC.\n");
   auto byte = [&parser](const char* name, const char* help, uint8_t& into) {
     parser.Add({name, 0, "HH", help, [name, &into](std::string_view v) {
                   uint64_t n = 0;
@@ -165,6 +166,7 @@ command_line::OptionParser OptionParser(Options& options) {
           ScriptedInput::CtrlBreak);
   gesture("ctrl-c", "Ctrl, then C 40 ms later", ScriptedInput::CtrlC);
   parser.Flag("vram", 0, "the 8192 bytes at B800:0000 in every wait line", options.vram);
+  command_line::AddShowFileOptions(parser, options.show);
   return parser;
 }
 

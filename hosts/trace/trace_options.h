@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/command_line/option_parser.h"
+#include "common/command_line/show_files.h"
 #include "platform/pc/key_gestures.h"
 #include "platform/pc/machine.h"
 
@@ -24,6 +25,7 @@ struct Options {
   uint64_t limitMs = 600000;
   bool vram = false;
   std::vector<ScriptedInput> inputs;
+  command_line::ShowFiles show;  // the show's own parts; none: the built-in show
 };
 
 // The parser of glowbug-trace's options, filling `options`.

@@ -29,13 +29,15 @@ JsonLine At(std::string_view event, const pc::Machine& m) {
 
 }  // namespace
 
-const char* FontName(const pc::Machine& m) {
-  for (const KnownFont& font : KnownFonts()) {
-    bool same = true;
-    for (int code = 0; code < 256 && same; ++code)
-      same = std::memcmp(m.vga().Glyph(code), font.glyphs + code * 16, 16) == 0;
-    if (same) return font.name;
-  }
+const char* FontName(const pc::Machine& m, const uint8_t* titleSet) {
+  const auto holds = [&m](const uint8_t* glyphs) {
+    for (int code = 0; code < 256; ++code)
+      if (std::memcmp(m.vga().Glyph(code), glyphs + code * 16, 16) != 0) return false;
+    return true;
+  };
+  if (titleSet != nullptr && holds(titleSet)) return "title";
+  for (const KnownFont& font : KnownFonts())
+    if (holds(font.glyphs)) return font.name;
   return "other";
 }
 
@@ -117,7 +119,7 @@ void TraceTap::Wait(const pc::Machine& m, uint32_t microseconds) {
   JsonLine line = At("wait", m);
   line.Millis("ms", microseconds)
       .Raw("cursor", CursorJson(m))
-      .Field("font", FontName(m))
+      .Field("font", FontName(m, titleSet_))
       .Hex("attr", ProgramTextAttr(), 2);
   if (vramAtWaits_) line.Bytes("vram", m.TextPage(), TraceVramBytes);
   Emit(line.Finish());
@@ -163,7 +165,7 @@ void TraceTap::Exit(const pc::Machine& m, uint8_t code) {
            .Number("keys_pending", m.KeysPending())
            .Hex("attr", ProgramTextAttr(), 2)
            .Raw("cursor", CursorJson(m))
-           .Field("font", FontName(m))
+           .Field("font", FontName(m, titleSet_))
            .Bytes("vram", m.TextPage(), TraceVramBytes)
            .Finish());
 }

@@ -20,6 +20,8 @@ struct OutputLost {
 class TraceTap final : public pc::Tap {
  public:
   TraceTap(std::FILE* out, bool vramAtWaits);
+  // The show's title set, named "title" (the built-in one unless this is called).
+  void SetTitleSet(const uint8_t* glyphs) { titleSet_ = glyphs; }
   // The vectors the end must put back, as the machine holds them before the program runs.
   void RecordStartVectors(const pc::Machine& machine);
 
@@ -41,10 +43,12 @@ class TraceTap final : public pc::Tap {
   std::FILE* out_;
   bool vramAtWaits_;
   std::array<FarPtr, ProgramSavedVectors> startVectors_{};
+  const uint8_t* titleSet_ = nullptr;
 };
 
-// "title", "text" or "other": which of the program's character sets the VGA holds.
-const char* FontName(const pc::Machine& machine);
+// "title", "text" or "other": which of the program's character sets the VGA holds, the
+// show's own title set (`titleSet`, when not null) named "title" too.
+const char* FontName(const pc::Machine& machine, const uint8_t* titleSet = nullptr);
 std::string CursorJson(const pc::Machine& machine);
 
 }  // namespace trace

@@ -147,6 +147,46 @@ TEST(Sauce, DataEndingInAnEofByteKeepsItWhenFileSizeSaysSo) {
   EXPECT_EQ(split.data.size(), 4u);
 }
 
+// An editor that changes the art and keeps its old record: the data is all that stands before
+// the record (and its 1Ah), as ansilove reads it, and the note says what disagrees.
+TEST(Sauce, FileSizeThatNoLongerHoldsIsANoteAndTheDataIsAllBeforeTheRecord) {
+  artfiles::SauceRecord sauce = SampleSauce();
+  const Bytes data = Text("0123456789");
+  struct Case {
+    const char* what;
+    uint32_t fileSize;
+    bool endMark;
+    bool comments;
+    size_t dataBytes;
+    std::string note;
+  } const cases[] = {
+      {"larger", 99, true, false, 10,
+       "its SAUCE record gives FileSize 99, but 10 bytes stand before it: all of them are read"},
+      {"smaller", 4, true, false, 10,
+       "its SAUCE record gives FileSize 4, but 10 bytes stand before it: all of them are read"},
+      {"with comments", 3, true, true, 10,
+       "its SAUCE record gives FileSize 3, but 10 bytes stand before it: all of them are read"},
+      {"no end mark", 20, false, false, 10,
+       "its SAUCE record gives FileSize 20, but 10 bytes stand before it: all of them are read"},
+      {"agreeing", 10, true, true, 10, ""},
+      {"zero, unknown", 0, true, false, 10, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sauce.comments =
+        c.comments ? std::vector<std::string>{"a comment"} : std::vector<std::string>{};
+    Bytes trailer = artfiles::SauceTrailer(sauce, c.fileSize);
+    if (!c.endMark) trailer.erase(trailer.begin());
+    const Bytes file = data + trailer;
+    const artfiles::SaucedFile split = artfiles::SplitSauce(file, "art.bin");
+    EXPECT_EQ(Bytes(split.data.begin(), split.data.end()),
+              Bytes(data.begin(), data.begin() + c.dataBytes));
+    EXPECT_EQ(split.note, c.note);
+    ASSERT_TRUE(split.sauce);
+    EXPECT_EQ(split.sauce->fileSize, c.fileSize);
+  }
+}
+
 TEST(Sauce, FileWithoutRecordIsAllData) {
   const Bytes file = Bytes(300, 0x41);
   const artfiles::SaucedFile split = artfiles::SplitSauce(file, "plain.bin");
@@ -247,10 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                "its SAUCE record has version \"01\"; only \"00\" is known"},
         Broken{"SAUCE comments without COMNT",
                WithSauce(Header(2, 2, 16, 0) + TinyCells, [](Bytes& r) { r[104] = 2; }),
-               "its SAUCE record counts 2 comment lines, but no COMNT block of 133 bytes"},
-        Broken{"SAUCE FileSize",
-               WithSauce(Header(2, 2, 16, 0) + TinyCells, [](Bytes& r) { r[90] = 99; }),
-               "its SAUCE record gives FileSize 99, but 19 bytes stand before it"}),
+               "its SAUCE record counts 2 comment lines, but no COMNT block of 133 bytes"}),
     [](const testing::TestParamInfo<Broken>& param) {
       std::string name;
       for (const char* c = param.param.what; *c; ++c)
@@ -275,7 +312,7 @@ TEST(BrokenOtherFiles, AreRejectedWithTheirNameAndTheFault) {
       {"odd.bin", [](const Bytes& b, const std::string& n) { artfiles::ParseBin(b, n); },
        Bytes(321, 0), "321 bytes of cells is an odd number: every cell is two bytes"},
       {"ragged.bin", [](const Bytes& b, const std::string& n) { artfiles::ParseBin(b, n); },
-       Bytes(322, 0), "161 cells do not make whole rows of 160"},
+       Bytes(322, 0), "161 cells do not make whole rows of 160; --columns N gives its width"},
       {"zero.bin", [](const Bytes& b, const std::string& n) { artfiles::ParseBin(b, n); },
        WithSauce(Bytes(4, 0),
                  [](Bytes& r) {

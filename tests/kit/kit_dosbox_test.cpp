@@ -66,12 +66,12 @@ TEST_P(KitInDosbox, EndsAsTheSoftwarePcAndShowsItsBand) {
   kit_test::WriteBytes(folder + "/font.f16", font);
   testing_support::WriteFile(folder + "/credits.txt",
                              "made with the kit\n  \xE2\x94\x80 two \xE2\x94\x80\n");
-  command_line::ShowFiles files{folder + "/logo.ans",
-                                folder + "/banner.ans",
-                                folder + "/font.f16",
-                                folder + "/credits.txt",
-                                "",
-                                c.rows};
+  command_line::ShowFiles files;
+  files.logo = folder + "/logo.ans";
+  files.banner = folder + "/banner.ans";
+  files.font = folder + "/font.f16";
+  files.credits = folder + "/credits.txt";
+  files.rows = c.rows;
   const std::string com = folder + "/KIT.COM";
   const auto made = testing_support::RunChild(
       {GLOWBUG_MAKE_PATH, "--logo", files.logo, "--banner", files.banner, "--font", files.font,

@@ -73,6 +73,7 @@ std::string BuiltInCredits() {
 struct NamedBuiltIn {
   const char* name;
   std::vector<std::string> options;  // "@file" is a fixture's name in the scratch folder
+  std::string err = "";              // what glowbug-make says of it
 };
 
 class KitIsTheBuild : public testing::TestWithParam<NamedBuiltIn> {
@@ -108,7 +109,7 @@ TEST_P(KitIsTheBuild, MakesGlowbugComByteForByte) {
   const std::string out = At(std::string(GetParam().name) + ".COM");
   const auto run = RunChild(Argv(GetParam().options, out));
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, GetParam().err);
   EXPECT_TRUE(ReadFile(out) == ReadFile(BuiltCom)) << "differs from GLOWBUG.COM";
 }
 
@@ -125,7 +126,12 @@ TEST_P(KitIsTheBuild, MakesThePageByteForByte) {
 INSTANTIATE_TEST_SUITE_P(
     Parts, KitIsTheBuild,
     testing::Values(NamedBuiltIn{"Nothing", {}},
-                    NamedBuiltIn{"LogoXb", {"--logo", (Source / "assets/LogoBlock.xb").string()}},
+                    // The source's 100 lines, of which the screen is the first 25.
+                    NamedBuiltIn{"LogoXb",
+                                 {"--logo", (Source / "assets/LogoBlock.xb").string()},
+                                 "glowbug-make: " + (Source / "assets/LogoBlock.xb").string() +
+                                     ": the logo takes columns 0-79 of 80 and rows 0-24 of 100 "
+                                     "(--logo-at COLUMN,ROW chooses)\n"},
                     NamedBuiltIn{"LogoBin", {"--logo", "@logo.bin"}},
                     NamedBuiltIn{"LogoAns", {"--logo", "@logo.ans"}},
                     NamedBuiltIn{"LogoXbWithItsFont", {"--logo", "@logo-font.xb"}},
@@ -419,6 +425,11 @@ class BadShow : public testing::TestWithParam<BadInput> {
     kit_test::WriteBin(At("wide-logo.bin"), NumberedBanner(160, 25));
     kit_test::WriteAns(At("long-banner.ans"), NumberedBanner(321, 3));
     kit_test::WriteAns(At("low-banner.ans"), NumberedBanner(100, 2));
+    Cells blankTop = NumberedBanner(100, 4);
+    for (size_t i = 0; i < 2 * 100 * 2; i += 2)
+      blankTop.bytes[i] = 0x20, blankTop.bytes[i + 1] = 0x07;
+    kit_test::WriteAns(At("blank-top-banner.ans"), blankTop);
+    kit_test::WriteBytes(At("bare-80.bin"), std::vector<uint8_t>(80 * 59 * 2, 0x41));
     kit_test::WriteBytes(At("short.f16"), std::vector<uint8_t>(4095, 0));
     std::vector<uint8_t> psf = {0x72, 0xB5, 0x4A, 0x86};
     for (const uint32_t word : {0u, 32u, 0u, 256u, 14u, 14u, 8u})
@@ -433,6 +444,7 @@ class BadShow : public testing::TestWithParam<BadInput> {
     font.resize(150);
     kit_test::WriteBytes(At("cut.tdf"), font);
     testing_support::WriteFile(At("colour.show"), "banner-text = HI\nbanner-colour = red\n");
+    testing_support::WriteFile(At("logo-at.show"), "# a window\nlogo-at = 3\n");
   }
 };
 
@@ -462,8 +474,29 @@ TEST_P(BadShow, SaysOneLineAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, BadShow,
     testing::Values(
-        BadInput{
-            "LogoNot80", {"--logo", "@wide-logo.bin"}, "COM", 1, "wide; the screen it fills is 80"},
+        BadInput{"LogoWindowOutside",
+                 {"--logo", "@wide-logo.bin", "--logo-at", "160,0"},
+                 "COM",
+                 1,
+                 "the logo is 160 columns by 25 rows; --logo-at 160,0 starts outside it"},
+        BadInput{"BannerRowsBlank",
+                 {"--banner", "@blank-top-banner.ans", "--rows", "2"},
+                 "COM",
+                 1,
+                 "the banner's rows 0-1 are blank: the band would show nothing (--banner-at ROW "
+                 "chooses its first row)"},
+        BadInput{"BannerAtPastItsRows",
+                 {"--banner", "@blank-top-banner.ans", "--banner-at", "2"},
+                 "COM",
+                 1,
+                 "the banner has 4 rows; --banner-at 2 and 3 band rows ask for rows 2-4"},
+        BadInput{"BinWithoutWidth",
+                 {"--logo", "@bare-80.bin"},
+                 "COM",
+                 1,
+                 "4720 cells do not make whole rows of 160; --columns N gives its width"},
+        BadInput{"ColumnsZero", {"--columns", "0"}, "COM", 2, "--columns takes 1 to 1000"},
+        BadInput{"LogoAtOneNumber", {"--logo-at", "3"}, "COM", 2, "--logo-at takes COLUMN,ROW"},
         BadInput{"BannerTooLong",
                  {"--banner", "@long-banner.ans"},
                  "COM",
@@ -496,6 +529,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{
             "RowsInShowFile", {"--show", "@rows.show"}, "COM", 1, "rows is 1, 2 or 3, not '4'"},
         BadInput{"RowsOnCommandLine", {"--rows", "4"}, "COM", 2, "--rows"},
+        BadInput{"LogoAtInShowFile",
+                 {"--show", "@logo-at.show"},
+                 "COM",
+                 1,
+                 "logo-at.show: line 2: --logo-at takes COLUMN,ROW, two numbers from 0, not '3'"},
         BadInput{"MissingFile", {"--logo", "@no-such.ans"}, "COM", 1, "no-such.ans"},
         BadInput{"UnknownFormat", {}, "txt", 2, "names no format glowbug-make makes"},
         BadInput{"LogoOfAKindNotRead",

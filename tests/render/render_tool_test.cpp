@@ -153,7 +153,7 @@ TEST(RenderTool, DrawsAnXbinWithItsFontPaletteAndBlinkMode) {
   }
 }
 
-// BIN has no header: 160 columns unless SAUCE gives the width.
+// BIN has no header: 160 columns unless SAUCE or else --columns gives the width.
 TEST(RenderTool, TakesABinFilesWidthFromSauceOr160) {
   artfiles::BinImage plain;
   plain.width = 160;
@@ -167,13 +167,17 @@ TEST(RenderTool, TakesABinFilesWidthFromSauceOr160) {
   struct Case {
     const char* name;
     const artfiles::BinImage& bin;
+    const char* options;
     int width, height;
-  } const cases[] = {{"tool-plain.bin", plain, 1440, 32}, {"tool-narrow.bin", narrow, 720, 64}};
+  } const cases[] = {{"tool-plain.bin", plain, "", 1440, 32},
+                     {"tool-narrow.bin", narrow, "", 720, 64},
+                     {"tool-plain-by-columns.bin", plain, " --columns 80", 720, 64},
+                     {"tool-narrow-by-sauce.bin", narrow, " --columns 160", 720, 64}};
   for (const Case& c : cases) {
     const std::string in = OutPath(c.name);
     artfiles::WriteBin(in, c.bin);
     png::RgbImage image;
-    ASSERT_NO_FATAL_FAILURE(RenderPng("'" + in + "'", c.name, image));
+    ASSERT_NO_FATAL_FAILURE(RenderPng("'" + in + "'" + c.options, c.name, image));
     EXPECT_EQ(image.width, c.width) << c.name;
     EXPECT_EQ(image.height, c.height) << c.name;
   }

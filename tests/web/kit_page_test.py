@@ -15,6 +15,11 @@
               under the preview (the last good show still playing, no download)
   BadInput    every bad input of glowbug-make's that the page can be given: its message
               beside the input concerned, as glowbug-make says it, and no download offered
+  Choices     the show options' choices (--logo-at, --banner-at, --columns) and the drawings
+              they are for, cropped, padded or as SAUCE leaves them: glowbug-make's lines
+              beside the part each concerns, each once on the page, the download offered or
+              not as glowbug-make makes the show or refuses it; the preview of a chosen window
+              against glowbug-render --screen of the same show
 
 Needs GLOWBUG_PAGE_DIR (the web preset's page folder), GLOWBUG_RENDER, GLOWBUG_MAKE and
 GLOWBUG_SOURCE_DIR (the example show).
@@ -103,6 +108,15 @@ def bin_cells(width, rows, salt):
     return bytes(b for i in range(width * rows) for b in (0xB0 + (i + salt) % 4, 0x1F + (i % 7) * 16))
 
 
+def sauced_bin(cells, width, file_size=None, font=b""):
+    """A .bin with the record an editor leaves: its width, a FileSize (None: the cells'
+    length) and a font name."""
+    return (cells + b"\x1aSAUCE00" + b"kit page fixture".ljust(35) + b"glowbug".ljust(20) +
+            b"tests".ljust(20) + b"20261226" +
+            struct.pack("<IBBHHHHBB", len(cells) if file_size is None else file_size, 5,
+                        width // 2, 0, 0, 0, 0, 0, 0) + font.ljust(22, b"\0"))
+
+
 class KitCase(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="glowbug-kit-page-")
@@ -142,6 +156,14 @@ class KitCase(unittest.TestCase):
             " c.dispatchEvent(new Event('input')); const r = document.getElementById('rows');"
             " r.value = '%d'; r.dispatchEvent(new Event('change')); })()"
             % (repr(credits or ""), rows))
+        self.settled()
+
+    def set_choices(self, choices):
+        """choices: {input id: its text}, as a person types it."""
+        for name, value in choices.items():
+            self.page.evaluate(
+                "(() => { const e = document.getElementById(%r); e.value = %r;"
+                " e.dispatchEvent(new Event('change')); })()" % (name, value))
         self.settled()
 
     def make_options(self, files, credits, rows, whole_paths=False):
@@ -292,10 +314,10 @@ class Downloads(KitCase):
         self.open_kit()
         # The banner where the logo goes: the logo's message, beside the logo alone.
         self.drop("logo", banner)
-        self.assertEqual(self.page.evaluate("glowbugKit.kit"), "bad")
         self.assertEqual(
             self.page.evaluate("[glowbugKit.messages.logo, glowbugKit.messages.banner]"),
-            ["banner.ans: the logo is 127 columns wide; the screen it fills is 80", ""])
+            ["banner.ans: the logo takes columns 0-79 of 127 and rows 0-2 of 3 (--logo-at "
+             "COLUMN,ROW chooses); blank cells fill the screen's rows 3-24", ""])
         self.drop("logo", logo)
         self.drop("banner", banner)
         self.assertEqual(self.page.evaluate("glowbugKit.kit"), "good",
@@ -319,8 +341,9 @@ class Downloads(KitCase):
                     browser_test.hold(self.page, "Space")
                 else:
                     box = self.page.evaluate(
-                        "(() => { const r = document.getElementById('screen')"
-                        ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                        "(() => { const s = document.getElementById('screen');"
+                        " s.scrollIntoView({block: 'center'}); const r = s.getBoundingClientRect();"
+                        " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
                     self.page.click(*box)
                 self.page.wait_for("glowbugKit.state === 'ended'", timeout=15)
                 self.assertEqual(self.page.evaluate("glowbugKit.exitCode"), 0)
@@ -346,7 +369,7 @@ class Narrow(KitCase):
             ".filter(e => !e.hidden && e.getBoundingClientRect().right > 390).map(e => e.id)")
         self.assertEqual(wide, [])
         order = []
-        for _ in range(13):
+        for _ in range(16):
             self.page.key("Tab", "rawKeyDown")
             self.page.key("Tab", "keyUp")
             order.append(self.page.evaluate(
@@ -354,7 +377,8 @@ class Narrow(KitCase):
                 " getComputedStyle(document.activeElement).outlineStyle"))
         self.assertEqual([o.split()[0] for o in order],
                          ["screen", "again", "com", "page", "template-xb", "template-ans", "logo",
-                          "logo", "banner", "banner", "banner-text", "banner-font", "banner-font"])
+                          "logo", "logo-at", "banner", "banner", "banner-text", "banner-font",
+                          "banner-font", "banner-colour", "banner-at"])
         self.assertTrue(all(o.split()[1] != "none" for o in order), order)
 
 
@@ -434,7 +458,7 @@ class Layout(KitCase):
         root = self.page.call("DOM.getDocument")["root"]["nodeId"]
         node = self.page.call("DOM.querySelector", nodeId=root, selector="#logo")["nodeId"]
         self.page.call("DOM.setFileInputFiles", nodeId=node,
-                       files=[self.write("wide.bin", bin_cells(160, 25, 0))])
+                       files=[self.write("ragged.bin", bin_cells(80, 25, 0)[:-1])])
         self.settled()
         self.assertEqual(self.page.evaluate("glowbugKit.kit"), "bad")
         note = self.page.evaluate("document.getElementById('preview-note').textContent")
@@ -464,8 +488,8 @@ class BadInput(KitCase):
         long_line = "x" * 80 + "\n"
         # (what, part, file name, bytes or credit text, rows, what the message says)
         cases = [
-            ("a logo not 80 columns", "logo", "wide-logo.bin", bin_cells(160, 25, 0), 3,
-             "wide; the screen it fills is 80"),
+            ("a banner whose rows are blank", "banner", "blank-banner.ans",
+             b" " * 300 + sauce(100, 3), 3, "blank: the band would show nothing"),
             ("a banner longer than a row", "banner", "long-banner.ans", ans_drawing(321, 3, 0), 3,
              "long-banner.ans"),
             ("a banner with fewer rows than asked", "banner", "low-banner.ans",
@@ -510,6 +534,89 @@ class BadInput(KitCase):
         self.assertEqual(self.page.evaluate("document.getElementById('font-message').textContent"),
                          "title.psf.gz: a .psf.gz is not unpacked in the page; give the .psf "
                          "inside it")
+
+
+class Choices(KitCase):
+    def fixtures(self):
+        def placed(width, rows, blank_rows=0):
+            return bytes(b for row in range(rows) for column in range(width)
+                         for b in ((0x20, 0x07) if row < blank_rows else
+                                   (0x21 + column % 200, 0x10 + row % 0x60)))
+        return {
+            "tall.bin": sauced_bin(placed(160, 59), 160),
+            "narrow.ans": ans_drawing(40, 25, 4),
+            "bare.bin": placed(80, 59),
+            "stale.bin": sauced_bin(placed(80, 25), 80, file_size=1234),
+            "topaz.bin": sauced_bin(placed(80, 25), 80, font=b"Amiga Topaz 2+"),
+            "canvas.bin": sauced_bin(placed(100, 10, blank_rows=5), 100),
+        }
+
+    # (what, files {part: fixture}, choices {input: text}, rows, the element beside which
+    # glowbug-make's lines stand, glowbug-make's exit code)
+    CASES = [
+        ("a logo larger than the screen, its window chosen", {"logo": "tall.bin"},
+         {"logo-at": "80,34"}, 3, "logo", 0),
+        ("a narrow logo padded", {"logo": "narrow.ans"}, {}, 3, "logo", 0),
+        ("the built-in logo moved", {}, {"logo-at": "2,1"}, 3, "logo", 0),
+        ("a .bin without SAUCE, its width given", {"logo": "bare.bin"}, {"columns": "80"}, 3,
+         "logo", 0),
+        ("a SAUCE FileSize that no longer holds", {"logo": "stale.bin"}, {}, 3, "logo", 0),
+        ("a SAUCE font the show does not have", {"logo": "topaz.bin"}, {}, 3, "logo", 0),
+        ("a banner low on its canvas, its first row chosen", {"banner": "canvas.bin"},
+         {"banner-at": "5"}, 2, "banner", 0),
+        ("the built-in banner in one row", {}, {}, 1, "banner", 0),
+        ("a window outside the logo", {"logo": "narrow.ans"}, {"logo-at": "40,0"}, 3, "logo", 1),
+        ("a banner's rows all blank", {"banner": "canvas.bin"}, {}, 3, "banner", 1),
+        ("a banner's first row too low for its rows", {"banner": "canvas.bin"},
+         {"banner-at": "8"}, 3, "banner", 1),
+        ("a width that is no number", {}, {"columns": "wide"}, 3, "columns", 2),
+        ("a window of one number", {}, {"logo-at": "3"}, 3, "logo", 2),
+    ]
+
+    def test_each_choice_has_glowbug_makes_lines_beside_its_part(self):
+        paths = {name: self.write(name, data) for name, data in self.fixtures().items()}
+        for what, files, choices, rows, beside, code in self.CASES:
+            with self.subTest(what):
+                self.open_kit()
+                chosen = {part: paths[name] for part, name in files.items()}
+                self.set_inputs(chosen, None, rows)
+                self.set_choices(choices)
+                options = self.make_options(chosen, None, rows)
+                for name, value in choices.items():
+                    options += ["--" + name, value]
+                made = self.glowbug_make(options, os.path.join(self.folder, "chosen.COM"))
+                self.assertEqual(made.returncode, code, made.stderr)
+                lines = [line[len("glowbug-make: "):] for line in made.stderr.splitlines()
+                         if line.startswith("glowbug-make: ")]
+                self.assertTrue(lines, made.stderr)
+                messages = self.page.evaluate(
+                    "Object.fromEntries(['logo', 'banner', 'font', 'credits', 'columns', 'rows',"
+                    " 'show'].map(p => [p, document.getElementById(p + '-message').textContent]))")
+                self.assertEqual(messages[beside], "\n".join(lines), messages)
+                # Each line once on the page.
+                for part, text in messages.items():
+                    if part != beside:
+                        self.assertEqual(text, "", messages)
+                self.assertEqual(self.page.evaluate("glowbugKit.kit"), "good" if code == 0 else "bad")
+                self.assertEqual(self.page.evaluate("document.getElementById('com').hidden"),
+                                 code != 0)
+
+    def test_the_preview_shows_the_window_and_rows_chosen(self):
+        paths = {name: self.write(name, data) for name, data in self.fixtures().items()}
+        moment = 70 * FRAME_MS
+        self.open_kit(browser_test.moment_url(KIT, moment))
+        files = {"logo": paths["tall.bin"], "banner": paths["canvas.bin"]}
+        self.set_inputs(files, None, 3)
+        self.set_choices({"logo-at": "70,30", "banner-at": "6"})
+        self.assertEqual(self.page.evaluate("glowbugKit.kit"), "good",
+                         self.page.evaluate("JSON.stringify(glowbugKit.messages)"))
+        self.page.wait_for("glowbugKit.state === 'stopped'", timeout=20)
+        browser_test.wait_drawn(self.page)
+        shown = tuple(self.make_options(files, None, 3, whole_paths=True) +
+                      ["--logo-at", "70,30", "--banner-at", "6"])
+        count, box = browser_test.differing_dots(self.page.canvas_rgb(),
+                                                 browser_test.reference(moment, (), shown))
+        self.assertEqual(count, 0, "%d dots differ within %s" % (count, box))
 
 
 if __name__ == "__main__":

@@ -168,6 +168,8 @@ int Info(const std::filesystem::path& path) {
     std::printf("\n");
     PrintSauce(drawing.sauce);
   }
+  const std::string note = artfiles::SplitSauce(input.bytes, input.file).note;
+  if (!note.empty()) std::fprintf(stderr, "glowbug-art: %s: %s\n", name.c_str(), note.c_str());
   return 0;
 }
 

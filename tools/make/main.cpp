@@ -121,6 +121,11 @@ int Record(const Options& options) {
   pass("--font", files.font);
   pass("--credits", files.credits);
   if (files.rows != 0) pass("--rows", std::to_string(files.rows));
+  if (files.logoAt)
+    pass("--logo-at",
+         std::to_string(files.logoAt->column) + "," + std::to_string(files.logoAt->row));
+  if (files.bannerAt) pass("--banner-at", std::to_string(*files.bannerAt));
+  if (files.columns != 0) pass("--columns", std::to_string(files.columns));
   pass("--output", options.output);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());

@@ -27,7 +27,7 @@ Picture DrawArtFile(const artfiles::ArtInput& input, const FileDrawing& how, std
   const bool widthFromSauce = input.kind == artfiles::ArtKind::Bin ||
                               input.kind == artfiles::ArtKind::Ansi ||
                               input.kind == artfiles::ArtKind::PcBoard;
-  const artfiles::Drawing drawing = artfiles::ParseDrawing(input);
+  const artfiles::Drawing drawing = artfiles::ParseDrawing(input, how.columns);
   if (drawing.width == 0 || drawing.height == 0) {
     throw artfiles::ArtFileError(path, "the picture is empty (" + std::to_string(drawing.width) +
                                            " x " + std::to_string(drawing.height) + ")");
@@ -39,6 +39,7 @@ Picture DrawArtFile(const artfiles::ArtInput& input, const FileDrawing& how, std
     note = files::ShownName(path) + " has no SAUCE record: taken as " +
            std::to_string(drawing.width) + " columns";
   }
+  for (const std::string& line : drawing.notes) note += (note.empty() ? "" : "; ") + line;
   render::TextScreen screen;
   screen.cells = drawing.cells.data();
   screen.columns = drawing.width;

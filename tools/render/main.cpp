@@ -32,7 +32,9 @@ bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture
   if (artfiles::IsCharacterSet(input.kind)) {
     picture = render_tool::DrawGlyphSheet(artfiles::ParseCharacterSet(input), options.cells);
   } else {
-    picture = render_tool::DrawArtFile(input, {options.cells, options.blinkOff}, note);
+    picture = render_tool::DrawArtFile(
+        input, {options.cells, options.blinkOff, static_cast<uint16_t>(options.show.columns)},
+        note);
   }
   return true;
 }

@@ -3,8 +3,10 @@
 // and the downloads NAME.COM and NAME.html made as glowbug-make makes them.
 //
 //   inputs     logo, scroller (drawn, or typed in a TheDraw font) and font (choose or drop),
-//              credit lines, rows of scroller; each read alone as glowbug-make reads it, its
-//              message beside it
+//              credit lines, rows of scroller, and the choices of the show options
+//              (--logo-at, --banner-at, --columns) as text for glowbug-make's parser; each
+//              part read alone as glowbug-make reads it with the choices that concern it, its
+//              message beside it (a choice's beside its part)
 //   refused    while a part is refused the preview plays the last good show, and says so
 //              and why there is no download
 //   preview    the player page's module (carried in the page whole) with the show's data, on
@@ -18,7 +20,8 @@
   const Parts = ['logo', 'banner', 'font', 'banner-font'];
   // What the refused-part line calls each part.
   const PartWords = {logo: 'the logo', banner: 'the scroller', font: 'the font',
-                     credits: 'the credit lines', rows: 'the rows of scroller'};
+                     credits: 'the credit lines', rows: 'the rows of scroller',
+                     columns: 'the width'};
 
   const root = document.documentElement;
   const canvas = document.getElementById('screen');
@@ -31,6 +34,9 @@
   const bannerColourInput = document.getElementById('banner-colour');
   const previewNote = document.getElementById('preview-note');
   const showMessage = document.getElementById('show-message');
+  // Each choice: its input, the part whose check takes it.
+  const Choices = {'logo-at': 'logo', 'banner-at': 'banner', columns: 'columns'};
+  const choice = (name) => document.getElementById(name).value.trim();
   const comButton = document.getElementById('com');
   const pageButton = document.getElementById('page');
 
@@ -125,6 +131,11 @@
       written.push(n.credits);
     }
     const rows = Number(rowsInput.value);
+    const types = ['string', 'string', 'string', 'string', 'number', 'string', 'string', 'string'];
+    // The choices for a part's check: its own, and --columns for the drawings.
+    const choicesOf = (part) => Object.keys(Choices).map((name) =>
+      (Choices[name] === part || (name === 'columns' && (part === 'logo' || part === 'banner'))
+        ? choice(name) : ''));
     // The typed scroller: read with the banner, and with the whole show.
     const typedText = bannerTextInput.value;
     const typed = (on) => kit.ccall('kit_typed_banner', null, ['string', 'string', 'number'],
@@ -132,29 +143,37 @@
                                        : ['', '', -1]);
     let partsGood = true;
     const refused = [];
-    for (const part of ['logo', 'banner', 'font', 'credits']) {
-      const only = ['logo', 'banner', 'font', 'credits'].map((p) => (p === part ? n[p] : ''));
+    for (const part of ['logo', 'banner', 'font', 'credits', 'columns']) {
+      const only = ['logo', 'banner', 'font', 'credits'].map((p) => (p === part ? n[p] || '' : ''));
+      const chosen = choicesOf(part);
       const withTyped = part === 'banner' && (typedText !== '' || n['banner-font'] !== '');
-      const named = n[part] !== '' || withTyped;
+      // A choice alone is read too: --logo-at, --banner-at and the rows choose in the built-in
+      // drawings.
+      const asked = (n[part] || '') !== '' || withTyped || (part === 'banner' && rows !== 3) ||
+          Object.keys(Choices).some((name) => Choices[name] === part && choice(name) !== '');
       typed(withTyped);
-      const good = !named ||
-          kit.ccall('kit_check', 'number', ['string', 'string', 'string', 'string', 'number'],
-                    [...only, part === 'banner' ? rows : 0]) === 1;
-      const text = named ? kit.UTF8ToString(kit._kit_message()) : '';
+      const good = !asked ||
+          kit.ccall('kit_check', 'number', types, [...only, part === 'banner' ? rows : 0, ...chosen]) === 1;
+      const text = asked ? kit.UTF8ToString(kit._kit_message()) : '';
       status.messages[part] = text;
       setMessage(document.getElementById(part + '-message'), text, good ? 'note' : 'error');
       partsGood = partsGood && good;
       if (!good) refused.push(PartWords[part]);
     }
     typed(true);
-    const good = kit.ccall('kit_make', 'number', ['string', 'string', 'string', 'string', 'number'],
-                           [n.logo, n.banner, n.font, n.credits, rows]) === 1;
+    const good = kit.ccall('kit_make', 'number', types,
+                           [n.logo, n.banner, n.font, n.credits, rows,
+                            ...Object.keys(Choices).map(choice)]) === 1;
     const text = kit.UTF8ToString(kit._kit_message());
     status.messages.show = text;
     // A fault of the whole show that no part shows alone (the built-in banner with other rows
-    // is good; a banner too long for the rows chosen is the banner's).
+    // is good; a banner too long for the rows chosen is the banner's), and the notes no part
+    // says already: each line once on the page.
     const own = !good && partsGood;
-    setMessage(showMessage, own || good ? text : '', good ? 'note' : 'error');
+    const besideParts = new Set(['logo', 'banner', 'font', 'credits', 'columns']
+      .flatMap((part) => status.messages[part].split('\n')));
+    const unsaid = text.split('\n').filter((line) => !besideParts.has(line)).join('\n');
+    setMessage(showMessage, own ? text : good ? unsaid : '', good ? 'note' : 'error');
     if (own) setMessage(document.getElementById('rows-message'), text, 'error');
     else setMessage(document.getElementById('rows-message'), '', 'note');
     if (own) refused.push(PartWords.rows);
@@ -267,6 +286,18 @@
     bannerTextTimer = setTimeout(update, 150);
   });
   bannerColourInput.addEventListener('change', update);
+  let choiceTimer = 0;
+  for (const name of Object.keys(Choices)) {
+    const input = document.getElementById(name);
+    input.addEventListener('input', () => {
+      clearTimeout(choiceTimer);
+      choiceTimer = setTimeout(update, 300);
+    });
+    input.addEventListener('change', () => {
+      clearTimeout(choiceTimer);
+      update();
+    });
+  }
 
   // --- the preview: the player's module on the page's clock, as the player page runs it ---
   let run = null;  // the current run

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line/option_parser.h"
+#include "common/command_line/show_files.h"
 #include "common/make/dos_program.h"
 #include "common/make/logo_template.h"
 #include "common/make/page_file.h"
@@ -38,6 +40,14 @@ std::string Message;
 std::string TypedText, TypedFont;
 int TypedColour = -1;
 
+// The page's choices, each the text of its input ("" left out), as the show options take
+// them: glowbug-make's own words for a value they refuse.
+struct Choices {
+  const char* logoAt;
+  const char* bannerAt;
+  const char* columns;
+};
+
 command_line::ShowFiles FilesOf(const char* logo, const char* banner, const char* font,
                                 const char* credits, int rows) {
   command_line::ShowFiles files;
@@ -52,8 +62,28 @@ command_line::ShowFiles FilesOf(const char* logo, const char* banner, const char
   return files;
 }
 
+bool Choose(const Choices& choices, command_line::ShowFiles& files) {
+  command_line::OptionParser parser("glowbug-make", "", "");
+  command_line::AddShowFileOptions(parser, files);
+  std::vector<std::string> args = {"glowbug-make"};
+  const auto given = [&args](const char* name, const char* value) {
+    if (value[0] != 0) args.push_back(std::string("--") + name + "=" + value);
+  };
+  given("logo-at", choices.logoAt);
+  given("banner-at", choices.bannerAt);
+  given("columns", choices.columns);
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  if (parser.Parse(static_cast<int>(argv.size()), argv.data()) ==
+      command_line::OptionParser::Outcome::Run)
+    return true;
+  Message = parser.Error();
+  return false;
+}
+
 // The show the files name; false with glowbug-make's message (without its name) if not.
-bool Read(const command_line::ShowFiles& files, show::Show& show) {
+bool Read(command_line::ShowFiles files, const Choices& choices, show::Show& show) {
+  if (!Choose(choices, files)) return false;
   try {
     show = show::ReadShow(files);
   } catch (const std::exception& error) {
@@ -110,21 +140,26 @@ EMSCRIPTEN_KEEPALIVE int kit_template(int ansi) {
 }
 
 // One part read alone, as glowbug-make reads it with only that part named (the banner with
-// `rows`): 1 if good, 0 with its message. Empty names are parts left out.
+// `rows`) and the choices given for it (--logo-at, --banner-at, --columns): 1 if good, 0 with
+// its message. Empty names are parts left out, empty choices choices not made.
 EMSCRIPTEN_KEEPALIVE int kit_check(const char* logo, const char* banner, const char* font,
-                                   const char* credits, int rows) {
+                                   const char* credits, int rows, const char* logoAt,
+                                   const char* bannerAt, const char* columns) {
   show::Show show;
-  return Read(FilesOf(logo, banner, font, credits, rows), show) ? 1 : 0;
+  return Read(FilesOf(logo, banner, font, credits, rows), {logoAt, bannerAt, columns}, show) ? 1
+                                                                                             : 0;
 }
 
 // The whole show, kept for the downloads and the preview: 1 if good, 0 with its message.
 EMSCRIPTEN_KEEPALIVE int kit_make(const char* logo, const char* banner, const char* font,
-                                  const char* credits, int rows) {
-  ShowGood = Read(FilesOf(logo, banner, font, credits, rows), TheShow);
+                                  const char* credits, int rows, const char* logoAt,
+                                  const char* bannerAt, const char* columns) {
+  ShowGood = Read(FilesOf(logo, banner, font, credits, rows), {logoAt, bannerAt, columns}, TheShow);
   return ShowGood ? 1 : 0;
 }
 
-// The last message: an error, or the show's notes (bright backgrounds that will blink).
+// The last message: an error, or the show's notes (bright backgrounds that will blink, the
+// part of a drawing taken), one a line.
 EMSCRIPTEN_KEEPALIVE const char* kit_message() {
   return Message.c_str();
 }
