@@ -360,4 +360,9 @@ bool SameFile(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+std::string OutputIsInput(const std::string& output, const std::string& input) {
+  return "-o '" + ShownName(output) + "' is the input '" + ShownName(input) +
+         "': it would be replaced";
+}
+
 }  // namespace files

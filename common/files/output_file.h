@@ -65,4 +65,8 @@ class OutputFile {
 // refuses to write over its own input.
 bool SameFile(const std::string& a, const std::string& b);
 
+// Every tool's one refusal of an output that is one of its inputs, under any name:
+// "-o 'OUT' is the input 'IN': it would be replaced".
+std::string OutputIsInput(const std::string& output, const std::string& input);
+
 }  // namespace files

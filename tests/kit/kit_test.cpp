@@ -496,4 +496,48 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"UnknownFormat", {}, "txt", 2, "names no format glowbug-make makes"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// An -o that is one of the make's inputs under any name, or a file every later make needs, is
+// refused before anything is read or written: the file stays as it was.
+TEST(KitOutput, ThatIsAnInputIsRefusedAndTheInputKept) {
+  const std::string folder = testing_support::MakeTempFolder(Scratch(), "alias");
+  const auto in = [&folder](const std::string& name) { return folder + "/" + name; };
+  kit_test::WriteAns(in("logo.ans"), BuiltInLogo());
+  testing_support::WriteFile(in("c.html"), "the credits\n");
+  testing_support::WriteFile(in("s.html"), "logo = logo.ans\n");
+  testing_support::WriteFile(in("page.html"), "<html>a page of someone's</html>\n");
+  ASSERT_EQ(link(in("logo.ans").c_str(), in("hard.com").c_str()), 0);
+  ASSERT_EQ(symlink("logo.ans", in("soft.com").c_str()), 0);
+  testing_support::WriteFile(in("parts.show"), "credits = c.html\n");
+  const std::filesystem::path tree = std::filesystem::path(Make).parent_path();
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string output;  // the file that must stay as it is
+  };
+  std::vector<Case> cases = {
+      {"the show file", {"--show", in("s.html")}, in("s.html")},
+      {"the credits", {"--credits", in("c.html")}, in("c.html")},
+      {"a part the show file names", {"--show", in("parts.show")}, in("c.html")},
+      {"the page named", {"--page", in("page.html")}, in("page.html")},
+      {"a hard link to the logo", {"--logo", in("logo.ans")}, in("hard.com")},
+      {"a symbolic link to the logo", {"--logo", in("logo.ans")}, in("soft.com")},
+      {"the program image", {}, (tree / "GLOWUNP.COM").string()},
+  };
+  const std::filesystem::path page = tree.parent_path() / "web" / "page" / "glowbug.html";
+  if (std::filesystem::exists(page)) cases.push_back({"the built page", {}, page.string()});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = ReadFile(c.output);
+    std::vector<std::string> argv = {Make};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.insert(argv.end(), {"-o", c.output});
+    const auto run = RunChild(argv);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.err.find("glowbug-make: -o '" + c.output + "' is the input '"), 0u) << run.err;
+    EXPECT_NE(run.err.find("': it would be replaced"), std::string::npos) << run.err;
+    EXPECT_TRUE(ReadFile(c.output) == before) << "changed";
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(in("soft.com")));
+}
+
 }  // namespace

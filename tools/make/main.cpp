@@ -66,6 +66,23 @@ std::filesystem::path BuiltPage() {
   return folder.parent_path() / "web" / "page" / "glowbug.html";
 }
 
+// Every file a make reads, and the programs that read them: an -o leading to any of them
+// would destroy the show, or break every later make with the built parts.
+std::vector<std::string> Inputs(const Options& options, const command_line::ShowFiles& parts) {
+  const std::filesystem::path data = DataFolder(), programs = ProgramFolder();
+  return {options.show.show,
+          parts.logo,
+          parts.banner,
+          parts.font,
+          parts.credits,
+          options.page.empty() ? BuiltPage().string() : options.page,
+          (data / "UNPACKER.BIN").string(),
+          (data / "GLOWUNP.COM").string(),
+          (data / "GLOWUNP.places").string(),
+          (programs / "glowbug-make").string(),
+          (programs / "glowbug-record").string()};
+}
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "glowbug-make: %s\n", message.c_str());
   return 1;
@@ -172,6 +189,15 @@ int main(int argc, char** argv) {
   if (format == Format::None)
     return parser.Refuse("'" + options.output +
                          "' names no format glowbug-make makes (.COM, .html, .gif, .png)");
+  command_line::ShowFiles parts;
+  try {
+    parts = show::ResolveShowFile(options.show);
+  } catch (const std::exception& error) {
+    return Fail(error.what());
+  }
+  for (const std::string& input : Inputs(options, parts))
+    if (!input.empty() && input != "-" && files::SameFile(input, options.output))
+      return parser.Refuse(files::OutputIsInput(options.output, input));
   show::Show show;
   if (format == Format::Recording) {
     // The recorder says the show's notes itself; reading it here first keeps its faults

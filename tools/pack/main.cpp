@@ -57,9 +57,7 @@ int main(int argc, char** argv) {
     return parser.Refuse("takes three files, the unpacker, the image and the memory top");
   if (output.empty()) return parser.Refuse("no -o OUT");
   for (const std::string& input : inputs) {
-    if (files::SameFile(input, output))
-      return parser.Refuse("OUT '" + files::ShownName(output) + "' is the input '" +
-                           files::ShownName(input) + "': it would be replaced");
+    if (files::SameFile(input, output)) return parser.Refuse(files::OutputIsInput(output, input));
   }
   std::vector<uint8_t> unpacker, image, top;
   try {
