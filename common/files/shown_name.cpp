@@ -23,4 +23,8 @@ std::string ShownName(std::string_view name) {
   return shown;
 }
 
+std::string ShownInputName(std::string_view name) {
+  return name == "-" ? std::string("standard input") : ShownName(name);
+}
+
 }  // namespace files

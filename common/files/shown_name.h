@@ -9,4 +9,7 @@ namespace files {
 
 std::string ShownName(std::string_view name);
 
+// An input's name as a message shows it: "standard input" for "-", else ShownName.
+std::string ShownInputName(std::string_view name);
+
 }  // namespace files

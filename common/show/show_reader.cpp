@@ -32,7 +32,7 @@ bool HasBrightBackgrounds(const artfiles::Drawing& drawing) {
 std::string BlinkNote(const std::vector<std::string>& drawings) {
   std::string names;
   for (const std::string& drawing : drawings)
-    names += (names.empty() ? "" : " and ") + files::ShownName(drawing);
+    names += (names.empty() ? "" : " and ") + files::ShownInputName(drawing);
   return names + (drawings.size() == 1 ? ": its" : ": their") +
          " iCE colours' bright backgrounds will blink: the program leaves the VGA's blink on";
 }

@@ -493,8 +493,57 @@ INSTANTIATE_TEST_SUITE_P(
             "RowsInShowFile", {"--show", "@rows.show"}, "COM", 1, "rows is 1, 2 or 3, not '4'"},
         BadInput{"RowsOnCommandLine", {"--rows", "4"}, "COM", 2, "--rows"},
         BadInput{"MissingFile", {"--logo", "@no-such.ans"}, "COM", 1, "no-such.ans"},
-        BadInput{"UnknownFormat", {}, "txt", 2, "names no format glowbug-make makes"}),
+        BadInput{"UnknownFormat", {}, "txt", 2, "names no format glowbug-make makes"},
+        BadInput{"StandardInputTwice",
+                 {"--logo", "-", "--credits", "-"},
+                 "COM",
+                 2,
+                 "--credits - and --logo - both name standard input, which is read once"},
+        BadInput{"StandardInputAsShowAndPart",
+                 {"--show", "-", "--font", "-"},
+                 "gif",
+                 2,
+                 "--font - and --show - both name standard input"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A part read from a pipe on standard input makes what the same part read from its file makes,
+// in every format: the recorder glowbug-make starts reads the bytes glowbug-make read.
+class StandardInputPart : public testing::TestWithParam<const char*> {};
+
+TEST_P(StandardInputPart, MakesWhatTheFileMakes) {
+  const std::string format = GetParam();
+  if (format == "html" && !std::filesystem::exists(BuiltPage))
+    GTEST_SKIP() << "no web build at " << BuiltPage;
+  const std::string folder = testing_support::MakeTempFolder(Scratch(), "stdin");
+  testing_support::WriteFile(folder + "/two.show", "rows = 2\n");
+  const std::filesystem::path examples = Source / "examples" / "show";
+  const std::pair<const char*, std::string> parts[] = {
+      {"--logo", (examples / "logo.ans").string()},
+      {"--banner", (examples / "banner.ans").string()},
+      {"--font", (Source / "assets" / "fonts" / "TitleFont.f16").string()},
+      {"--credits", (examples / "credits.txt").string()},
+      {"--show", folder + "/two.show"},
+  };
+  for (const auto& [option, file] : parts) {
+    SCOPED_TRACE(option);
+    const std::string fromFile = folder + "/file." + format, piped = folder + "/piped." + format;
+    std::vector<std::string> page;
+    if (format == "html") page = {"--page", BuiltPage};
+    std::vector<std::string> argv = {Make, option, file, "-o", fromFile};
+    argv.insert(argv.end(), page.begin(), page.end());
+    const auto made = RunChild(argv);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    argv = {"/bin/sh", "-c", "f=$1; shift; cat \"$f\" | \"$@\"", "sh", file, Make, option, "-",
+            "-o",      piped};
+    argv.insert(argv.end(), page.begin(), page.end());
+    const auto run = RunChild(argv);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(ReadFile(piped) == ReadFile(fromFile)) << "differs from the file's";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, StandardInputPart, testing::Values("COM", "html", "gif", "png"),
+                         [](const auto& p) { return std::string(p.param); });
 
 // An -o that is one of the make's inputs under any name, or a file every later make needs, is
 // refused before anything is read or written: the file stays as it was.

@@ -2,15 +2,21 @@
 // as the program in one of its forms. The .COM is the built program image with the show's
 // data written at its places and packed as GLOWBUG.COM is, so no compiler is needed; the page
 // is the built page carrying the show's data; a recording is the one glowbug-record makes.
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/artfiles/art_file_error.h"
+#include "common/artfiles/art_limits.h"
+#include "common/artfiles/file_bytes.h"
 #include "common/command_line/option_parser.h"
 #include "common/command_line/show_files.h"
 #include "common/files/output_file.h"
@@ -88,6 +94,41 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+bool NamesStandardInput(const command_line::ShowFiles& files) {
+  for (const std::string* name :
+       {&files.logo, &files.banner, &files.font, &files.credits, &files.show})
+    if (*name == "-") return true;
+  return false;
+}
+
+// A part read from standard input is read once, into a file in memory that becomes standard
+// input in its place: this program reads the show from it, and the recorder it starts reads
+// the same bytes again from the start (a pipe would be drained by then).
+void RewindStandardInput() {
+  lseek(STDIN_FILENO, 0, SEEK_SET);
+}
+
+void HoldStandardInput() {
+  const std::vector<uint8_t> bytes =
+      artfiles::ReadFileBytes("-", artfiles::MostArtFileBytes, "a part of a show");
+  const int held = memfd_create("glowbug-make standard input", MFD_CLOEXEC);
+  size_t done = 0;
+  while (held >= 0 && done < bytes.size()) {
+    const ssize_t wrote = write(held, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<size_t>(wrote);
+  }
+  // dup2 leaves the new descriptor open across execv, for the recorder.
+  const bool isHeld = held >= 0 && done == bytes.size() && dup2(held, STDIN_FILENO) == STDIN_FILENO;
+  const int fault = errno;
+  if (held >= 0) close(held);
+  if (!isHeld)
+    throw artfiles::ArtFileError("-",
+                                 std::string("cannot be held in memory: ") + std::strerror(fault));
+  RewindStandardInput();
+}
+
 int WriteCom(const Options& options, const show::Show& show) {
   std::vector<uint8_t> com;
   try {
@@ -124,8 +165,7 @@ int WritePage(const Options& options, const show::Show& show) {
 }
 
 // The recorder beside this program, given the show's parts as this program read them.
-int Record(const Options& options) {
-  const command_line::ShowFiles files = show::ResolveShowFile(options.show);
+int Record(const Options& options, const command_line::ShowFiles& files) {
   const std::string recorder = (ProgramFolder() / "glowbug-record").string();
   std::vector<std::string> args = {recorder};
   const auto pass = [&args](const char* option, const std::string& value) {
@@ -191,7 +231,9 @@ int main(int argc, char** argv) {
                          "' names no format glowbug-make makes (.COM, .html, .gif, .png)");
   command_line::ShowFiles parts;
   try {
+    if (NamesStandardInput(options.show)) HoldStandardInput();
     parts = show::ResolveShowFile(options.show);
+    RewindStandardInput();
   } catch (const std::exception& error) {
     return Fail(error.what());
   }
@@ -207,7 +249,8 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
       return Fail(error.what());
     }
-    return Record(options);
+    RewindStandardInput();
+    return Record(options, parts);
   }
   if (!show::LoadShow("glowbug-make", options.show, show)) return 1;
   return format == Format::Page ? WritePage(options, show) : WriteCom(options, show);
