@@ -73,9 +73,10 @@ Drawing ParseDrawing(const ArtInput& input) {
       break;
   }
   const std::string extension = std::filesystem::path(input.file).extension().string();
-  throw ArtFileError(
-      input.file, "a drawing is read from .xb, .bin or .ans; this name ends in " +
-                      (extension.empty() ? std::string("no extension") : "\"" + extension + "\""));
+  throw ArtFileError(input.file,
+                     "a drawing is read from .xb, .bin or .ans; this name ends in " +
+                         (extension.empty() ? std::string("no extension")
+                                            : "\"" + files::ShownName(extension) + "\""));
 }
 
 Drawing ReadDrawing(const std::filesystem::path& path) {

@@ -11,6 +11,7 @@
 #include "common/artfiles/drawing_file.h"
 #include "common/artfiles/file_bytes.h"
 #include "common/artfiles/plural.h"
+#include "common/files/shown_name.h"
 #include "common/show/banner_layout.h"
 #include "common/show/credit_text.h"
 #include "platform/vga_mode3.h"
@@ -106,11 +107,12 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
       named.credits = path;
     } else if (name == "rows") {
       if (value != "1" && value != "2" && value != "3")
-        throw artfiles::ArtFileError(files.show, where + "rows is 1, 2 or 3, not '" + value + "'");
+        throw artfiles::ArtFileError(
+            files.show, where + "rows is 1, 2 or 3, not '" + files::ShownName(value) + "'");
       named.rows = value[0] - '0';
     } else {
-      throw artfiles::ArtFileError(
-          files.show, where + "unknown name '" + name + "' (logo, banner, font, credits, rows)");
+      throw artfiles::ArtFileError(files.show, where + "unknown name '" + files::ShownName(name) +
+                                                   "' (logo, banner, font, credits, rows)");
     }
   }
   if (!files.logo.empty()) named.logo = files.logo;
@@ -161,11 +163,11 @@ bool LoadShow(const char* program, const command_line::ShowFiles& files, Show& s
   try {
     show = ReadShow(files);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", program, error.what());
+    std::fprintf(stderr, "%s: %s\n", program, files::ShownName(error.what()).c_str());
     return false;
   }
   for (const std::string& note : show.notes)
-    std::fprintf(stderr, "%s: %s\n", program, note.c_str());
+    std::fprintf(stderr, "%s: %s\n", program, files::ShownName(note).c_str());
   return true;
 }
 

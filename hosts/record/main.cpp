@@ -10,6 +10,7 @@
 
 #include "common/command_line/command_line.h"
 #include "common/files/output_file.h"
+#include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
 #include "common/show/show_reader.h"
 #include "hosts/record/apng_encoder.h"
@@ -26,7 +27,7 @@
 namespace {
 
 int Fail(const std::string& message, int code) {
-  std::fprintf(stderr, "glowbug-record: %s\n", message.c_str());
+  std::fprintf(stderr, "glowbug-record: %s\n", files::ShownName(message).c_str());
   return code;
 }
 
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
   if (!out.Commit()) return Fail(out.Error(), 1);
   // The line about the file goes beside it, never into it.
   std::fprintf(options.output == "-" ? stderr : stdout, "%s: %llu frame%s, %llu ms, %llu bytes\n",
-               options.output.c_str(), static_cast<unsigned long long>(frames),
+               files::ShownName(options.output).c_str(), static_cast<unsigned long long>(frames),
                frames == 1 ? "" : "s",
                static_cast<unsigned long long>(options.stillAtMs ? 0 : (end - start) / 1000),
                static_cast<unsigned long long>(bytes));

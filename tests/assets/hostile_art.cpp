@@ -62,6 +62,14 @@ Bytes Sauced(const Bytes& data, uint8_t dataType, uint8_t fileType, const std::s
   return data + artfiles::SauceTrailer(sauce, static_cast<uint32_t>(data.size()));
 }
 
+// A PSF2 header of 8x16 glyphs with no Unicode table.
+Bytes Psf2Header(uint32_t glyphs) {
+  Bytes header = {0x72, 0xB5, 0x4A, 0x86};
+  for (const uint32_t word : {0u, 32u, 0u, glyphs, 16u, 16u, 8u})
+    for (int i = 0; i < 4; ++i) header.push_back(static_cast<uint8_t>(word >> (8 * i)));
+  return header;
+}
+
 }  // namespace
 
 std::vector<HostileArt> HostileArtFiles() {
@@ -92,6 +100,8 @@ std::vector<HostileArt> HostileArtFiles() {
        "it erases and draws more cells than a file of its size may"},
       {"cut_glyphs.psf", Bytes{0x36, 0x04, 0, 16} + Bytes(100, 0x55),
        "the PSF glyphs are cut short: 256 glyphs of 16 rows need 4096 bytes, 100 are there"},
+      {"glyphs_claimed.psf", Psf2Header(100000) + Bytes(256 * 16, 0x55),
+       "its PSF2 header claims 100000 glyphs; the file holds 256"},
       {"long.f16", Bytes(4097, 0x55),
        "a .f16 character set is 4096 bytes (256 glyphs of 16 rows); this one is 4097"},
       {"short_date.xb", Sauced(Header(2, 1, 0) + Cells(2), artfiles::SauceDataXBin, 0, "1999"),

@@ -428,6 +428,12 @@ class BadShow : public testing::TestWithParam<BadInput> {
     testing_support::WriteFile(At("long.txt"), "ok\n" + std::string(80, 'x') + "\n");
     testing_support::WriteFile(At("euro.txt"), "ok\nprice 5 \xE2\x82\xAC\n");
     testing_support::WriteFile(At("five.txt"), "1\n2\n3\n4\n5\n");
+    // What a careless decoder takes for characters: an overlong "A", a surrogate, a code
+    // point past U+10FFFF, a lead byte past F4h.
+    testing_support::WriteFile(At("overlong.txt"), "ok\nx\xC1\x81\n");
+    testing_support::WriteFile(At("surrogate.txt"), "ok\nxy\xED\xA0\x80\n");
+    testing_support::WriteFile(At("past-unicode.txt"), "\xF4\x90\x80\x80\n");
+    testing_support::WriteFile(At("five-bytes.txt"), "abc\xF8\x88\x80\x80\x80\n");
     testing_support::WriteFile(At("rows.show"), "rows = 4\n");
   }
 };
@@ -488,6 +494,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "line 2 is longer than 79 characters"},
         BadInput{
             "CreditNotCp437", {"--credits", "@euro.txt"}, "COM", 1, "line 2, column 9: U+20AC"},
+        BadInput{"CreditOverlong",
+                 {"--credits", "@overlong.txt"},
+                 "COM",
+                 1,
+                 "line 2, column 2: not UTF-8"},
+        BadInput{"CreditSurrogate",
+                 {"--credits", "@surrogate.txt"},
+                 "COM",
+                 1,
+                 "line 2, column 3: not UTF-8"},
+        BadInput{"CreditPastUnicode",
+                 {"--credits", "@past-unicode.txt"},
+                 "COM",
+                 1,
+                 "line 1, column 1: not UTF-8"},
+        BadInput{"CreditFiveByteForm",
+                 {"--credits", "@five-bytes.txt"},
+                 "COM",
+                 1,
+                 "line 1, column 4: not UTF-8"},
         BadInput{"CreditFiveLines", {"--credits", "@five.txt"}, "gif", 1, "more than 4 lines"},
         BadInput{
             "RowsInShowFile", {"--show", "@rows.show"}, "COM", 1, "rows is 1, 2 or 3, not '4'"},

@@ -90,7 +90,7 @@ std::vector<std::string> Inputs(const Options& options, const command_line::Show
 }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "glowbug-make: %s\n", message.c_str());
+  std::fprintf(stderr, "glowbug-make: %s\n", files::ShownName(message).c_str());
   return 1;
 }
 
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
   if (options.output.empty()) return parser.Refuse("-o NAME is needed: the file to write");
   const Format format = FormatOf(options.output);
   if (format == Format::None)
-    return parser.Refuse("'" + options.output +
+    return parser.Refuse("'" + files::ShownName(options.output) +
                          "' names no format glowbug-make makes (.COM, .html, .gif, .png)");
   command_line::ShowFiles parts;
   try {

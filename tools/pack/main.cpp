@@ -24,7 +24,7 @@ constexpr size_t MostImageBytes = 0x10000 - 0x100;
 constexpr size_t MemoryTopBytes = 2;
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "glowbug-pack: %s\n", message.c_str());
+  std::fprintf(stderr, "glowbug-pack: %s\n", files::ShownName(message).c_str());
   return 1;
 }
 
