@@ -53,6 +53,10 @@ void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
        "a show file of NAME = VALUE lines naming the parts, paths relative to it; options "
        "beside it win",
        files.show);
+  parser.Flag("allow-outside", 0,
+              "let the show file name files outside its own folder (absolute paths, '..', "
+              "symbolic links leading out)",
+              files.allowOutside);
 }
 
 }  // namespace command_line

@@ -73,15 +73,62 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+// A shared show file names only files beside it or below: an absolute path, a ".." out of
+// its folder or a symbolic link leading out would let it pack a person's other files (their
+// keys, their history) into what they then publish.
+void CheckInsideFolder(const std::string& show, const std::string& where, const std::string& name,
+                       const std::string& value, const std::filesystem::path& folder) {
+  const std::string refusal = where + name + " = " + files::ShownName(value);
+  const std::string remedy =
+      "; a show file names files in its own folder: name it on the command line (--" + name +
+      ") or give --allow-outside";
+  const std::filesystem::path path(value);
+  if (path.is_absolute())
+    throw artfiles::ArtFileError(show, refusal + " is an absolute path" + remedy);
+  const std::filesystem::path normal = path.lexically_normal();
+  if (!normal.empty() && *normal.begin() == "..")
+    throw artfiles::ArtFileError(show, refusal + " leads out of the show file's folder" + remedy);
+  // Where the links lead: the file may be missing (its own error says so when it is read).
+  std::error_code error;
+  const std::filesystem::path base =
+      std::filesystem::weakly_canonical(folder.empty() ? "." : folder, error);
+  const std::filesystem::path target = std::filesystem::weakly_canonical(
+      (folder.empty() ? std::filesystem::path(".") : folder) / path, error);
+  if (error) return;
+  const auto [baseEnd, targetAt] =
+      std::mismatch(base.begin(), base.end(), target.begin(), target.end());
+  if (baseEnd != base.end())
+    throw artfiles::ArtFileError(
+        show, refusal + " leads out of the show file's folder through a symbolic link" + remedy);
+}
+
 }  // namespace
 
 command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
   if (files.show.empty()) return files;
   const std::vector<uint8_t> bytes =
       artfiles::ReadFileBytes(files.show, MostShowFileBytes, "a show file");
-  const std::string text(bytes.begin(), bytes.end());
+  std::string text(bytes.begin(), bytes.end());
+  // A UTF-8 byte-order mark, as some editors write one; UTF-16 is told apart by its mark or
+  // by the NULs of its ASCII, and refused as what it is.
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
+      text.find('\0') != std::string::npos)
+    throw artfiles::ArtFileError(files.show,
+                                 "UTF-16 (or holds NUL bytes); a show file is UTF-8 text");
   const std::filesystem::path folder = std::filesystem::path(files.show).parent_path();
   command_line::ShowFiles named;
+  struct Key {
+    const char* name;
+    std::string* path;         // the part's file; nullptr for rows
+    const std::string* given;  // the command line's own, which wins and is never checked
+    int line = 0;
+  };
+  Key keys[] = {{"logo", &named.logo, &files.logo},
+                {"banner", &named.banner, &files.banner},
+                {"font", &named.font, &files.font},
+                {"credits", &named.credits, &files.credits},
+                {"rows", nullptr, nullptr}};
   size_t start = 0;
   for (int number = 1; start < text.size(); ++number) {
     size_t end = text.find('\n', start);
@@ -96,24 +143,35 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
       throw artfiles::ArtFileError(files.show, where + "not NAME = VALUE");
     const std::string name = Trim(line.substr(0, equals));
     const std::string value = Trim(line.substr(equals + 1));
-    const std::string path = (folder / value).string();
-    if (name == "logo") {
-      named.logo = path;
-    } else if (name == "banner") {
-      named.banner = path;
-    } else if (name == "font") {
-      named.font = path;
-    } else if (name == "credits") {
-      named.credits = path;
-    } else if (name == "rows") {
+    Key* key = nullptr;
+    for (Key& each : keys)
+      if (name == each.name) key = &each;
+    if (key == nullptr)
+      throw artfiles::ArtFileError(files.show, where + "unknown name '" + files::ShownName(name) +
+                                                   "' (logo, banner, font, credits, rows)");
+    if (key->line != 0)
+      throw artfiles::ArtFileError(files.show, where + name + " is given twice, on lines " +
+                                                   std::to_string(key->line) + " and " +
+                                                   std::to_string(number));
+    key->line = number;
+    if (key->path == nullptr) {
       if (value != "1" && value != "2" && value != "3")
         throw artfiles::ArtFileError(
             files.show, where + "rows is 1, 2 or 3, not '" + files::ShownName(value) + "'");
       named.rows = value[0] - '0';
-    } else {
-      throw artfiles::ArtFileError(files.show, where + "unknown name '" + files::ShownName(name) +
-                                                   "' (logo, banner, font, credits, rows)");
+      continue;
     }
+    if (value.empty())
+      throw artfiles::ArtFileError(files.show, where + name + " = needs a file name");
+    if (value == "-")
+      throw artfiles::ArtFileError(
+          files.show, where + name +
+                          " = - would be standard input, which only the command line names "
+                          "(--" +
+                          name + " -)");
+    *key->path = (folder / value).string();
+    if (key->given->empty() && !files.allowOutside)
+      CheckInsideFolder(files.show, where, name, value, folder);
   }
   if (!files.logo.empty()) named.logo = files.logo;
   if (!files.banner.empty()) named.banner = files.banner;

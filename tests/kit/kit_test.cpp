@@ -571,6 +571,96 @@ TEST_P(StandardInputPart, MakesWhatTheFileMakes) {
 INSTANTIATE_TEST_SUITE_P(Formats, StandardInputPart, testing::Values("COM", "html", "gif", "png"),
                          [](const auto& p) { return std::string(p.param); });
 
+// A show file names files in its own folder only, unless the command line names the part or
+// gives --allow-outside; and its rough edges: a byte-order mark, UTF-16, "-", empty values,
+// a name given twice. Each refusal names the line.
+TEST(ShowFile, KeepsToItsFolderAndSaysWhichLineIsWrong) {
+  const std::string base = testing_support::MakeTempFolder(Scratch(), "show-folder");
+  const std::string folder = base + "/show";
+  std::filesystem::create_directories(folder + "/sub");
+  testing_support::WriteFile(base + "/secret.txt", "a secret\n");
+  testing_support::WriteFile(folder + "/sub/credits.txt", "hello\n");
+  std::filesystem::create_symlink("sub/credits.txt", folder + "/in-link");
+  std::filesystem::create_symlink("../secret.txt", folder + "/out-link");
+  std::filesystem::create_symlink("..", folder + "/up");
+  const std::string remedy =
+      "; a show file names files in its own folder: name it on the command line (--credits) or "
+      "give --allow-outside";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool allowOutside = false;
+    std::string commandLineCredits;
+    std::string problem;  // after "<show>: "; empty: resolved
+  };
+  const Case cases[] = {
+      {"a file below", "credits = sub/credits.txt\n", false, "", ""},
+      {"a link that stays inside", "credits = in-link\n", false, "", ""},
+      {"an absolute path", "credits = /etc/passwd\n", false, "",
+       "line 1: credits = /etc/passwd is an absolute path" + remedy},
+      {"'..' out", "credits = ../secret.txt\n", false, "",
+       "line 1: credits = ../secret.txt leads out of the show file's folder" + remedy},
+      {"'..' out through a folder below", "\n# the credits\ncredits = sub/../../secret.txt\n",
+       false, "", "line 3: credits = sub/../../secret.txt leads out of the show file's folder"},
+      {"a link out", "credits = out-link\n", false, "",
+       "line 1: credits = out-link leads out of the show file's folder through a symbolic link"},
+      {"a linked folder out", "credits = up/secret.txt\n", false, "",
+       "line 1: credits = up/secret.txt leads out of the show file's folder through a symbolic "
+       "link"},
+      {"outside, allowed", "credits = ../secret.txt\n", true, "", ""},
+      {"outside, named on the command line", "credits = /etc/passwd\n", false, base + "/secret.txt",
+       ""},
+      {"a byte-order mark",
+       "\xEF\xBB\xBF"
+       "credits = sub/credits.txt\n",
+       false, "", ""},
+      {"UTF-16 with its mark",
+       std::string("\xFF\xFE"
+                   "c\0=\0x\0",
+                   8),
+       false, "", "UTF-16 (or holds NUL bytes); a show file is UTF-8 text"},
+      {"UTF-16 without a mark", std::string("c\0r\0e\0", 6), false, "", "UTF-16"},
+      {"standard input", "logo = -\n", false, "",
+       "line 1: logo = - would be standard input, which only the command line names (--logo -)"},
+      {"an empty value", "rows = 2\nbanner =\n", false, "", "line 2: banner = needs a file name"},
+      {"a name given twice", "credits = sub/credits.txt\n\ncredits = in-link\n", false, "",
+       "line 3: credits is given twice, on lines 1 and 3"},
+      {"rows given twice", "rows = 2\nrows = 2\n", false, "",
+       "line 2: rows is given twice, on lines 1 and 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder + "/case.show";
+    testing_support::WriteFile(path, c.text);
+    command_line::ShowFiles given;
+    given.show = path;
+    given.allowOutside = c.allowOutside;
+    given.credits = c.commandLineCredits;
+    try {
+      const command_line::ShowFiles named = show::ResolveShowFile(given);
+      EXPECT_EQ(c.problem, "") << "resolved";
+      if (!c.commandLineCredits.empty()) {
+        EXPECT_EQ(named.credits, c.commandLineCredits);
+      }
+    } catch (const std::exception& error) {
+      ASSERT_NE(c.problem, "") << error.what();
+      EXPECT_EQ(std::string(error.what()).rfind(path + ": " + c.problem, 0), 0u) << error.what();
+    }
+  }
+  // Through glowbug-make, the same refusal, and --allow-outside lets the file in.
+  testing_support::WriteFile(folder + "/out.show", "credits = ../secret.txt\n");
+  const auto refused = RunChild({Make, "--show", folder + "/out.show", "-o", base + "/x.COM"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "glowbug-make: " + folder +
+                             "/out.show: line 1: credits = ../secret.txt leads out of the show "
+                             "file's folder" +
+                             remedy + "\n");
+  EXPECT_FALSE(std::filesystem::exists(base + "/x.COM"));
+  const auto allowed =
+      RunChild({Make, "--show", folder + "/out.show", "--allow-outside", "-o", base + "/x.COM"});
+  EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
+}
+
 // An -o that is one of the make's inputs under any name, or a file every later make needs, is
 // refused before anything is read or written: the file stays as it was.
 TEST(KitOutput, ThatIsAnInputIsRefusedAndTheInputKept) {
