@@ -532,6 +532,32 @@ INSTANTIATE_TEST_SUITE_P(
                  "--font - and --show - both name standard input"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Every format glowbug-make writes alike: nothing on standard output, and a fault, the
+// recorder's too, under glowbug-make's name.
+TEST(KitOutput, SaysNothingOnStandardOutputAndFaultsUnderItsOwnName) {
+  const std::string folder = testing_support::MakeTempFolder(Scratch(), "quiet");
+  std::vector<std::string> formats = {"COM", "gif", "png"};
+  if (std::filesystem::exists(BuiltPage)) formats.push_back("html");
+  for (const std::string& format : formats) {
+    SCOPED_TRACE(format);
+    std::vector<std::string> page;
+    if (format == "html") page = {"--page", BuiltPage};
+    std::vector<std::string> argv = {Make, "-o", folder + "/made." + format};
+    argv.insert(argv.end(), page.begin(), page.end());
+    const auto made = RunChild(argv);
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(made.out, "");
+    EXPECT_EQ(made.err, "");
+    const std::string nowhere = folder + "/no-folder/made." + format;
+    argv = {Make, "-o", nowhere};
+    argv.insert(argv.end(), page.begin(), page.end());
+    const auto failed = RunChild(argv);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.err, "glowbug-make: " + nowhere + ": No such file or directory\n");
+  }
+}
+
 // A part read from a pipe on standard input makes what the same part read from its file makes,
 // in every format: the recorder glowbug-make starts reads the bytes glowbug-make read.
 class StandardInputPart : public testing::TestWithParam<const char*> {};

@@ -167,7 +167,9 @@ int WritePage(const Options& options, const show::Show& show) {
 // The recorder beside this program, given the show's parts as this program read them.
 int Record(const Options& options, const command_line::ShowFiles& files) {
   const std::string recorder = (ProgramFolder() / "glowbug-record").string();
-  std::vector<std::string> args = {recorder};
+  // Started as glowbug-make, its messages carry this program's name; quiet, since a .COM and
+  // a page are written without a word too.
+  std::vector<std::string> args = {"glowbug-make", "--quiet"};
   const auto pass = [&args](const char* option, const std::string& value) {
     if (value.empty()) return;
     args.push_back(option);
