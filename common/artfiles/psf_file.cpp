@@ -64,13 +64,14 @@ F16Font ParsePsf2(std::span<const uint8_t> bytes, const std::string& file) {
   if (headerSize < Psf2HeaderBytes)
     throw ArtFileError(file, "its PSF2 header size " + std::to_string(headerSize) +
                                  " is less than the header's 32 bytes");
+  const F16Font font = TakeGlyphs(bytes, headerSize, file);
   // Every glyph the header claims is there before a Unicode table that may follow them: a
   // header claiming more is a file cut short or a lie.
-  const uint64_t there = bytes.size() < headerSize ? 0 : (bytes.size() - headerSize) / glyphBytes;
+  const uint64_t there = (bytes.size() - headerSize) / glyphBytes;
   if (there < glyphCount)
     throw ArtFileError(file, "its PSF2 header claims " + Count(glyphCount, "glyph", "glyphs") +
                                  "; the file holds " + std::to_string(there));
-  return TakeGlyphs(bytes, headerSize, file);
+  return font;
 }
 
 }  // namespace
