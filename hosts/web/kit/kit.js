@@ -6,7 +6,9 @@
 //              read alone as glowbug-make reads it, its message beside it
 //   preview    the player page's module (carried in the page whole) with the show's data, on
 //              the page's clock as the player page paces it; again after every change
-//   downloads  offered only while the whole show is good
+//   downloads  offered only while the whole show is good, hidden while a part is read
+//   bounds     a file past the readers' bound refused by its size, unread; a part read
+//              again only when it changed
 //   status     window.glowbugKit and the root element's data-kit / data-state
 // The preview's clock, waits, drawing, key filter and tap: the player page's show_run.js.
 'use strict';
@@ -73,7 +75,13 @@
   }
 
   // --- what the person gave ---
-  const given = {logo: null, banner: null, font: null};  // {name, bytes}
+  // {name, bytes, version}; {name, size, version} for a file too large to read; or
+  // {name, refused: message, version} for one whose reading failed
+  const given = {logo: null, banner: null, font: null};
+  let versions = 0;
+  const latest = {};  // part: the version of the file last chosen for it
+  // Each part's last reading alone: the part is read again only when it changed.
+  const checked = {};  // part: {key, good, text}
   let written = [];  // the names in the module's input folder
 
   // The name each part is read under: the file's own, unless another part has that name
@@ -99,15 +107,32 @@
     element.className = 'message' + (text ? ' ' + kind : '');
   }
 
+  // Whatever the module throws (memory it cannot have, a fault) is the show's message, not an
+  // uncaught error with the last show's downloads still offered.
   function update() {
     if (kit === null) return;
+    try {
+      read();
+    } catch (error) {
+      comButton.hidden = pageButton.hidden = true;
+      status.kit = 'bad';
+      root.dataset.kit = status.kit;
+      status.messages.show = `the show cannot be read: ${error.message || error}`;
+      setMessage(showMessage, status.messages.show, 'error');
+    }
+  }
+
+  function read() {
     status.changedAt = performance.now();
     for (const name of written) kit.ccall('kit_remove_file', null, ['string'], [name]);
     const n = names();
     written = [];
     for (const part of Parts) {
       if (n[part] === '') continue;
-      putFile(0, n[part], given[part].bytes);
+      if (given[part].bytes !== undefined) putFile(0, n[part], given[part].bytes);
+      else if (given[part].size !== undefined)
+        kit.ccall('kit_put_size', null, ['string', 'number'], [n[part], given[part].size]);
+      else continue;
       written.push(n[part]);
     }
     if (n.credits !== '') {
@@ -117,18 +142,35 @@
     const rows = Number(rowsInput.value);
     let partsGood = true;
     for (const part of [...Parts, 'credits']) {
-      const only = ['logo', 'banner', 'font', 'credits'].map((p) => (p === part ? n[p] : ''));
-      const good = n[part] === '' ||
-          kit.ccall('kit_check', 'number', ['string', 'string', 'string', 'string', 'number'],
-                    [...only, part === 'banner' ? rows : 0]) === 1;
-      const text = n[part] === '' ? '' : kit.UTF8ToString(kit._kit_message());
+      const file = given[part];
+      const refused = part !== 'credits' && file !== null && file.refused !== undefined;
+      // What the reading depends on: the file's bytes and name (the credits' text), and the
+      // banner's rows.
+      const key = part === 'credits' ? `${n.credits}\n${creditsInput.value}` :
+          `${n[part]}\n${file === null ? '' : file.version}\n${part === 'banner' ? rows : 0}`;
+      if (!checked[part] || checked[part].key !== key) {
+        let good = true, text = '';
+        if (refused) {
+          good = false;
+          text = file.refused;
+        } else if (n[part] !== '') {
+          const only = ['logo', 'banner', 'font', 'credits'].map((p) => (p === part ? n[p] : ''));
+          good = kit.ccall('kit_check', 'number', ['string', 'string', 'string', 'string', 'number'],
+                           [...only, part === 'banner' ? rows : 0]) === 1;
+          text = kit.UTF8ToString(kit._kit_message());
+        }
+        checked[part] = {key, good, text};
+      }
+      const {good, text} = checked[part];
       status.messages[part] = text;
       setMessage(document.getElementById(part + '-message'), text, good ? 'note' : 'error');
       partsGood = partsGood && good;
     }
-    const good = kit.ccall('kit_make', 'number', ['string', 'string', 'string', 'string', 'number'],
-                           [n.logo, n.banner, n.font, n.credits, rows]) === 1;
-    const text = kit.UTF8ToString(kit._kit_message());
+    const anyRefused = Parts.some((part) => given[part] !== null && given[part].refused !== undefined);
+    const good = !anyRefused &&
+        kit.ccall('kit_make', 'number', ['string', 'string', 'string', 'string', 'number'],
+                  [n.logo, n.banner, n.font, n.credits, rows]) === 1;
+    const text = anyRefused ? '' : kit.UTF8ToString(kit._kit_message());
     status.messages.show = text;
     // A fault of the whole show that no part shows alone (the built-in banner with other rows
     // is good; a banner too long for the rows chosen is the banner's).
@@ -170,10 +212,33 @@
   comButton.addEventListener('click', () => download('com'));
   pageButton.addEventListener('click', () => download('page'));
 
+  // No download is offered while a part is being read: it would be the show before it.
+  function reading() {
+    comButton.hidden = pageButton.hidden = true;
+    status.kit = 'reading';
+    root.dataset.kit = status.kit;
+  }
+
   function takeFile(part, file) {
-    if (!file) return;
+    if (!file || kit === null) return;
+    reading();
+    const version = ++versions;
+    latest[part] = version;
+    // The size first: a file past every part's bound is never read (gigabytes could not be
+    // held); the reader refuses it by its size alone, as glowbug-make does.
+    if (file.size > kit._kit_most_file_bytes()) {
+      given[part] = {name: file.name, size: file.size, version};
+      update();
+      return;
+    }
     file.arrayBuffer().then((buffer) => {
-      given[part] = {name: file.name, bytes: new Uint8Array(buffer)};
+      if (latest[part] !== version) return;  // another file was chosen meanwhile
+      given[part] = {name: file.name, bytes: new Uint8Array(buffer), version};
+      update();
+    }).catch((error) => {
+      if (latest[part] !== version) return;
+      given[part] = {name: file.name, refused: `${file.name}: cannot be read: ${error.message || error}`,
+                     version};
       update();
     });
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/artfiles/art_limits.h"
 #include "common/make/dos_program.h"
 #include "common/make/page_file.h"
 #include "common/show/show_data.h"
@@ -80,6 +81,16 @@ EMSCRIPTEN_KEEPALIVE void kit_put_file(int parts, const char* name, const uint8_
 
 EMSCRIPTEN_KEEPALIVE void kit_remove_file(const char* name) {
   kit::RemoveFile(name);
+}
+
+// The largest file any part is read from: one larger is handed over by its size alone
+// (kit_put_size), never read, and refused with glowbug-make's words for its kind.
+EMSCRIPTEN_KEEPALIVE double kit_most_file_bytes() {
+  return static_cast<double>(artfiles::MostArtFileBytes);
+}
+
+EMSCRIPTEN_KEEPALIVE void kit_put_size(const char* name, double size) {
+  kit::PutSize(name, static_cast<uint64_t>(size));
 }
 
 // One part read alone, as glowbug-make reads it with only that part named (the banner with

@@ -16,15 +16,27 @@ namespace kit {
 
 namespace {
 
-std::map<std::string, std::vector<uint8_t>>& Files() {
-  static std::map<std::string, std::vector<uint8_t>> files;
+// A file's bytes, or for one too large to be held its size alone (`size`), which every
+// reader refuses with the words glowbug-make's bounded read gives.
+struct PageFile {
+  std::vector<uint8_t> bytes;
+  uint64_t size = 0;
+};
+
+std::map<std::string, PageFile>& Files() {
+  static std::map<std::string, PageFile> files;
   return files;
 }
 
 }  // namespace
 
 void PutFile(const std::string& name, std::vector<uint8_t> bytes) {
-  Files()[name] = std::move(bytes);
+  const uint64_t size = bytes.size();
+  Files()[name] = PageFile{std::move(bytes), size};
+}
+
+void PutSize(const std::string& name, uint64_t size) {
+  Files()[name] = PageFile{{}, size};
 }
 
 void RemoveFile(const std::string& name) {
@@ -45,10 +57,12 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, size_t mos
   const auto found = kit::Files().find(path.string());
   if (found == kit::Files().end())
     throw ArtFileError(name, "cannot open: No such file or directory");
-  if (found->second.size() > most)
-    throw ArtFileError(name, std::to_string(found->second.size()) + " bytes is more than " + kind +
+  if (found->second.size > most)
+    throw ArtFileError(name, std::to_string(found->second.size) + " bytes is more than " + kind +
                                  " can be (" + std::to_string(most) + " bytes at most)");
-  return found->second;
+  if (found->second.bytes.size() != found->second.size)
+    throw ArtFileError(name, "cannot read: the page holds only its size");
+  return found->second.bytes;
 }
 
 void WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t>) {
