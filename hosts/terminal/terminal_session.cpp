@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "common/files/shown_name.h"
 #include "hosts/terminal/output/console/linux_console.h"
 #include "hosts/terminal/output/terminfo_facts.h"
 #include "hosts/terminal/tty/tty.h"
@@ -39,7 +40,7 @@ int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics, bool v
   TerminfoFacts facts = ReadTerminfoFacts(tty.fd());
   if (facts.noCursorAddressing) {
     std::fprintf(stderr, "glowbug: the terminal cannot place its cursor (TERM=%s)\n",
-                 facts.term.c_str());
+                 files::ShownName(facts.term).c_str());
     return 1;
   }
   tty.SetWakeFd(InstallSignalHandlers());
