@@ -22,6 +22,16 @@ constexpr size_t MostParameters = 16;
 // Parameters are clamped here; no canvas is this large, and the arithmetic cannot overflow.
 constexpr int MostParameterValue = 65535;
 
+// The cells a file may write, blanks included: the largest canvas four times over, and 8 for
+// each byte of the file (a drawing's line with its text and an ESC[K erasing the rest writes
+// fewer). Ordinary drawings stay far below it; a file erasing, or clearing and refilling, the
+// same wide lines again and again is refused instead of taking minutes, and at its bound
+// costs a few times what an ordinary drawing of its size does.
+constexpr size_t WritesPerByte = 8;
+size_t MostWritesFor(size_t bytes) {
+  return 4 * static_cast<size_t>(MostCells) + WritesPerByte * bytes;
+}
+
 // The VGA's default 16 colours, as the BIOS programs the DAC in mode 3 (6-bit levels 0, 2Ah,
 // 15h, 3Fh, shown at 8 bits).
 constexpr std::array<std::array<uint8_t, 3>, 16> VgaColours = {{
@@ -45,8 +55,8 @@ constexpr std::array<std::array<uint8_t, 3>, 16> VgaColours = {{
 
 class Canvas {
  public:
-  Canvas(uint16_t width, bool ice, const std::string& file)
-      : width_(width), ice_(ice), file_(file) {}
+  Canvas(uint16_t width, bool ice, size_t bytes, const std::string& file)
+      : width_(width), ice_(ice), file_(file), mostWrites_(MostWritesFor(bytes)) {}
 
   void Byte(uint8_t byte) {
     switch (byte) {
@@ -123,19 +133,23 @@ class Canvas {
     inverse_ = false;
   }
 
+  // Every row drawn so far is stale at once; each is blanked only when drawn on again, so that
+  // a clear costs nothing however large the canvas was.
   void Clear() {
-    cells_.clear();
+    ++epoch_;
     rows_ = 0;
     x_ = y_ = 0;
   }
 
   AnsiImage Take() && {
+    for (size_t row = 0; row < rows_; ++row) Live(row);
     AnsiImage image;
     image.width = width_;
     image.height = static_cast<uint16_t>(rows_);
     cells_.resize(static_cast<size_t>(rows_) * width_ * 2);
     image.cells = std::move(cells_);
     image.iceColours = ice_;
+    image.cellWrites = writes_;
     return image;
   }
 
@@ -163,21 +177,41 @@ class Canvas {
                                     Count(width_, "column", "columns") +
                                     ", more than this reads (" + std::to_string(MostLines) +
                                     " lines, " + std::to_string(MostCells) + " cells at most)");
-    if (rows <= rows_) return;
-    if (cells_.size() < rows * width_ * 2) {
-      const size_t grown = std::max(rows * width_ * 2, cells_.size() * 2);
-      size_t have = cells_.size();
-      cells_.resize(std::min(grown, static_cast<size_t>(MostCells) * 2));
-      for (; have < cells_.size(); have += 2) {
-        cells_[have] = Blank;
-        cells_[have + 1] = DefaultAttribute;
-      }
+    if (rows > rowEpoch_.size()) {
+      // Doubling keeps the copies of a growing canvas linear in its final size.
+      const size_t most = std::min<size_t>(MostLines, MostCells / width_);
+      const size_t capacity = std::min(most, std::max(rows, rowEpoch_.size() * 2));
+      rowEpoch_.resize(capacity, 0);
+      cells_.resize(capacity * width_ * 2);
     }
-    rows_ = rows;
+    rows_ = std::max(rows_, rows);
+  }
+
+  // A row drawn on since the last clear; one stale or never drawn on is blanked first.
+  void Live(size_t row) {
+    if (rowEpoch_[row] == epoch_) return;
+    rowEpoch_[row] = epoch_;
+    Charge(width_);
+    const size_t at = row * width_ * 2;
+    for (size_t i = at; i < at + static_cast<size_t>(width_) * 2; i += 2) {
+      cells_[i] = Blank;
+      cells_[i + 1] = DefaultAttribute;
+    }
+  }
+
+  // Every cell written, blanks included, against a bound that grows with the file: erasing the
+  // same lines over and over cannot ask for more work than the file's size allows.
+  void Charge(size_t cells) {
+    writes_ += cells;
+    if (writes_ > mostWrites_)
+      throw ArtFileError(file_, "it erases and draws more cells than a file of its size may (" +
+                                    std::to_string(mostWrites_) + " at most)");
   }
 
   void Set(int column, int row, uint8_t character, uint8_t attribute) {
     Grow(row);
+    Live(static_cast<size_t>(row));
+    Charge(1);
     const size_t at = (static_cast<size_t>(row) * width_ + static_cast<size_t>(column)) * 2;
     cells_[at] = character;
     cells_[at + 1] = attribute;
@@ -202,7 +236,15 @@ class Canvas {
     if (mode == 1) from = 0, to = column;
     if (mode == 2) from = 0;
     if (mode < 0 || mode > 2) return;
-    for (int c = from; c <= to; ++c) Set(c, y_, Blank, Attribute());
+    Grow(y_);
+    Live(static_cast<size_t>(y_));
+    Charge(static_cast<size_t>(to - from + 1));
+    const uint8_t attribute = Attribute();
+    for (size_t at = (static_cast<size_t>(y_) * width_ + static_cast<size_t>(from)) * 2;
+         at <= (static_cast<size_t>(y_) * width_ + static_cast<size_t>(to)) * 2; at += 2) {
+      cells_[at] = Blank;
+      cells_[at + 1] = attribute;
+    }
   }
 
   void Select(const std::vector<int>& p) {
@@ -249,7 +291,11 @@ class Canvas {
   uint16_t width_;
   bool ice_;
   const std::string& file_;
-  std::vector<uint8_t> cells_;
+  size_t mostWrites_;
+  std::vector<uint8_t> cells_;  // rows of capacity, each valid only where rowEpoch_ is epoch_
+  std::vector<uint32_t> rowEpoch_;
+  uint32_t epoch_ = 1;
+  size_t writes_ = 0;
   size_t rows_ = 0;
   int x_ = 0, y_ = 0, savedX_ = 0, savedY_ = 0;
   uint8_t fg_ = 7, bg_ = 0;
@@ -284,7 +330,7 @@ uint8_t NearestVgaColour(uint8_t red, uint8_t green, uint8_t blue, bool darkOnly
 AnsiImage ParseAnsi(std::span<const uint8_t> bytes, const std::string& file, uint16_t width) {
   const SaucedFile split = SplitSauce(bytes, file);
   const bool ice = split.sauce && (split.sauce->flags & SauceFlagIceColours) != 0;
-  Canvas canvas(WidthOf(split.sauce, width, file), ice, file);
+  Canvas canvas(WidthOf(split.sauce, width, file), ice, split.data.size(), file);
   const std::span<const uint8_t> in = split.data;
   std::vector<int> parameters;
   for (size_t at = 0; at < in.size(); ++at) {
@@ -340,7 +386,7 @@ bool StartsAt(std::span<const uint8_t> in, size_t at, const char* text) {
 
 AnsiImage ParsePcBoard(std::span<const uint8_t> bytes, const std::string& file) {
   const SaucedFile split = SplitSauce(bytes, file);
-  Canvas canvas(WidthOf(split.sauce, AnsiDefaultWidth, file), true, file);
+  Canvas canvas(WidthOf(split.sauce, AnsiDefaultWidth, file), true, split.data.size(), file);
   const std::span<const uint8_t> in = split.data;
   for (size_t at = 0; at < in.size(); ++at) {
     const uint8_t byte = in[at];

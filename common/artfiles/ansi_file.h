@@ -28,10 +28,14 @@ struct AnsiImage {
   std::vector<uint8_t> cells;  // width * height (character, attribute) pairs
   bool iceColours = false;
   std::optional<SauceRecord> sauce;
+  // The cells the reading wrote, blanks included: the work the file asked for, which a bound
+  // keeps in proportion to the file's size.
+  size_t cellWrites = 0;
 };
 
-// Throws ArtFileError, naming `file`, for a canvas past the bounds of art_limits.h. `width`
-// is the canvas's width when SAUCE gives none.
+// Throws ArtFileError, naming `file`, for a canvas past the bounds of art_limits.h, or for a
+// file asking for more cell writes than its size allows (erasing wide lines over and over).
+// `width` is the canvas's width when SAUCE gives none.
 AnsiImage ParseAnsi(std::span<const uint8_t> bytes, const std::string& file,
                     uint16_t width = AnsiDefaultWidth);
 

@@ -13,7 +13,7 @@ namespace artfiles {
 class ArtFileError : public std::runtime_error {
  public:
   ArtFileError(const std::string& file, const std::string& problem)
-      : std::runtime_error(files::ShownName(file) + ": " + problem),
+      : std::runtime_error(files::ShownInputName(file) + ": " + files::ShownName(problem)),
         file_(file),
         problem_(problem) {}
   const std::string& file() const { return file_; }

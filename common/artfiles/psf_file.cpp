@@ -76,7 +76,14 @@ Layout Psf2Layout(std::span<const uint8_t> bytes, const std::string& file) {
   if (headerSize < Psf2HeaderBytes)
     throw ArtFileError(file, "its PSF2 header size " + std::to_string(headerSize) +
                                  " is less than the header's 32 bytes");
-  return Layout{headerSize, glyphCount, (flags & 0x01) != 0, true};
+  // A header claiming more glyphs than the file holds is a file cut short or a lie; with a
+  // table (which must follow them all) and below 256 the glyphs' own check says so.
+  const bool table = (flags & 0x01) != 0;
+  const uint64_t there = bytes.size() < headerSize ? 0 : (bytes.size() - headerSize) / glyphBytes;
+  if (!table && there >= Glyphs && there < glyphCount)
+    throw ArtFileError(file, "its PSF2 header claims " + Count(glyphCount, "glyph", "glyphs") +
+                                 "; the file holds " + std::to_string(there));
+  return Layout{headerSize, glyphCount, table, true};
 }
 
 // The first glyph the table names for each character. A sequence of several characters (a

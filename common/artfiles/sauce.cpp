@@ -54,9 +54,10 @@ SaucedFile SplitSauce(std::span<const uint8_t> bytes, const std::string& file) {
   const std::span<const uint8_t> record = bytes.last(SauceRecordBytes);
   if (!StartsWith(record, "SAUCE")) return result;
   if (record[5] != '0' || record[6] != '0')
-    throw ArtFileError(file, "its SAUCE record has version \"" +
-                                 std::string(record.begin() + 5, record.begin() + 7) +
-                                 "\"; only \"00\" is known");
+    throw ArtFileError(file,
+                       "its SAUCE record has version \"" +
+                           files::ShownName(std::string(record.begin() + 5, record.begin() + 7)) +
+                           "\"; only \"00\" is known");
 
   SauceRecord sauce;
   sauce.title = Field(record.subspan(TitleAt, TitleBytes));

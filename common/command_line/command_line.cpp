@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/files/shown_name.h"
 #include "glowbug_version.h"
 
 namespace command_line {
@@ -17,7 +18,10 @@ int PrintHelp(const char* usage) {
 }
 
 int Refuse(const char* program, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, reason.c_str(), program);
+  // The reason quotes what was typed, or a file's text: shown on one line, nothing in it that a
+  // terminal would act on.
+  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program, files::ShownName(reason).c_str(),
+               program);
   return BadUsage;
 }
 

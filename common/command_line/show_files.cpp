@@ -1,5 +1,7 @@
 #include "common/command_line/show_files.h"
 
+#include <utility>
+
 #include "common/artfiles/art_limits.h"
 #include "common/command_line/parse_number.h"
 
@@ -24,9 +26,22 @@ bool ParseLogoAt(std::string_view text, LogoAt& at) {
 // The same lines in the help of every tool that plays or makes a show; glowbug-make's manual
 // page tells each part's rules in full.
 void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
-  auto path = [&parser](const char* name, const char* help, std::string& into) {
-    parser.Add({name, 0, "FILE", help, [name, &into](std::string_view value) {
+  // Standard input can be read once: a second part naming it would find it drained.
+  auto path = [&parser, &files](const char* name, const char* help, std::string& into) {
+    parser.Add({name, 0, "FILE", help, [name, &into, &files](std::string_view value) {
                   if (value.empty()) return "--" + std::string(name) + " needs a file name";
+                  if (value == "-") {
+                    const std::pair<const char*, const std::string*> others[] = {
+                        {"logo", &files.logo},
+                        {"banner", &files.banner},
+                        {"font", &files.font},
+                        {"credits", &files.credits},
+                        {"show", &files.show}};
+                    for (const auto& [other, named] : others)
+                      if (named != &into && *named == "-")
+                        return "--" + std::string(name) + " - and --" + other +
+                               " - both name standard input, which is read once";
+                  }
                   into = value;
                   return std::string();
                 }});
@@ -108,6 +123,10 @@ void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
        "a show file of NAME = VALUE lines naming the parts, paths relative to it; options "
        "beside it win",
        files.show);
+  parser.Flag("allow-outside", 0,
+              "let the show file name files outside its own folder (absolute paths, '..', "
+              "symbolic links leading out)",
+              files.allowOutside);
 }
 
 }  // namespace command_line

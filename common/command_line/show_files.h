@@ -23,7 +23,8 @@ struct LogoAt {
 
 struct ShowFiles {
   std::string logo, banner, font, credits, show;
-  int rows = 0;  // 0: the built-in
+  int rows = 0;               // 0: the built-in
+  bool allowOutside = false;  // a show file may name files outside its folder
   // A typed banner: its text, the .tdf it is drawn in (empty: the shipped one), and the
   // attribute of a block or outline font's letters (-1: white on black).
   std::string bannerText{}, bannerFont{};
@@ -41,7 +42,7 @@ bool ParseLogoAt(std::string_view text, LogoAt& at);
 
 // --logo FILE, --banner FILE, --banner-text TEXT, --banner-font FILE, --banner-colour N,
 // --font FILE, --credits FILE, --rows N (1 to 3), --logo-at COLUMN,ROW, --banner-at ROW,
-// --columns N and --show FILE, into `files`.
+// --columns N, --show FILE and --allow-outside, into `files`.
 void AddShowFileOptions(OptionParser& parser, ShowFiles& files);
 
 }  // namespace command_line

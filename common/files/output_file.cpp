@@ -115,25 +115,31 @@ void FreeSlot(int slot) {
   }
 }
 
+// A fresh name for a temporary file: `stem` and six letters no other process is likely to pick.
+std::string TemporaryName(const std::string& stem) {
+  static unsigned counter = 0;
+  constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  constexpr unsigned LetterCount = sizeof Letters - 1;
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^
+                            (static_cast<unsigned long long>(getpid()) << 32) ^
+                            (static_cast<unsigned long long>(++counter) * 0x9E3779B97F4A7C15ull);
+  seed ^= seed >> 33;
+  seed *= 0xFF51AFD7ED558CCDull;
+  seed ^= seed >> 33;
+  std::string name = stem;
+  for (int i = 0; i < 6; ++i, seed /= LetterCount) name += Letters[seed % LetterCount];
+  return name;
+}
+
 // The temporary file, opened with 0666 under a name of its own, gets the mode of a new file
 // from whatever creates it: the kernel, or node in the page's build. Neither mkstemp (0600)
 // nor a mode worked out from umask() will do there: emscripten's C library keeps a umask of
 // its own, 0777 from the start whatever node's is, which made glowbug-embed's output 0000.
 int CreateTemporary(const std::string& stem, std::string& created) {
-  static unsigned counter = 0;
-  constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  constexpr unsigned LetterCount = sizeof Letters - 1;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    struct timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^
-                              (static_cast<unsigned long long>(getpid()) << 32) ^
-                              (static_cast<unsigned long long>(++counter) * 0x9E3779B97F4A7C15ull);
-    seed ^= seed >> 33;
-    seed *= 0xFF51AFD7ED558CCDull;
-    seed ^= seed >> 33;
-    std::string name = stem;
-    for (int i = 0; i < 6; ++i, seed /= LetterCount) name += Letters[seed % LetterCount];
+    std::string name = TemporaryName(stem);
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       created = name;
@@ -143,6 +149,37 @@ int CreateTemporary(const std::string& stem, std::string& created) {
   }
   errno = EEXIST;
   return -1;
+}
+
+// A file with no name at all in `folder` (O_TMPFILE), where the file system makes one: a
+// process killed by anything, SIGKILL too, leaves nothing behind. -1 where it cannot (an
+// older kernel, a file system without it, no /proc to link it into place through).
+int CreateNameless(const std::string& folder) {
+  if (access("/proc/self/fd", X_OK) != 0) return -1;
+  const int fd =
+      open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The nameless file given a temporary name beside its target, to be renamed over it.
+bool LinkNameless(int fd, const std::string& stem, std::string& created) {
+  const std::string from = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TemporaryName(stem);
+    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      created = name;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -249,8 +286,10 @@ bool OutputFile::Open(const std::string& path) {
   std::string name = target_.substr(folder.size());
   if (name.size() + TemporaryExtra > NAME_MAX) name.resize(NAME_MAX - TemporaryExtra);
   const std::string stem = folder + "." + name + ".";
-  int fd = -1;
-  {
+  stem_ = stem;
+  int fd = CreateNameless(folder);
+  nameless_ = fd >= 0;
+  if (!nameless_) {
     const SignalsHeld held;
     fd = CreateTemporary(stem, temp_);
     if (fd < 0) {
@@ -319,10 +358,18 @@ bool OutputFile::Commit() {
   }
   if (!Failed() && std::fflush(file_) != 0) Fail(errno);
   if (!Failed() && fsync(fileno(file_)) != 0 && errno != EINVAL) Fail(errno);
+  // The nameless file gets its temporary name only now, and keeps it only until the rename,
+  // with the signals held between the two.
+  const SignalsHeld linking;
+  if (!Failed() && nameless_) {
+    if (LinkNameless(fileno(file_), stem_, temp_))
+      slot_ = TakeSlot(temp_);
+    else
+      Fail(errno);
+  }
   if (std::fclose(file_) != 0) Fail(errno);
   file_ = nullptr;
   if (!Failed()) {
-    const SignalsHeld held;
     if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
       Fail(errno);
     } else {
@@ -358,6 +405,11 @@ bool SameFile(const std::string& a, const std::string& b) {
   }, second{};
   return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::string OutputIsInput(const std::string& output, const std::string& input) {
+  return "-o '" + ShownName(output) + "' is the input '" + ShownName(input) +
+         "': it would be replaced";
 }
 
 }  // namespace files

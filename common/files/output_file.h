@@ -1,6 +1,8 @@
 // A file that appears whole or not at all: written under a temporary name in the folder of
 // the file it replaces (so that the rename cannot cross file systems) and renamed over it
-// only when every write succeeded. Whatever fails, the temporary file goes and the target is
+// only when every write succeeded. Where the file system allows it the temporary file has no
+// name until then (O_TMPFILE, linked into place by linkat just before the rename), so that
+// even SIGKILL leaves nothing behind. Whatever fails, the temporary file goes and the target is
 // left as it was; every signal whose default ends the process (SIGINT, SIGTERM, SIGPIPE, the
 // faults, the real-time ones...) removes it too before it ends the process with its own
 // status.
@@ -50,10 +52,12 @@ class OutputFile {
  private:
   void Fail(int error);
   void Refuse(const std::string& reason);
-  std::string path_;    // as given
-  std::string target_;  // the file replaced: the path with its symbolic links followed
-  std::string temp_;
-  int slot_ = -1;  // where the signal handler finds temp_
+  std::string path_;       // as given
+  std::string target_;     // the file replaced: the path with its symbolic links followed
+  std::string temp_;       // the temporary file's name, while it has one
+  std::string stem_;       // what a temporary name begins with
+  bool nameless_ = false;  // made with O_TMPFILE: a name only from just before the rename
+  int slot_ = -1;          // where the signal handler finds temp_
   FILE* file_ = nullptr;
   bool toStandardOutput_ = false;
   std::vector<uint8_t> held_;  // standard output's bytes until Commit
@@ -64,5 +68,9 @@ class OutputFile {
 // True when both names lead to one existing file (symbolic and hard links included): a tool
 // refuses to write over its own input.
 bool SameFile(const std::string& a, const std::string& b);
+
+// Every tool's one refusal of an output that is one of its inputs, under any name:
+// "-o 'OUT' is the input 'IN': it would be replaced".
+std::string OutputIsInput(const std::string& output, const std::string& input);
 
 }  // namespace files

@@ -4,6 +4,7 @@
 
 #include "common/artfiles/art_file_error.h"
 #include "common/artfiles/file_bytes.h"
+#include "common/files/utf8.h"
 #include "common/terminal_text/cp437_unicode.h"
 
 namespace show {
@@ -22,25 +23,6 @@ uint8_t Cp437Byte(char32_t point) {
     if (terminal::Cp437CodePoint(static_cast<uint8_t>(code)) == point)
       return static_cast<uint8_t>(code);
   return 0;
-}
-
-// One UTF-8 sequence from `at`, or U+FFFFFFFF for a malformed one; `length` its bytes.
-char32_t DecodeUtf8(const uint8_t* at, const uint8_t* end, int& length) {
-  const uint8_t lead = at[0];
-  length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || end - at < length) {
-    length = 1;
-    return 0xFFFFFFFF;
-  }
-  char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    if ((at[i] & 0xC0) != 0x80) {
-      length = i;
-      return 0xFFFFFFFF;
-    }
-    point = point << 6 | (at[i] & 0x3F);
-  }
-  return point;
 }
 
 std::string Hex(char32_t point) {
@@ -70,10 +52,10 @@ CreditText ParseCreditLines(std::span<const uint8_t> bytes, const std::string& f
                                              " lines; the show leaves " +
                                              std::to_string(CreditLineCount) + " credit lines");
     int length = 0;
-    const char32_t point = DecodeUtf8(at, end, length);
+    const char32_t point = files::DecodeUtf8(at, end, length);
     const std::string where =
         "line " + std::to_string(line + 1) + ", column " + std::to_string(column + 1) + ": ";
-    if (point == 0xFFFFFFFF) throw artfiles::ArtFileError(file, where + "not UTF-8");
+    if (point == files::NotUtf8) throw artfiles::ArtFileError(file, where + "not UTF-8");
     const uint8_t code = Cp437Byte(point);
     if (code == 0)
       throw artfiles::ArtFileError(file, where + Hex(point) +

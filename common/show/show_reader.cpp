@@ -14,6 +14,7 @@
 #include "common/artfiles/file_bytes.h"
 #include "common/artfiles/glyph_coverage.h"
 #include "common/artfiles/plural.h"
+#include "common/files/shown_name.h"
 #include "common/show/banner_layout.h"
 #include "common/show/credit_text.h"
 #include "common/show/drawing_part.h"
@@ -38,7 +39,7 @@ bool HasBrightBackgrounds(const artfiles::Drawing& drawing, std::span<const uint
 std::string BlinkNote(const std::vector<std::string>& drawings) {
   std::string names;
   for (const std::string& drawing : drawings)
-    names += (names.empty() ? "" : " and ") + files::ShownName(drawing);
+    names += (names.empty() ? "" : " and ") + files::ShownInputName(drawing);
   return names + (drawings.size() == 1 ? ": its" : ": their") +
          " iCE colours' bright backgrounds will blink: the program leaves the VGA's blink on";
 }
@@ -66,9 +67,10 @@ void SayFontName(const artfiles::Drawing& drawing, const std::string& file,
   if (!drawing.sauce || drawing.sauce->fontName.empty() ||
       artfiles::IsVgaTextFontName(drawing.sauce->fontName))
     return;
-  Say(notes,
-      files::ShownName(file) + ": its SAUCE record names the font \"" + drawing.sauce->fontName +
-          "\", not the VGA's 8x16 set of code page 437: the show draws it with " + drawnWith);
+  Say(notes, files::ShownName(file) + ": its SAUCE record names the font \"" +
+                 files::ShownName(drawing.sauce->fontName) +
+                 "\", not the VGA's 8x16 set of code page 437: the show draws it with " +
+                 drawnWith);
 }
 
 // True when the logo's bright backgrounds will blink.
@@ -135,8 +137,8 @@ TypedBanner ReadTypedBanner(const command_line::ShowFiles& files, std::string& f
       files.bannerColour < 0 ? std::nullopt
                              : std::optional<uint8_t>(static_cast<uint8_t>(files.bannerColour)));
   if (banner.height == 0)
-    throw artfiles::ArtFileError(file,
-                                 "has none of the banner's characters (" + banner.missing + ")");
+    throw artfiles::ArtFileError(
+        file, "has none of the banner's characters (" + files::ShownName(banner.missing) + ")");
   const int mostRows = files.rows == 0 ? 3 : files.rows;
   if (banner.height > mostRows)
     throw artfiles::ArtFileError(
@@ -145,12 +147,41 @@ TypedBanner ReadTypedBanner(const command_line::ShowFiles& files, std::string& f
                   (files.rows == 0 ? std::string("holds at most 3")
                                    : "has " + artfiles::Count(files.rows, "row", "rows")));
   if (!banner.missing.empty())
-    notes.push_back(files::ShownName(file) + ": has no letter for " + banner.missing +
-                    ": the banner leaves them out");
+    notes.push_back(files::ShownName(file) + ": has no letter for " +
+                    files::ShownName(banner.missing) + ": the banner leaves them out");
   if (files.bannerColour >= 0 && font.type == artfiles::TdfType::Colour)
     notes.push_back(files::ShownName(file) +
                     ": a colour font: its letters keep their own colours, not --banner-colour's");
   return banner;
+}
+
+// A shared show file names only files beside it or below: an absolute path, a ".." out of
+// its folder or a symbolic link leading out would let it pack a person's other files (their
+// keys, their history) into what they then publish.
+void CheckInsideFolder(const std::string& show, const std::string& where, const std::string& name,
+                       const std::string& value, const std::filesystem::path& folder) {
+  const std::string refusal = where + name + " = " + files::ShownName(value);
+  const std::string remedy =
+      "; a show file names files in its own folder: name it on the command line (--" + name +
+      ") or give --allow-outside";
+  const std::filesystem::path path(value);
+  if (path.is_absolute())
+    throw artfiles::ArtFileError(show, refusal + " is an absolute path" + remedy);
+  const std::filesystem::path normal = path.lexically_normal();
+  if (!normal.empty() && *normal.begin() == "..")
+    throw artfiles::ArtFileError(show, refusal + " leads out of the show file's folder" + remedy);
+  // Where the links lead: the file may be missing (its own error says so when it is read).
+  std::error_code error;
+  const std::filesystem::path base =
+      std::filesystem::weakly_canonical(folder.empty() ? "." : folder, error);
+  const std::filesystem::path target = std::filesystem::weakly_canonical(
+      (folder.empty() ? std::filesystem::path(".") : folder) / path, error);
+  if (error) return;
+  const auto [baseEnd, targetAt] =
+      std::mismatch(base.begin(), base.end(), target.begin(), target.end());
+  if (baseEnd != base.end())
+    throw artfiles::ArtFileError(
+        show, refusal + " leads out of the show file's folder through a symbolic link" + remedy);
 }
 
 }  // namespace
@@ -159,9 +190,33 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
   if (files.show.empty()) return files;
   const std::vector<uint8_t> bytes =
       artfiles::ReadFileBytes(files.show, MostShowFileBytes, "a show file");
-  const std::string text(bytes.begin(), bytes.end());
+  std::string text(bytes.begin(), bytes.end());
+  // A UTF-8 byte-order mark, as some editors write one; UTF-16 is told apart by its mark or
+  // by the NULs of its ASCII, and refused as what it is.
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
+      text.find('\0') != std::string::npos)
+    throw artfiles::ArtFileError(files.show,
+                                 "UTF-16 (or holds NUL bytes); a show file is UTF-8 text");
   const std::filesystem::path folder = std::filesystem::path(files.show).parent_path();
   command_line::ShowFiles named;
+  struct Key {
+    const char* name;
+    std::string* path;         // the part's file; nullptr for a value that is no file
+    const std::string* given;  // the command line's own, which wins and is never checked
+    int line = 0;
+  };
+  Key keys[] = {{"logo", &named.logo, &files.logo},
+                {"banner", &named.banner, &files.banner},
+                {"banner-text", nullptr, nullptr},
+                {"banner-font", &named.bannerFont, &files.bannerFont},
+                {"banner-colour", nullptr, nullptr},
+                {"font", &named.font, &files.font},
+                {"credits", &named.credits, &files.credits},
+                {"rows", nullptr, nullptr},
+                {"logo-at", nullptr, nullptr},
+                {"banner-at", nullptr, nullptr},
+                {"columns", nullptr, nullptr}};
   size_t start = 0;
   for (int number = 1; start < text.size(); ++number) {
     size_t end = text.find('\n', start);
@@ -176,43 +231,56 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
       throw artfiles::ArtFileError(files.show, where + "not NAME = VALUE");
     const std::string name = Trim(line.substr(0, equals));
     const std::string value = Trim(line.substr(equals + 1));
-    const std::string path = (folder / value).string();
-    if (name == "logo") {
-      named.logo = path;
-    } else if (name == "banner") {
-      named.banner = path;
-    } else if (name == "banner-text") {
-      if (value.empty()) throw artfiles::ArtFileError(files.show, where + "banner-text is empty");
-      named.bannerText = value;
-    } else if (name == "banner-font") {
-      named.bannerFont = path;
-    } else if (name == "banner-colour") {
-      named.bannerColour = command_line::ParseBannerColour(value);
-      if (named.bannerColour < 0)
-        throw artfiles::ArtFileError(
-            files.show, where + "banner-colour is 0 to 255 or 0x00 to 0xFF, not '" + value + "'");
-    } else if (name == "font") {
-      named.font = path;
-    } else if (name == "credits") {
-      named.credits = path;
-    } else if (name == "rows") {
-      if (value.size() != 1 || !IsScrollRowCount(value[0] - '0'))
-        throw artfiles::ArtFileError(files.show, where + "rows is 1, 2 or 3, not '" + value + "'");
-      named.rows = value[0] - '0';
-    } else if (name == "logo-at" || name == "banner-at" || name == "columns") {
-      // The options' own words, as the command line takes the same values.
-      command_line::OptionParser parser("", "", "");
-      command_line::AddShowFileOptions(parser, named);
-      const std::string option = "--" + name + "=" + value;
-      const char* argv[] = {"", option.c_str()};
-      if (parser.Parse(2, argv) != command_line::OptionParser::Outcome::Run)
-        throw artfiles::ArtFileError(files.show, where + parser.Error());
-    } else {
-      throw artfiles::ArtFileError(files.show, where + "unknown name '" + name +
+    Key* key = nullptr;
+    for (Key& each : keys)
+      if (name == each.name) key = &each;
+    if (key == nullptr)
+      throw artfiles::ArtFileError(files.show, where + "unknown name '" + files::ShownName(name) +
                                                    "' (logo, banner, banner-text, banner-font, "
                                                    "banner-colour, font, credits, rows, logo-at, "
                                                    "banner-at, columns)");
+    if (key->line != 0)
+      throw artfiles::ArtFileError(files.show, where + name + " is given twice, on lines " +
+                                                   std::to_string(key->line) + " and " +
+                                                   std::to_string(number));
+    key->line = number;
+    if (key->path == nullptr) {
+      if (name == "banner-text") {
+        if (value.empty()) throw artfiles::ArtFileError(files.show, where + "banner-text is empty");
+        named.bannerText = value;
+      } else if (name == "banner-colour") {
+        named.bannerColour = command_line::ParseBannerColour(value);
+        if (named.bannerColour < 0)
+          throw artfiles::ArtFileError(files.show,
+                                       where + "banner-colour is 0 to 255 or 0x00 to 0xFF, not '" +
+                                           files::ShownName(value) + "'");
+      } else if (name == "rows") {
+        if (value.size() != 1 || !IsScrollRowCount(value[0] - '0'))
+          throw artfiles::ArtFileError(
+              files.show, where + "rows is 1, 2 or 3, not '" + files::ShownName(value) + "'");
+        named.rows = value[0] - '0';
+      } else {
+        // The options' own words, as the command line takes the same values.
+        command_line::OptionParser parser("", "", "");
+        command_line::AddShowFileOptions(parser, named);
+        const std::string option = "--" + name + "=" + value;
+        const char* argv[] = {"", option.c_str()};
+        if (parser.Parse(2, argv) != command_line::OptionParser::Outcome::Run)
+          throw artfiles::ArtFileError(files.show, where + parser.Error());
+      }
+      continue;
     }
+    if (value.empty())
+      throw artfiles::ArtFileError(files.show, where + name + " = needs a file name");
+    if (value == "-")
+      throw artfiles::ArtFileError(
+          files.show, where + name +
+                          " = - would be standard input, which only the command line names "
+                          "(--" +
+                          name + " -)");
+    *key->path = (folder / value).string();
+    if (key->given->empty() && !files.allowOutside)
+      CheckInsideFolder(files.show, where, name, value, folder);
   }
   if (!files.logo.empty()) named.logo = files.logo;
   if (!files.banner.empty()) named.banner = files.banner;
@@ -225,6 +293,7 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
   if (files.logoAt) named.logoAt = files.logoAt;
   if (files.bannerAt) named.bannerAt = files.bannerAt;
   if (files.columns != 0) named.columns = files.columns;
+  named.allowOutside = files.allowOutside;
   return named;
 }
 
@@ -313,11 +382,11 @@ bool LoadShow(const char* program, const command_line::ShowFiles& files, Show& s
   try {
     show = ReadShow(files);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", program, error.what());
+    std::fprintf(stderr, "%s: %s\n", program, files::ShownName(error.what()).c_str());
     return false;
   }
   for (const std::string& note : show.notes)
-    std::fprintf(stderr, "%s: %s\n", program, note.c_str());
+    std::fprintf(stderr, "%s: %s\n", program, files::ShownName(note).c_str());
   return true;
 }
 

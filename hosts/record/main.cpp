@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "common/command_line/command_line.h"
 #include "common/files/output_file.h"
+#include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
 #include "common/show/show_reader.h"
 #include "hosts/record/apng_encoder.h"
@@ -25,15 +27,21 @@
 
 namespace {
 
+// The name messages go under: the one this was started by, so that a recording glowbug-make
+// starts says "glowbug-make:" as its other outputs do.
+std::string Program = "glowbug-record";
+
 int Fail(const std::string& message, int code) {
-  std::fprintf(stderr, "glowbug-record: %s\n", message.c_str());
+  std::fprintf(stderr, "%s: %s\n", Program.c_str(), files::ShownName(message).c_str());
   return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  files::CheckStandardOutputAtExit("glowbug-record");
+  if (argc > 0 && std::filesystem::path(argv[0]).filename() == "glowbug-make")
+    Program = "glowbug-make";
+  files::CheckStandardOutputAtExit(Program.c_str());
   record::Options options;
   command_line::OptionParser parser = record::OptionParser(options);
   const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
@@ -41,7 +49,7 @@ int main(int argc, char** argv) {
   std::string error = record::CheckOptions(options);
   if (!error.empty()) return parser.Refuse(error);
   show::Show show;
-  if (!show::LoadShow("glowbug-record", options.show, show)) return 1;
+  if (!show::LoadShow(Program.c_str(), options.show, show)) return 1;
 
   record::Recording recording;
   if (!record::CaptureRun(show, options.keyAtMs, recording, error)) return Fail(error, 1);
@@ -102,10 +110,11 @@ int main(int argc, char** argv) {
   const uint64_t bytes = out.Position();
   if (!out.Commit()) return Fail(out.Error(), 1);
   // The line about the file goes beside it, never into it.
-  std::fprintf(options.output == "-" ? stderr : stdout, "%s: %llu frame%s, %llu ms, %llu bytes\n",
-               options.output.c_str(), static_cast<unsigned long long>(frames),
-               frames == 1 ? "" : "s",
-               static_cast<unsigned long long>(options.stillAtMs ? 0 : (end - start) / 1000),
-               static_cast<unsigned long long>(bytes));
+  if (!options.quiet)
+    std::fprintf(options.output == "-" ? stderr : stdout, "%s: %llu frame%s, %llu ms, %llu bytes\n",
+                 files::ShownName(options.output).c_str(), static_cast<unsigned long long>(frames),
+                 frames == 1 ? "" : "s",
+                 static_cast<unsigned long long>(options.stillAtMs ? 0 : (end - start) / 1000),
+                 static_cast<unsigned long long>(bytes));
   return 0;
 }

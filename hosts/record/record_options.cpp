@@ -51,6 +51,7 @@ command_line::OptionParser OptionParser(Options& options) {
       "read-only file is refused.\n"
       "Exit codes: 0 written; 1 the file cannot be written (or the run failed); 2 bad "
       "arguments.\n");
+  parser.Flag("quiet", 0, "no line about the file at the end", options.quiet);
   parser.Add({"output", 'o', "OUT",
               "the recording: OUT.png an animated PNG (16-colour palette frames, delays exact to "
               "the millisecond, 28/1000 and 10/1000 s, unchanged frames merged, only changed "

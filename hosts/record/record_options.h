@@ -24,6 +24,7 @@ struct Options {
   std::optional<command_line::Aspect> aspect;  // not given: 4:3
   Format format = Format::Png;
   std::string output;
+  bool quiet = false;  // no line about the file at the end
   command_line::ShowFiles show;
 };
 

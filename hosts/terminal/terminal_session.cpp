@@ -123,7 +123,7 @@ int RunAsDoor(int (*show)(TerminalHost& host), const std::string& dropFile, Grap
   setup.facts = ReadTerminfoFacts(tty.socket() ? -1 : tty.fd());
   if (setup.facts.noCursorAddressing) {
     std::fprintf(stderr, "glowbug: the terminal cannot place its cursor (TERM=%s)\n",
-                 setup.facts.term.c_str());
+                 files::ShownName(setup.facts.term).c_str());
     return 1;
   }
   setup.graphics = graphics == GraphicsMode::Console ? GraphicsMode::Text : graphics;
@@ -160,7 +160,7 @@ int RunInTerminal(int (*show)(TerminalHost& host), GraphicsMode graphics, bool v
   TerminfoFacts facts = ReadTerminfoFacts(tty.fd());
   if (facts.noCursorAddressing) {
     std::fprintf(stderr, "glowbug: the terminal cannot place its cursor (TERM=%s)\n",
-                 facts.term.c_str());
+                 files::ShownName(facts.term).c_str());
     return 1;
   }
   SetEmergencyHook(EmergencyConsoleRestore);

@@ -62,6 +62,14 @@ Bytes Sauced(const Bytes& data, uint8_t dataType, uint8_t fileType, const std::s
   return data + artfiles::SauceTrailer(sauce, static_cast<uint32_t>(data.size()));
 }
 
+// A PSF2 header of 8x16 glyphs with no Unicode table.
+Bytes Psf2Header(uint32_t glyphs) {
+  Bytes header = {0x72, 0xB5, 0x4A, 0x86};
+  for (const uint32_t word : {0u, 32u, 0u, glyphs, 16u, 16u, 8u})
+    for (int i = 0; i < 4; ++i) header.push_back(static_cast<uint8_t>(word >> (8 * i)));
+  return header;
+}
+
 }  // namespace
 
 std::vector<HostileArt> HostileArtFiles() {
@@ -85,13 +93,46 @@ std::vector<HostileArt> HostileArtFiles() {
        "it draws on line 10001 of 80 columns, more than this reads (10000 lines, 1000000 cells "
        "at most)"},
       {"endless_sequence.ans", Text("ab\x1b[") + Bytes(5000, '9'), nullptr},
+      // Each clear empties the canvas and the character drawn on line 9999 makes it that tall
+      // again: the work is the one row drawn, not the 9999 rows blank above it.
+      {"clear_and_jump.ans", AnsiOfSize(AnsiPatterns()[1], 48000), nullptr},
+      {"wide_erases.ans", AnsiOfSize(AnsiPatterns()[2], 60000),
+       "it erases and draws more cells than a file of its size may"},
       {"cut_glyphs.psf", Bytes{0x36, 0x04, 0, 16} + Bytes(100, 0x55),
        "the PSF glyphs are cut short: 256 glyphs of 16 rows need 4096 bytes, 100 are there"},
+      {"glyphs_claimed.psf", Psf2Header(100000) + Bytes(256 * 16, 0x55),
+       "its PSF2 header claims 100000 glyphs; the file holds 256"},
       {"long.f16", Bytes(4097, 0x55),
        "a .f16 character set is 4096 bytes (256 glyphs of 16 rows); this one is 4097"},
       {"short_date.xb", Sauced(Header(2, 1, 0) + Cells(2), artfiles::SauceDataXBin, 0, "1999"),
        nullptr},
   };
+}
+
+std::vector<AnsiPattern> AnsiPatterns() {
+  return {
+      {"ordinary", "\x1b[1;34m#\x1b[0;33m:", 0, nullptr},
+      {"clear and jump", "\x1b[9999H \x1b[2J", 0, nullptr},
+      {"wide erases", "\x1b[2K", 1000,
+       "it erases and draws more cells than a file of its size may"},
+      {"erases to the line's end", "\x1b[K", 0,
+       "it erases and draws more cells than a file of its size may"},
+      {"a clear and a wide row", "\x1b[2Jx\n", 1000,
+       "it erases and draws more cells than a file of its size may"},
+  };
+}
+
+std::vector<uint8_t> AnsiOfSize(const AnsiPattern& pattern, size_t size) {
+  Bytes bytes;
+  bytes.reserve(size + 128);
+  while (bytes.size() + pattern.pattern.size() <= size)
+    bytes.insert(bytes.end(), pattern.pattern.begin(), pattern.pattern.end());
+  if (pattern.width == 0) return bytes;
+  artfiles::SauceRecord sauce;
+  sauce.dataType = artfiles::SauceDataCharacter;
+  sauce.fileType = 1;
+  sauce.tInfo1 = pattern.width;
+  return bytes + artfiles::SauceTrailer(sauce, static_cast<uint32_t>(bytes.size()));
 }
 
 }  // namespace art_test

@@ -17,4 +17,17 @@ struct HostileArt {
 
 std::vector<HostileArt> HostileArtFiles();
 
+// ANSI drawings of one pattern repeated to `size` bytes, for the readers' work and time: an
+// ordinary drawing (a colour and a character a cell, rows after rows) and the costly ones a
+// hostile hand writes (a clear then a character far down, again and again; erases of whole
+// wide lines; a clear then one character on a new wide row).
+struct AnsiPattern {
+  const char* name;
+  std::string pattern;  // repeated
+  uint16_t width;       // SAUCE's TInfo1; 0: no SAUCE record (80 columns)
+  const char* problem;  // what the reader says after "<name>: " at 1 MiB; nullptr: it reads
+};
+std::vector<AnsiPattern> AnsiPatterns();
+std::vector<uint8_t> AnsiOfSize(const AnsiPattern& pattern, size_t size);
+
 }  // namespace art_test

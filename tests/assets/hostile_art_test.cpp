@@ -16,6 +16,7 @@
 
 #include "common/artfiles/ansi_file.h"
 #include "common/artfiles/art_file_error.h"
+#include "common/artfiles/art_limits.h"
 #include "common/artfiles/bin_file.h"
 #include "common/artfiles/font_file.h"
 #include "common/artfiles/psf_file.h"
@@ -85,6 +86,29 @@ TEST(HostileArt, TheLayoutRefusesADrawingTooSmallBeforeReadingIt) {
       ADD_FAILURE() << "laid out";
     } catch (const std::invalid_argument& error) {
       EXPECT_EQ(std::string(error.what()), c.problem);
+    }
+  }
+}
+
+// The cells an ANSI drawing writes, blanks included, stay in proportion to its size whatever
+// its sequences ask: a clear is not paid for again by the next row drawn, and what would cost
+// more (whole wide lines erased over and over) is refused. The old canvas wrote 800,000
+// cells for each 12 bytes of the clear-and-jump drawing.
+TEST(HostileArt, AnAnsiDrawingsWorkIsInProportionToItsSize) {
+  constexpr size_t Size = 1 << 20;
+  for (const art_test::AnsiPattern& pattern : art_test::AnsiPatterns()) {
+    SCOPED_TRACE(pattern.name);
+    const std::vector<uint8_t> bytes = art_test::AnsiOfSize(pattern, Size);
+    try {
+      const artfiles::AnsiImage image = artfiles::ParseAnsi(bytes, "work.ans");
+      EXPECT_EQ(pattern.problem, nullptr) << "read, though it should say: " << pattern.problem;
+      // A few canvases of the largest size, and a few cells a byte of the file.
+      EXPECT_LE(image.cellWrites, 4 * artfiles::MostCells + 8 * Size);
+      EXPECT_GE(image.cellWrites, image.cells.size() / 2);
+    } catch (const artfiles::ArtFileError& error) {
+      ASSERT_NE(pattern.problem, nullptr) << "refused: " << error.what();
+      EXPECT_EQ(std::string(error.what()).rfind(std::string("work.ans: ") + pattern.problem, 0), 0u)
+          << error.what();
     }
   }
 }

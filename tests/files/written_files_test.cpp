@@ -3,7 +3,6 @@
 // full disk, a name too long, a signal), and standard output that fails loudly.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -334,16 +333,32 @@ TEST_F(WrittenFiles, AFullFileSystemKeepsTheOldFileAndTakesTheTemporaryOne) {
 // Any signal whose default ends glowbug-record while it writes takes the temporary file with
 // it, and the process ends with that signal's status. SIGSEGV, SIGBUS and SIGFPE are left
 // out: a sanitizer's build reports them itself.
+// The file of `folder` process `pid` holds open, once it holds one (a file with no name shows
+// as "#INODE (deleted)"); empty if it ends first or within 60 s.
+std::string FileHeldIn(pid_t pid, const std::string& folder) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (int tries = 0; tries < 60000; ++tries) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+      const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+      if (!error && target.rfind(folder + "/", 0) == 0) return target;
+    }
+    if (error && !std::filesystem::exists(fds)) return "";
+    usleep(1000);
+  }
+  return "";
+}
+
 TEST_F(WrittenFiles, ARecordingEndedByASignalLeavesNothing) {
-  for (const int signal : {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
-                           SIGPIPE, SIGVTALRM, SIGPROF, SIGPWR,  SIGSTKFLT, SIGXCPU, SIGIO,
-                           SIGABRT, SIGILL,    SIGTRAP, SIGSYS,  SIGRTMIN,  SIGRTMAX}) {
+  // SIGKILL, which no handler sees, leaves nothing only where the file has no name yet.
+  for (const int signal : {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2,  SIGALRM,
+                           SIGPIPE, SIGVTALRM, SIGPROF, SIGPWR,  SIGSTKFLT, SIGXCPU,  SIGIO,
+                           SIGABRT, SIGILL,    SIGTRAP, SIGSYS,  SIGRTMIN,  SIGRTMAX, SIGKILL}) {
     SCOPED_TRACE(strsignal(signal));
     const std::string folder = testing_support::MakeTempFolder(folder_, "signal");
-    // The temporary file appears once the run is captured; the signal goes the moment it does.
-    const int watch = inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+    // The temporary file is opened once the run is captured, nameless (O_TMPFILE) where the
+    // file system allows or under a name of its own: the signal goes the moment the recorder
+    // holds a file in the folder.
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -351,10 +366,15 @@ TEST_F(WrittenFiles, ARecordingEndedByASignalLeavesNothing) {
       execl(Record.c_str(), Record.c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    alignas(inotify_event) char event[sizeof(inotify_event) + 256];
-    const ssize_t got = read(watch, event, sizeof event);
-    close(watch);
-    ASSERT_GT(got, 0) << std::strerror(errno);
+    const std::string held = FileHeldIn(pid, folder);
+    ASSERT_NE(held, "") << "no temporary file seen";
+    const bool nameless = held.ends_with(" (deleted)");
+    if (signal == SIGKILL && !nameless) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+      std::printf("This file system has no O_TMPFILE: %s\n", held.c_str());
+      continue;
+    }
     kill(pid, signal);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -114,8 +114,13 @@ class Packages(unittest.TestCase):
                 self.assertFalse(made["the example show", ending] == own, "the example show made " + name)
 
     def test_lintian_reports_no_error(self):
+        # lintian leaves its own temporary files (mldbm-elf-*) behind: they go to this test's
+        # folder, removed with it.
+        scratch = os.path.join(self.folder, "lintian-tmp")
+        os.makedirs(scratch, exist_ok=True)
         report = subprocess.run(["lintian", "--info", "--display-info"] + sorted(self.debs.values()),
-                                capture_output=True, text=True, timeout=600)
+                                capture_output=True, text=True, timeout=600,
+                                env=dict(ENV, TMPDIR=scratch))
         tags = [line for line in report.stdout.splitlines() if line[:2] in ("E:", "W:", "I:")]
         # The log keeps what lintian said besides errors.
         sys.stderr.write("lintian:\n" + "\n".join(tags) + "\n")

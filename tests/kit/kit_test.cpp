@@ -439,6 +439,12 @@ class BadShow : public testing::TestWithParam<BadInput> {
     testing_support::WriteFile(At("long.txt"), "ok\n" + std::string(80, 'x') + "\n");
     testing_support::WriteFile(At("euro.txt"), "ok\nprice 5 \xE2\x82\xAC\n");
     testing_support::WriteFile(At("five.txt"), "1\n2\n3\n4\n5\n");
+    // What a careless decoder takes for characters: an overlong "A", a surrogate, a code
+    // point past U+10FFFF, a lead byte past F4h.
+    testing_support::WriteFile(At("overlong.txt"), "ok\nx\xC1\x81\n");
+    testing_support::WriteFile(At("surrogate.txt"), "ok\nxy\xED\xA0\x80\n");
+    testing_support::WriteFile(At("past-unicode.txt"), "\xF4\x90\x80\x80\n");
+    testing_support::WriteFile(At("five-bytes.txt"), "abc\xF8\x88\x80\x80\x80\n");
     testing_support::WriteFile(At("rows.show"), "rows = 4\n");
     std::vector<uint8_t> font = kit_test::TdfFile("CUT", 1, 0, {{'H', 1, {"h"}}, {'I', 1, {"i"}}});
     font.resize(150);
@@ -525,6 +531,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "line 2 is longer than 79 characters"},
         BadInput{
             "CreditNotCp437", {"--credits", "@euro.txt"}, "COM", 1, "line 2, column 9: U+20AC"},
+        BadInput{"CreditOverlong",
+                 {"--credits", "@overlong.txt"},
+                 "COM",
+                 1,
+                 "line 2, column 2: not UTF-8"},
+        BadInput{"CreditSurrogate",
+                 {"--credits", "@surrogate.txt"},
+                 "COM",
+                 1,
+                 "line 2, column 3: not UTF-8"},
+        BadInput{"CreditPastUnicode",
+                 {"--credits", "@past-unicode.txt"},
+                 "COM",
+                 1,
+                 "line 1, column 1: not UTF-8"},
+        BadInput{"CreditFiveByteForm",
+                 {"--credits", "@five-bytes.txt"},
+                 "COM",
+                 1,
+                 "line 1, column 4: not UTF-8"},
         BadInput{"CreditFiveLines", {"--credits", "@five.txt"}, "gif", 1, "more than 4 lines"},
         BadInput{
             "RowsInShowFile", {"--show", "@rows.show"}, "COM", 1, "rows is 1, 2 or 3, not '4'"},
@@ -579,7 +605,216 @@ INSTANTIATE_TEST_SUITE_P(
                  "COM",
                  2,
                  "--banner-colour takes 0 to 255"},
-        BadInput{"BannerTextEmpty", {"--banner-text", ""}, "COM", 2, "--banner-text needs a text"}),
+        BadInput{"BannerTextEmpty", {"--banner-text", ""}, "COM", 2, "--banner-text needs a text"},
+        BadInput{"StandardInputTwice",
+                 {"--logo", "-", "--credits", "-"},
+                 "COM",
+                 2,
+                 "--credits - and --logo - both name standard input, which is read once"},
+        BadInput{"StandardInputAsShowAndPart",
+                 {"--show", "-", "--font", "-"},
+                 "gif",
+                 2,
+                 "--font - and --show - both name standard input"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Every format glowbug-make writes alike: nothing on standard output, and a fault, the
+// recorder's too, under glowbug-make's name.
+TEST(KitOutput, SaysNothingOnStandardOutputAndFaultsUnderItsOwnName) {
+  const std::string folder = testing_support::MakeTempFolder(Scratch(), "quiet");
+  std::vector<std::string> formats = {"COM", "gif", "png"};
+  if (std::filesystem::exists(BuiltPage)) formats.push_back("html");
+  for (const std::string& format : formats) {
+    SCOPED_TRACE(format);
+    std::vector<std::string> page;
+    if (format == "html") page = {"--page", BuiltPage};
+    std::vector<std::string> argv = {Make, "-o", folder + "/made." + format};
+    argv.insert(argv.end(), page.begin(), page.end());
+    const auto made = RunChild(argv);
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(made.out, "");
+    EXPECT_EQ(made.err, "");
+    const std::string nowhere = folder + "/no-folder/made." + format;
+    argv = {Make, "-o", nowhere};
+    argv.insert(argv.end(), page.begin(), page.end());
+    const auto failed = RunChild(argv);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.err, "glowbug-make: " + nowhere + ": No such file or directory\n");
+  }
+}
+
+// A part read from a pipe on standard input makes what the same part read from its file makes,
+// in every format: the recorder glowbug-make starts reads the bytes glowbug-make read.
+class StandardInputPart : public testing::TestWithParam<const char*> {};
+
+TEST_P(StandardInputPart, MakesWhatTheFileMakes) {
+  const std::string format = GetParam();
+  if (format == "html" && !std::filesystem::exists(BuiltPage))
+    GTEST_SKIP() << "no web build at " << BuiltPage;
+  const std::string folder = testing_support::MakeTempFolder(Scratch(), "stdin");
+  testing_support::WriteFile(folder + "/two.show", "rows = 2\n");
+  const std::filesystem::path examples = Source / "examples" / "show";
+  const std::pair<const char*, std::string> parts[] = {
+      {"--logo", (examples / "logo.ans").string()},
+      {"--banner", (examples / "banner.ans").string()},
+      {"--font", (Source / "assets" / "fonts" / "TitleFont.f16").string()},
+      {"--credits", (examples / "credits.txt").string()},
+      {"--show", folder + "/two.show"},
+  };
+  for (const auto& [option, file] : parts) {
+    SCOPED_TRACE(option);
+    const std::string fromFile = folder + "/file." + format, piped = folder + "/piped." + format;
+    std::vector<std::string> page;
+    if (format == "html") page = {"--page", BuiltPage};
+    std::vector<std::string> argv = {Make, option, file, "-o", fromFile};
+    argv.insert(argv.end(), page.begin(), page.end());
+    const auto made = RunChild(argv);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    argv = {"/bin/sh", "-c", "f=$1; shift; cat \"$f\" | \"$@\"", "sh", file, Make, option, "-",
+            "-o",      piped};
+    argv.insert(argv.end(), page.begin(), page.end());
+    const auto run = RunChild(argv);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(ReadFile(piped) == ReadFile(fromFile)) << "differs from the file's";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, StandardInputPart, testing::Values("COM", "html", "gif", "png"),
+                         [](const auto& p) { return std::string(p.param); });
+
+// A show file names files in its own folder only, unless the command line names the part or
+// gives --allow-outside; and its rough edges: a byte-order mark, UTF-16, "-", empty values,
+// a name given twice. Each refusal names the line.
+TEST(ShowFile, KeepsToItsFolderAndSaysWhichLineIsWrong) {
+  const std::string base = testing_support::MakeTempFolder(Scratch(), "show-folder");
+  const std::string folder = base + "/show";
+  std::filesystem::create_directories(folder + "/sub");
+  testing_support::WriteFile(base + "/secret.txt", "a secret\n");
+  testing_support::WriteFile(folder + "/sub/credits.txt", "hello\n");
+  std::filesystem::create_symlink("sub/credits.txt", folder + "/in-link");
+  std::filesystem::create_symlink("../secret.txt", folder + "/out-link");
+  std::filesystem::create_symlink("..", folder + "/up");
+  const std::string remedy =
+      "; a show file names files in its own folder: name it on the command line (--credits) or "
+      "give --allow-outside";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool allowOutside = false;
+    std::string commandLineCredits;
+    std::string problem;  // after "<show>: "; empty: resolved
+  };
+  const Case cases[] = {
+      {"a file below", "credits = sub/credits.txt\n", false, "", ""},
+      {"a link that stays inside", "credits = in-link\n", false, "", ""},
+      {"an absolute path", "credits = /etc/passwd\n", false, "",
+       "line 1: credits = /etc/passwd is an absolute path" + remedy},
+      {"'..' out", "credits = ../secret.txt\n", false, "",
+       "line 1: credits = ../secret.txt leads out of the show file's folder" + remedy},
+      {"'..' out through a folder below", "\n# the credits\ncredits = sub/../../secret.txt\n",
+       false, "", "line 3: credits = sub/../../secret.txt leads out of the show file's folder"},
+      {"a link out", "credits = out-link\n", false, "",
+       "line 1: credits = out-link leads out of the show file's folder through a symbolic link"},
+      {"a linked folder out", "credits = up/secret.txt\n", false, "",
+       "line 1: credits = up/secret.txt leads out of the show file's folder through a symbolic "
+       "link"},
+      {"outside, allowed", "credits = ../secret.txt\n", true, "", ""},
+      {"outside, named on the command line", "credits = /etc/passwd\n", false, base + "/secret.txt",
+       ""},
+      {"a byte-order mark",
+       "\xEF\xBB\xBF"
+       "credits = sub/credits.txt\n",
+       false, "", ""},
+      {"UTF-16 with its mark",
+       std::string("\xFF\xFE"
+                   "c\0=\0x\0",
+                   8),
+       false, "", "UTF-16 (or holds NUL bytes); a show file is UTF-8 text"},
+      {"UTF-16 without a mark", std::string("c\0r\0e\0", 6), false, "", "UTF-16"},
+      {"standard input", "logo = -\n", false, "",
+       "line 1: logo = - would be standard input, which only the command line names (--logo -)"},
+      {"an empty value", "rows = 2\nbanner =\n", false, "", "line 2: banner = needs a file name"},
+      {"a name given twice", "credits = sub/credits.txt\n\ncredits = in-link\n", false, "",
+       "line 3: credits is given twice, on lines 1 and 3"},
+      {"rows given twice", "rows = 2\nrows = 2\n", false, "",
+       "line 2: rows is given twice, on lines 1 and 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder + "/case.show";
+    testing_support::WriteFile(path, c.text);
+    command_line::ShowFiles given;
+    given.show = path;
+    given.allowOutside = c.allowOutside;
+    given.credits = c.commandLineCredits;
+    try {
+      const command_line::ShowFiles named = show::ResolveShowFile(given);
+      EXPECT_EQ(c.problem, "") << "resolved";
+      if (!c.commandLineCredits.empty()) {
+        EXPECT_EQ(named.credits, c.commandLineCredits);
+      }
+    } catch (const std::exception& error) {
+      ASSERT_NE(c.problem, "") << error.what();
+      EXPECT_EQ(std::string(error.what()).rfind(path + ": " + c.problem, 0), 0u) << error.what();
+    }
+  }
+  // Through glowbug-make, the same refusal, and --allow-outside lets the file in.
+  testing_support::WriteFile(folder + "/out.show", "credits = ../secret.txt\n");
+  const auto refused = RunChild({Make, "--show", folder + "/out.show", "-o", base + "/x.COM"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "glowbug-make: " + folder +
+                             "/out.show: line 1: credits = ../secret.txt leads out of the show "
+                             "file's folder" +
+                             remedy + "\n");
+  EXPECT_FALSE(std::filesystem::exists(base + "/x.COM"));
+  const auto allowed =
+      RunChild({Make, "--show", folder + "/out.show", "--allow-outside", "-o", base + "/x.COM"});
+  EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
+}
+
+// An -o that is one of the make's inputs under any name, or a file every later make needs, is
+// refused before anything is read or written: the file stays as it was.
+TEST(KitOutput, ThatIsAnInputIsRefusedAndTheInputKept) {
+  const std::string folder = testing_support::MakeTempFolder(Scratch(), "alias");
+  const auto in = [&folder](const std::string& name) { return folder + "/" + name; };
+  kit_test::WriteAns(in("logo.ans"), BuiltInLogo());
+  testing_support::WriteFile(in("c.html"), "the credits\n");
+  testing_support::WriteFile(in("s.html"), "logo = logo.ans\n");
+  testing_support::WriteFile(in("page.html"), "<html>a page of someone's</html>\n");
+  ASSERT_EQ(link(in("logo.ans").c_str(), in("hard.com").c_str()), 0);
+  ASSERT_EQ(symlink("logo.ans", in("soft.com").c_str()), 0);
+  testing_support::WriteFile(in("parts.show"), "credits = c.html\n");
+  const std::filesystem::path tree = std::filesystem::path(Make).parent_path();
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string output;  // the file that must stay as it is
+  };
+  std::vector<Case> cases = {
+      {"the show file", {"--show", in("s.html")}, in("s.html")},
+      {"the credits", {"--credits", in("c.html")}, in("c.html")},
+      {"a part the show file names", {"--show", in("parts.show")}, in("c.html")},
+      {"the page named", {"--page", in("page.html")}, in("page.html")},
+      {"a hard link to the logo", {"--logo", in("logo.ans")}, in("hard.com")},
+      {"a symbolic link to the logo", {"--logo", in("logo.ans")}, in("soft.com")},
+      {"the program image", {}, (tree / "GLOWUNP.COM").string()},
+  };
+  const std::filesystem::path page = tree.parent_path() / "web" / "page" / "glowbug.html";
+  if (std::filesystem::exists(page)) cases.push_back({"the built page", {}, page.string()});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = ReadFile(c.output);
+    std::vector<std::string> argv = {Make};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.insert(argv.end(), {"-o", c.output});
+    const auto run = RunChild(argv);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.err.find("glowbug-make: -o '" + c.output + "' is the input '"), 0u) << run.err;
+    EXPECT_NE(run.err.find("': it would be replaced"), std::string::npos) << run.err;
+    EXPECT_TRUE(ReadFile(c.output) == before) << "changed";
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(in("soft.com")));
+}
 
 }  // namespace

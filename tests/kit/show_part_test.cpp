@@ -370,17 +370,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // glowbug-make reads a show before the recorder it starts reads it again, with the same
 // choices: each line once.
+// The recorder glowbug-make starts says what it reads under glowbug-make's name.
 TEST(ShowPartRecorded, IsSaidOnceThoughReadTwice) {
   WriteFixtures();
   const auto run = RunChild({Make, "--logo", At("tall.bin"), "--logo-at", "80,34", "--columns",
                              "80", "--rows", "1", "--banner-at", "2", "-o", At("twice.gif")});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "glowbug-record: " + At("tall.bin") +
+  EXPECT_EQ(run.err, "glowbug-make: " + At("tall.bin") +
                          ": its own width, 160 columns in its SAUCE record, is used, not "
-                         "--columns 80\nglowbug-record: " +
+                         "--columns 80\nglowbug-make: " +
                          At("tall.bin") +
                          ": the logo takes columns 80-159 of 160 and rows 34-58 of 59" + Chooses +
-                         "\nglowbug-record: the built-in banner: the band shows the banner's row "
+                         "\nglowbug-make: the built-in banner: the band shows the banner's row "
                          "2 of 3" +
                          BannerChooses + "\n");
   std::filesystem::remove(At("twice.gif"));

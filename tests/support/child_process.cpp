@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,7 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -111,12 +115,48 @@ std::vector<std::string> FolderNames(const std::string& folder) {
   return names;
 }
 
+namespace {
+
+// The folders this test process made, removed as it ends (under ctest each test is a process
+// of its own) unless a test failed: then they are kept for a look, and said where.
+std::vector<std::string>& ScratchFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+pid_t ScratchOwner = 0;
+
+void RemoveScratchFolders() {
+  // A child forked by a test that calls exit() is not the test ending.
+  if (getpid() != ScratchOwner) return;
+  const testing::UnitTest* tests = testing::UnitTest::GetInstance();
+  const bool failed = tests != nullptr && tests->Failed();
+  for (const std::string& folder : ScratchFolders()) {
+    std::error_code error;
+    if (!std::filesystem::exists(folder, error)) continue;
+    if (failed) {
+      std::fprintf(stderr, "kept for the failed test: %s\n", folder.c_str());
+      continue;
+    }
+    std::filesystem::remove_all(folder, error);
+    if (error)
+      std::fprintf(stderr, "cannot remove %s: %s\n", folder.c_str(), error.message().c_str());
+  }
+}
+
+}  // namespace
+
 std::string MakeTempFolder(const std::string& parent, const std::string& stem) {
   std::string pattern = parent + "/" + stem + ".XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr)
     throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+  if (ScratchOwner != getpid()) {
+    ScratchOwner = getpid();
+    ScratchFolders().clear();
+    std::atexit(RemoveScratchFolders);
+  }
+  ScratchFolders().push_back(std::filesystem::absolute(buffer.data()).string());
   return buffer.data();
 }
 

@@ -23,7 +23,8 @@ ChildResult RunChildWithOutputTo(const std::vector<std::string>& argv,
 // The names in a folder, sorted, without "." and "..".
 std::vector<std::string> FolderNames(const std::string& folder);
 
-// A fresh empty folder under `parent`.
+// A fresh empty folder under `parent`, removed with all it holds when the test process ends,
+// unless a test failed: then it is kept, and its name said on standard error.
 std::string MakeTempFolder(const std::string& parent, const std::string& stem);
 
 std::string ReadFile(const std::string& path);

@@ -50,9 +50,13 @@ class Browser:
                                "--window-size=%d,%d" % (width, height)]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
+        # Chromium's own temporary files go inside the profile, removed with it.
+        scratch = os.path.join(self.profile, "tmp")
+        os.mkdir(scratch)
         self.process = subprocess.Popen([CHROMIUM, *flags, *extra_flags, "about:blank"],
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=subprocess.DEVNULL,
+                                        env={**os.environ, "TMPDIR": scratch})
         try:
             port = self._port()
             self.page = Page(self._page_socket(port))
@@ -125,6 +129,9 @@ class Browser:
     def close(self):
         if getattr(self, "page", None):
             self.page.close()
+        # Its helpers outlive the browser's process for a moment, writing into the profile: the
+        # profile goes once they are all gone.
+        family = [pid for pids in self.pids().values() for pid in pids]
         if self.process.poll() is None:
             self.process.terminate()
             try:
@@ -132,7 +139,14 @@ class Browser:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and any(os.path.exists("/proc/%d" % pid) for pid in family):
+            time.sleep(0.05)
+        for _ in range(20):
+            shutil.rmtree(self.profile, ignore_errors=True)
+            if not os.path.exists(self.profile):
+                break
+            time.sleep(0.05)
 
     def __enter__(self):
         return self

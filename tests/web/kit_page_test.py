@@ -527,6 +527,38 @@ class BadInput(KitCase):
                 self.assertTrue(self.page.evaluate(
                     "document.getElementById('com').hidden && document.getElementById('page').hidden"))
 
+    def test_a_file_of_gigabytes_is_refused_by_its_size_and_the_next_good_file_works(self):
+        self.open_kit()
+        logo = self.write("logo.ans", ans_drawing(80, 25, 3))
+        for size in (1536 << 20, 2560 << 20):
+            with self.subTest(size=size):
+                huge = os.path.join(self.folder, "huge-%d.ans" % size)
+                with open(huge, "wb") as out:
+                    out.truncate(size)  # sparse: nothing of it is on the disk
+                self.set_inputs({"logo": huge})
+                self.settled()
+                self.assertEqual(self.page.evaluate("glowbugKit.kit"), "bad")
+                made = self.glowbug_make(self.make_options({"logo": huge}, None, 3),
+                                         os.path.join(self.folder, "huge.COM"))
+                self.assertEqual(made.returncode, 1, made.stderr)
+                line = made.stderr.strip()
+                self.assertIn("%d bytes is more than" % size, line)
+                self.assertEqual(
+                    self.page.evaluate("document.getElementById('logo-message').textContent"),
+                    line[len("glowbug-make: "):])
+                self.assertTrue(self.page.evaluate(
+                    "document.getElementById('com').hidden && document.getElementById('page').hidden"))
+                self.set_inputs({"logo": logo})
+                self.settled()
+                self.assertEqual(self.page.evaluate("glowbugKit.kit"), "good")
+                good = self.glowbug_make(self.make_options({"logo": logo}, None, 3),
+                                         os.path.join(self.folder, "good.COM"))
+                self.assertEqual(good.returncode, 0, good.stderr)
+                said = "\n".join(l[len("glowbug-make: "):] for l in good.stderr.splitlines())
+                self.assertEqual(
+                    self.page.evaluate("document.getElementById('logo-message').textContent"), said)
+                self.assertFalse(self.page.evaluate("document.getElementById('com').hidden"))
+
     def test_a_gzipped_psf_is_refused_in_one_line(self):
         self.open_kit()
         self.set_inputs({"font": self.write("title.psf.gz", b"\x1f\x8b" + bytes(30))})

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/child_process.h"
 #include "tests/window/x_window.h"
 
 extern char** environ;
@@ -111,9 +112,11 @@ WindowManager::~WindowManager() {
 }
 
 std::string MakeScratchFolder(const std::string& stem) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (stem + ".XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
+  try {
+    return testing_support::MakeTempFolder(std::filesystem::temp_directory_path().string(), stem);
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 std::string ReadText(const std::string& path) {

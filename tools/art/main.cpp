@@ -54,12 +54,15 @@ void PrintSauce(const std::optional<artfiles::SauceRecord>& sauce) {
     std::printf("no SAUCE record\n");
     return;
   }
-  std::printf("SAUCE title \"%s\", author \"%s\", group \"%s\", date %s\n", sauce->title.c_str(),
-              sauce->author.c_str(), sauce->group.c_str(), sauce->date.c_str());
+  // The record's text is the file's: shown as names are, so that it cannot drive the terminal.
+  const auto shown = [](const std::string& text) { return files::ShownName(text); };
+  std::printf("SAUCE title \"%s\", author \"%s\", group \"%s\", date %s\n",
+              shown(sauce->title).c_str(), shown(sauce->author).c_str(),
+              shown(sauce->group).c_str(), shown(sauce->date).c_str());
   std::printf("      data type %u, file type %u, tinfo %u %u %u %u, flags %02Xh, font \"%s\"\n",
               sauce->dataType, sauce->fileType, sauce->tInfo1, sauce->tInfo2, sauce->tInfo3,
-              sauce->tInfo4, sauce->flags, sauce->fontName.c_str());
-  for (const std::string& line : sauce->comments) std::printf("      | %s\n", line.c_str());
+              sauce->tInfo4, sauce->flags, shown(sauce->fontName).c_str());
+  for (const std::string& line : sauce->comments) std::printf("      | %s\n", shown(line).c_str());
 }
 
 // The glyphs of a character set and which characters of code page 437 they cover.
@@ -215,7 +218,7 @@ int main(int argc, char** argv) {
   } catch (const Refusal& refusal) {
     return parser.Refuse(refusal.message);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "glowbug-art: %s\n", error.what());
+    std::fprintf(stderr, "glowbug-art: %s\n", files::ShownName(error.what()).c_str());
     return 1;
   }
   std::string reason = "no command";

@@ -2,15 +2,21 @@
 // as the program in one of its forms. The .COM is the built program image with the show's
 // data written at its places and packed as GLOWBUG.COM is, so no compiler is needed; the page
 // is the built page carrying the show's data; a recording is the one glowbug-record makes.
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/artfiles/art_file_error.h"
+#include "common/artfiles/art_limits.h"
+#include "common/artfiles/file_bytes.h"
 #include "common/command_line/option_parser.h"
 #include "common/command_line/show_files.h"
 #include "common/files/output_file.h"
@@ -66,9 +72,61 @@ std::filesystem::path BuiltPage() {
   return folder.parent_path() / "web" / "page" / "glowbug.html";
 }
 
+// Every file a make reads, and the programs that read them: an -o leading to any of them
+// would destroy the show, or break every later make with the built parts.
+std::vector<std::string> Inputs(const Options& options, const command_line::ShowFiles& parts) {
+  const std::filesystem::path data = DataFolder(), programs = ProgramFolder();
+  return {options.show.show,
+          parts.logo,
+          parts.banner,
+          parts.font,
+          parts.credits,
+          options.page.empty() ? BuiltPage().string() : options.page,
+          (data / "UNPACKER.BIN").string(),
+          (data / "GLOWUNP.COM").string(),
+          (data / "GLOWUNP.places").string(),
+          (programs / "glowbug-make").string(),
+          (programs / "glowbug-record").string()};
+}
+
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "glowbug-make: %s\n", message.c_str());
+  std::fprintf(stderr, "glowbug-make: %s\n", files::ShownName(message).c_str());
   return 1;
+}
+
+bool NamesStandardInput(const command_line::ShowFiles& files) {
+  for (const std::string* name :
+       {&files.logo, &files.banner, &files.font, &files.credits, &files.show})
+    if (*name == "-") return true;
+  return false;
+}
+
+// A part read from standard input is read once, into a file in memory that becomes standard
+// input in its place: this program reads the show from it, and the recorder it starts reads
+// the same bytes again from the start (a pipe would be drained by then).
+void RewindStandardInput() {
+  lseek(STDIN_FILENO, 0, SEEK_SET);
+}
+
+void HoldStandardInput() {
+  const std::vector<uint8_t> bytes =
+      artfiles::ReadFileBytes("-", artfiles::MostArtFileBytes, "a part of a show");
+  const int held = memfd_create("glowbug-make standard input", MFD_CLOEXEC);
+  size_t done = 0;
+  while (held >= 0 && done < bytes.size()) {
+    const ssize_t wrote = write(held, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<size_t>(wrote);
+  }
+  // dup2 leaves the new descriptor open across execv, for the recorder.
+  const bool isHeld = held >= 0 && done == bytes.size() && dup2(held, STDIN_FILENO) == STDIN_FILENO;
+  const int fault = errno;
+  if (held >= 0) close(held);
+  if (!isHeld)
+    throw artfiles::ArtFileError("-",
+                                 std::string("cannot be held in memory: ") + std::strerror(fault));
+  RewindStandardInput();
 }
 
 int WriteCom(const Options& options, const show::Show& show) {
@@ -107,10 +165,11 @@ int WritePage(const Options& options, const show::Show& show) {
 }
 
 // The recorder beside this program, given the show's parts as this program read them.
-int Record(const Options& options) {
-  const command_line::ShowFiles files = show::ResolveShowFile(options.show);
+int Record(const Options& options, const command_line::ShowFiles& files) {
   const std::string recorder = (ProgramFolder() / "glowbug-record").string();
-  std::vector<std::string> args = {recorder};
+  // Started as glowbug-make, its messages carry this program's name; quiet, since a .COM and
+  // a page are written without a word too.
+  std::vector<std::string> args = {"glowbug-make", "--quiet"};
   const auto pass = [&args](const char* option, const std::string& value) {
     if (value.empty()) return;
     args.push_back(option);
@@ -175,8 +234,19 @@ int main(int argc, char** argv) {
   if (options.output.empty()) return parser.Refuse("-o NAME is needed: the file to write");
   const Format format = FormatOf(options.output);
   if (format == Format::None)
-    return parser.Refuse("'" + options.output +
+    return parser.Refuse("'" + files::ShownName(options.output) +
                          "' names no format glowbug-make makes (.COM, .html, .gif, .png)");
+  command_line::ShowFiles parts;
+  try {
+    if (NamesStandardInput(options.show)) HoldStandardInput();
+    parts = show::ResolveShowFile(options.show);
+    RewindStandardInput();
+  } catch (const std::exception& error) {
+    return Fail(error.what());
+  }
+  for (const std::string& input : Inputs(options, parts))
+    if (!input.empty() && input != "-" && files::SameFile(input, options.output))
+      return parser.Refuse(files::OutputIsInput(options.output, input));
   show::Show show;
   if (format == Format::Recording) {
     // The recorder says the show's notes itself; reading it here first keeps its faults
@@ -186,7 +256,8 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
       return Fail(error.what());
     }
-    return Record(options);
+    RewindStandardInput();
+    return Record(options, parts);
   }
   if (!show::LoadShow("glowbug-make", options.show, show)) return 1;
   return format == Format::Page ? WritePage(options, show) : WriteCom(options, show);

@@ -24,7 +24,7 @@ constexpr size_t MostImageBytes = 0x10000 - 0x100;
 constexpr size_t MemoryTopBytes = 2;
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "glowbug-pack: %s\n", message.c_str());
+  std::fprintf(stderr, "glowbug-pack: %s\n", files::ShownName(message).c_str());
   return 1;
 }
 
@@ -57,9 +57,7 @@ int main(int argc, char** argv) {
     return parser.Refuse("takes three files, the unpacker, the image and the memory top");
   if (output.empty()) return parser.Refuse("no -o OUT");
   for (const std::string& input : inputs) {
-    if (files::SameFile(input, output))
-      return parser.Refuse("OUT '" + files::ShownName(output) + "' is the input '" +
-                           files::ShownName(input) + "': it would be replaced");
+    if (files::SameFile(input, output)) return parser.Refuse(files::OutputIsInput(output, input));
   }
   std::vector<uint8_t> unpacker, image, top;
   try {

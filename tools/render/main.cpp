@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     error = files::ShownName(options.input) + ": " + fault.what();
   }
   if (!drawn) {
-    std::fprintf(stderr, "glowbug-render: %s\n", error.c_str());
+    std::fprintf(stderr, "glowbug-render: %s\n", files::ShownName(error).c_str());
     return 1;
   }
   const int lines = render_tool::PictureLines(options, picture.height, picture.cellWidth);
@@ -83,10 +83,10 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(render_tool::MostPictureDots));
     return 1;
   }
-  if (!note.empty()) std::fprintf(stderr, "glowbug-render: %s\n", note.c_str());
+  if (!note.empty()) std::fprintf(stderr, "glowbug-render: %s\n", files::ShownName(note).c_str());
   if (!png::WritePalettePng(options.output, picture.indices.data(), picture.width, picture.height,
                             picture.width, picture.palette, options.scale, error, lines)) {
-    std::fprintf(stderr, "glowbug-render: %s\n", error.c_str());
+    std::fprintf(stderr, "glowbug-render: %s\n", files::ShownName(error).c_str());
     return 1;
   }
   return 0;

@@ -146,8 +146,7 @@ bool CheckOutputName(const Options& options, std::string& error) {
   }
   for (const std::string* input : {&options.input, &options.romFont}) {
     if (!input->empty() && files::SameFile(*input, options.output)) {
-      error = "-o '" + files::ShownName(options.output) + "' is the input '" +
-              files::ShownName(*input) + "': the picture would replace it";
+      error = files::OutputIsInput(options.output, *input);
       return false;
     }
   }

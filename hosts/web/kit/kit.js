@@ -11,7 +11,10 @@
 //              and why there is no download
 //   preview    the player page's module (carried in the page whole) with the show's data, on
 //              the page's clock as the player page paces it; again after every change
-//   downloads  offered only while the whole show is good; the logo template always
+//   downloads  offered only while the whole show is good, hidden while a part is read; the
+//              logo template always
+//   bounds     a file past the readers' bound refused by its size, unread; a part read
+//              again only when it changed
 //   status     window.glowbugKit and the root element's data-kit / data-state
 // The preview's clock, waits, drawing, key filter and tap: the player page's show_run.js.
 'use strict';
@@ -89,7 +92,13 @@
   }
 
   // --- what the person gave ---
-  const given = {logo: null, banner: null, font: null, 'banner-font': null};  // {name, bytes}
+  // {name, bytes, version}; {name, size, version} for a file too large to read; or
+  // {name, refused: message, version} for one whose reading failed
+  const given = {logo: null, banner: null, font: null, 'banner-font': null};
+  let versions = 0;
+  const latest = {};  // part: the version of the file last chosen for it
+  // Each part's last reading alone: the part is read again only when it changed.
+  const checked = {};  // part: {key, good, text}
   let written = [];  // the names in the module's input folder
 
   // The name each part is read under: the file's own, unless another part has that name
@@ -115,15 +124,32 @@
     element.className = 'message' + (text ? ' ' + kind : '');
   }
 
+  // Whatever the module throws (memory it cannot have, a fault) is the show's message, not an
+  // uncaught error with the last show's downloads still offered.
   function update() {
     if (kit === null) return;
+    try {
+      read();
+    } catch (error) {
+      comButton.hidden = pageButton.hidden = true;
+      status.kit = 'bad';
+      root.dataset.kit = status.kit;
+      status.messages.show = `the show cannot be read: ${error.message || error}`;
+      setMessage(showMessage, status.messages.show, 'error');
+    }
+  }
+
+  function read() {
     status.changedAt = performance.now();
     for (const name of written) kit.ccall('kit_remove_file', null, ['string'], [name]);
     const n = names();
     written = [];
     for (const part of Parts) {
       if (n[part] === '') continue;
-      putFile(0, n[part], given[part].bytes);
+      if (given[part].bytes !== undefined) putFile(0, n[part], given[part].bytes);
+      else if (given[part].size !== undefined)
+        kit.ccall('kit_put_size', null, ['string', 'number'], [n[part], given[part].size]);
+      else continue;
       written.push(n[part]);
     }
     if (n.credits !== '') {
@@ -144,6 +170,9 @@
     let partsGood = true;
     const refused = [];
     for (const part of ['logo', 'banner', 'font', 'credits', 'columns']) {
+      const file = given[part] || null;
+      const fontFile = part === 'banner' ? given['banner-font'] : null;
+      const unreadable = [file, fontFile].find((f) => f !== null && f.refused !== undefined);
       const only = ['logo', 'banner', 'font', 'credits'].map((p) => (p === part ? n[p] || '' : ''));
       const chosen = choicesOf(part);
       const withTyped = part === 'banner' && (typedText !== '' || n['banner-font'] !== '');
@@ -151,20 +180,38 @@
       // drawings.
       const asked = (n[part] || '') !== '' || withTyped || (part === 'banner' && rows !== 3) ||
           Object.keys(Choices).some((name) => Choices[name] === part && choice(name) !== '');
-      typed(withTyped);
-      const good = !asked ||
-          kit.ccall('kit_check', 'number', types, [...only, part === 'banner' ? rows : 0, ...chosen]) === 1;
-      const text = asked ? kit.UTF8ToString(kit._kit_message()) : '';
+      // What the reading depends on: the files' names and versions (the credits' text), the
+      // banner's rows and typed text, the choices.
+      const version = (f) => (f === null ? '' : f.version);
+      const key = [n[part] || '', version(file), part === 'credits' ? creditsInput.value : '',
+                   part === 'banner' ? [rows, typedText, n['banner-font'], version(fontFile),
+                                        bannerColourInput.value].join('\n') : '',
+                   ...chosen].join('\n');
+      if (!checked[part] || checked[part].key !== key) {
+        let good = true, text = '';
+        if (unreadable !== undefined) {
+          good = false;
+          text = unreadable.refused;
+        } else if (asked) {
+          typed(withTyped);
+          good = kit.ccall('kit_check', 'number', types,
+                           [...only, part === 'banner' ? rows : 0, ...chosen]) === 1;
+          text = kit.UTF8ToString(kit._kit_message());
+        }
+        checked[part] = {key, good, text};
+      }
+      const {good, text} = checked[part];
       status.messages[part] = text;
       setMessage(document.getElementById(part + '-message'), text, good ? 'note' : 'error');
       partsGood = partsGood && good;
       if (!good) refused.push(PartWords[part]);
     }
+    const anyRefused = Parts.some((part) => given[part] !== null && given[part].refused !== undefined);
     typed(true);
-    const good = kit.ccall('kit_make', 'number', types,
-                           [n.logo, n.banner, n.font, n.credits, rows,
-                            ...Object.keys(Choices).map(choice)]) === 1;
-    const text = kit.UTF8ToString(kit._kit_message());
+    const good = !anyRefused &&
+        kit.ccall('kit_make', 'number', types,
+                  [n.logo, n.banner, n.font, n.credits, rows, ...Object.keys(Choices).map(choice)]) === 1;
+    const text = anyRefused ? '' : kit.UTF8ToString(kit._kit_message());
     status.messages.show = text;
     // A fault of the whole show that no part shows alone (the built-in banner with other rows
     // is good; a banner too long for the rows chosen is the banner's), and the notes no part
@@ -235,10 +282,33 @@
   document.getElementById('template-xb').addEventListener('click', () => downloadTemplate(false));
   document.getElementById('template-ans').addEventListener('click', () => downloadTemplate(true));
 
+  // No download is offered while a part is being read: it would be the show before it.
+  function reading() {
+    comButton.hidden = pageButton.hidden = true;
+    status.kit = 'reading';
+    root.dataset.kit = status.kit;
+  }
+
   function takeFile(part, file) {
-    if (!file) return;
+    if (!file || kit === null) return;
+    reading();
+    const version = ++versions;
+    latest[part] = version;
+    // The size first: a file past every part's bound is never read (gigabytes could not be
+    // held); the reader refuses it by its size alone, as glowbug-make does.
+    if (file.size > kit._kit_most_file_bytes()) {
+      given[part] = {name: file.name, size: file.size, version};
+      update();
+      return;
+    }
     file.arrayBuffer().then((buffer) => {
-      given[part] = {name: file.name, bytes: new Uint8Array(buffer)};
+      if (latest[part] !== version) return;  // another file was chosen meanwhile
+      given[part] = {name: file.name, bytes: new Uint8Array(buffer), version};
+      update();
+    }).catch((error) => {
+      if (latest[part] !== version) return;
+      given[part] = {name: file.name, refused: `${file.name}: cannot be read: ${error.message || error}`,
+                     version};
       update();
     });
   }

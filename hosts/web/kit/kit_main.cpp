@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/artfiles/art_limits.h"
 #include "common/command_line/option_parser.h"
 #include "common/command_line/show_files.h"
 #include "common/make/dos_program.h"
@@ -137,6 +138,16 @@ EMSCRIPTEN_KEEPALIVE void kit_typed_banner(const char* text, const char* font, i
 EMSCRIPTEN_KEEPALIVE int kit_template(int ansi) {
   return static_cast<int>(
       Keep(ansi != 0 ? make::LogoTemplateAnsi() : make::LogoTemplateXBin()).size());
+}
+
+// The largest file any part is read from: one larger is handed over by its size alone
+// (kit_put_size), never read, and refused with glowbug-make's words for its kind.
+EMSCRIPTEN_KEEPALIVE double kit_most_file_bytes() {
+  return static_cast<double>(artfiles::MostArtFileBytes);
+}
+
+EMSCRIPTEN_KEEPALIVE void kit_put_size(const char* name, double size) {
+  kit::PutSize(name, static_cast<uint64_t>(size));
 }
 
 // One part read alone, as glowbug-make reads it with only that part named (the banner with

@@ -14,6 +14,13 @@ namespace kit {
 
 namespace {
 
+// A file's bytes, or for one too large to be held its size alone (`size`), which every
+// reader refuses with the words glowbug-make's bounded read gives.
+struct PageFile {
+  std::vector<uint8_t> bytes;
+  uint64_t size = 0;
+};
+
 class PageFiles final : public artfiles::FileSource {
  public:
   std::vector<uint8_t> Read(const std::filesystem::path& path, size_t most,
@@ -22,13 +29,14 @@ class PageFiles final : public artfiles::FileSource {
     const auto found = files.find(name);
     if (found == files.end())
       throw artfiles::ArtFileError(name, "cannot open: No such file or directory");
-    if (found->second.size() > most)
-      throw artfiles::TooLarge(name, std::to_string(found->second.size()) + " bytes is", most,
-                               kind);
-    return found->second;
+    if (found->second.size > most)
+      throw artfiles::TooLarge(name, std::to_string(found->second.size) + " bytes is", most, kind);
+    if (found->second.bytes.size() != found->second.size)
+      throw artfiles::ArtFileError(name, "cannot read: the page holds only its size");
+    return found->second.bytes;
   }
 
-  std::map<std::string, std::vector<uint8_t>> files;
+  std::map<std::string, PageFile> files;
 };
 
 PageFiles& Files() {
@@ -43,7 +51,12 @@ void ReadFromPage() {
 }
 
 void PutFile(const std::string& name, std::vector<uint8_t> bytes) {
-  Files().files[name] = std::move(bytes);
+  const uint64_t size = bytes.size();
+  Files().files[name] = PageFile{std::move(bytes), size};
+}
+
+void PutSize(const std::string& name, uint64_t size) {
+  Files().files[name] = PageFile{{}, size};
 }
 
 void RemoveFile(const std::string& name) {
