@@ -38,6 +38,19 @@ void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
        "a show file of NAME = VALUE lines naming the parts, paths relative to it; options "
        "beside it win",
        files.show);
+  const auto bit7 = [&parser, &files](const char* name, const char* help, Bit7 value) {
+    parser.Add({name, 0, "", help, [&files, value](std::string_view) {
+                  if (files.bit7 != Bit7::AsDrawn && files.bit7 != value)
+                    return std::string("--ice and --blink cannot both be given");
+                  files.bit7 = value;
+                  return std::string();
+                }});
+  };
+  bit7("ice",
+       "iCE colours: attribute bit 7 a bright background, the VGA's blink off for the show "
+       "(default: as the drawings' SAUCE asks)",
+       Bit7::Ice);
+  bit7("blink", "attribute bit 7 blinks, whatever the drawings' SAUCE asks", Bit7::Blink);
 }
 
 }  // namespace command_line

@@ -12,13 +12,18 @@ namespace command_line {
 
 constexpr int MostBannerRows = 3;
 
+// How the show treats attribute bit 7: as its drawings' SAUCE asks, as bright backgrounds
+// (--ice) or as blinking (--blink).
+enum class Bit7 { AsDrawn, Ice, Blink };
+
 struct ShowFiles {
   std::string logo, banner, font, credits, show;
   int rows = 0;  // 0: the built-in
+  Bit7 bit7 = Bit7::AsDrawn;
 };
 
-// --logo FILE, --banner FILE, --font FILE, --credits FILE, --rows N (1 to 3) and
-// --show FILE, into `files`.
+// --logo FILE, --banner FILE, --font FILE, --credits FILE, --rows N (1 to 3), --show FILE,
+// --ice and --blink, into `files`.
 void AddShowFileOptions(OptionParser& parser, ShowFiles& files);
 
 }  // namespace command_line

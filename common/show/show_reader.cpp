@@ -1,8 +1,10 @@
 #include "common/show/show_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -34,12 +36,12 @@ std::string BlinkNote(const std::vector<std::string>& drawings) {
   for (const std::string& drawing : drawings)
     names += (names.empty() ? "" : " and ") + files::ShownName(drawing);
   return names + (drawings.size() == 1 ? ": its" : ": their") +
-         " iCE colours' bright backgrounds will blink: the program leaves the VGA's blink on";
+         " iCE colours' bright backgrounds will blink, as --blink asks";
 }
 
-// True when the logo's bright backgrounds will blink.
-bool ReadLogo(Show& show, const std::string& file, bool fontNamed) {
-  const artfiles::Drawing drawing = artfiles::ReadDrawing(file);
+// The logo's first 25 rows into the show, and an .xb's font unless --font names one.
+artfiles::Drawing ReadLogo(Show& show, const std::string& file, bool fontNamed) {
+  artfiles::Drawing drawing = artfiles::ReadDrawing(file);
   if (drawing.width != Mode3Columns)
     throw artfiles::ArtFileError(file, "the logo is " +
                                            artfiles::Count(drawing.width, "column", "columns") +
@@ -53,7 +55,36 @@ bool ReadLogo(Show& show, const std::string& file, bool fontNamed) {
   std::copy_n(drawing.cells.begin(), shown, show.logo.begin());
   if (!fontNamed && drawing.font.size() == FontBytes)
     std::copy(drawing.font.begin(), drawing.font.end(), show.titleFont.begin());
-  return HasBrightBackgrounds(drawing);
+  return drawing;
+}
+
+// The colours a drawing is shown in: its own, or the VGA's default ones.
+std::array<uint8_t, 48> ColoursOf(const artfiles::Drawing& drawing) {
+  if (drawing.palette) return *drawing.palette;
+  std::array<uint8_t, 48> colours{};
+  std::copy_n(ShowLook + 1, colours.size(), colours.begin());
+  return colours;
+}
+
+// What the drawings ask of the VGA, as the show's look: the logo's colours (a banner's own
+// said once when they differ), iCE colours as the drawings' SAUCE or --ice/--blink asks.
+void SetLook(Show& show, const command_line::ShowFiles& files,
+             const std::optional<artfiles::Drawing>& logo,
+             const std::optional<artfiles::Drawing>& banner) {
+  const std::array<uint8_t, 48> defaults = ColoursOf(artfiles::Drawing{});
+  const std::array<uint8_t, 48> colours = logo ? ColoursOf(*logo) : defaults;
+  if (banner && ColoursOf(*banner) != colours)
+    show.notes.push_back(files::ShownName(files.banner) +
+                         ": its palette is not the logo's; the show uses the logo's");
+  uint8_t flags = 0;
+  if (colours != defaults) {
+    flags |= LookPalette;
+    std::copy(colours.begin(), colours.end(), show.look.begin() + 1);
+  }
+  const bool asked = (logo && logo->iceColours) || (banner && banner->iceColours);
+  if (files.bit7 == command_line::Bit7::Ice || (files.bit7 == command_line::Bit7::AsDrawn && asked))
+    flags |= LookIceColours;
+  show.look[0] = flags;
 }
 
 std::vector<uint8_t> BuiltInBanner() {
@@ -128,22 +159,18 @@ Show ReadShow(const command_line::ShowFiles& given) {
     const artfiles::F16Font font = artfiles::ReadCharacterSet(files.font);
     std::copy(font.begin(), font.end(), show.titleFont.begin());
   }
-  std::vector<std::string> blinking;
-  if (!files.logo.empty() && ReadLogo(show, files.logo, !files.font.empty()))
-    blinking.push_back(files.logo);
+  std::optional<artfiles::Drawing> logo, banner;
+  if (!files.logo.empty()) logo = ReadLogo(show, files.logo, !files.font.empty());
   const int rows = files.rows == 0 ? 3 : files.rows;
   if (!files.banner.empty() || rows != ScrollRows) {
     std::vector<uint8_t> cells = BuiltInBanner();
     int width = BuiltInBannerWidth;
     std::string file = "the built-in banner";
     if (!files.banner.empty()) {
-      const artfiles::Drawing drawing = artfiles::ReadDrawing(files.banner);
-      cells = drawing.cells;
-      width = drawing.width;
+      banner = artfiles::ReadDrawing(files.banner);
+      cells = banner->cells;
+      width = banner->width;
       file = files.banner;
-      // One file named as both drawings is named once.
-      if (HasBrightBackgrounds(drawing) && (blinking.empty() || blinking[0] != file))
-        blinking.push_back(file);
     }
     try {
       show.scrollText = LayOutBanner(cells, width, rows);
@@ -153,7 +180,17 @@ Show ReadShow(const command_line::ShowFiles& given) {
     show.scrollRows = static_cast<int16_t>(rows);
   }
   if (!files.credits.empty()) show.creditLines = ReadCreditLines(files.credits);
-  if (!blinking.empty()) show.notes.push_back(BlinkNote(blinking));
+  SetLook(show, files, logo, banner);
+  // Bright backgrounds drawn as iCE colours blink when the show keeps the VGA's blink on.
+  if ((show.look[0] & LookIceColours) == 0) {
+    std::vector<std::string> blinking;
+    if (logo && HasBrightBackgrounds(*logo)) blinking.push_back(files.logo);
+    // One file named as both drawings is named once.
+    if (banner && HasBrightBackgrounds(*banner) &&
+        (blinking.empty() || blinking[0] != files.banner))
+      blinking.push_back(files.banner);
+    if (!blinking.empty()) show.notes.push_back(BlinkNote(blinking));
+  }
   return show;
 }
 

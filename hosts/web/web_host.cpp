@@ -98,12 +98,13 @@ DrawnRows WebHost::Draw(uint64_t us) {
   drawnPhases_ = phases;
 
   DrawnRows drawn;
-  const render::TextScreen text = screen_.Text(phases);
+  // 9-dot cells whatever the VGA's: the canvas is 720 dots wide.
+  const render::TextScreen text = screen_.Text(phases, Mode3CellWidth);
   constexpr size_t RowDots = size_t{Mode3PictureWidth} * render::GlyphRows;
   for (int r = 0; r < Mode3Rows; ++r) {
     if (!rows[r]) continue;
     render::RasterizeRows(text, r, 1, indices_.data(), Mode3PictureWidth);
-    render::ToRgba(indices_.data() + r * RowDots, RowDots, render::DefaultPalette(),
+    render::ToRgba(indices_.data() + r * RowDots, RowDots, screen_.palette,
                    rgba_.data() + r * RowDots * 4);
     if (drawn.count == 0) drawn.first = r;
     drawn.count = r - drawn.first + 1;

@@ -193,7 +193,7 @@ bool WindowDisplay::FitOutput() {
   if (!UsesTexture()) drawable = drawable && surface != nullptr;
   if (scaler_.width() != rect.w || scaler_.height() != rect.h) scaler_.Resize(rect.w, rect.h);
 
-  const render::Palette& palette = render::DefaultPalette();
+  const render::Palette& palette = palette_;
   for (int i = 0; i < 16; ++i) {
     pixels_[i] = surface != nullptr
                      ? SDL_MapRGB(surface->format, palette[i].r, palette[i].g, palette[i].b)
@@ -217,7 +217,8 @@ void WindowDisplay::RasterizeChanges(const render::ScreenSnapshot& state, render
   } else {
     std::fill(std::begin(rows), std::end(rows), true);
   }
-  const render::TextScreen screen = state.Text(phases);
+  // 9-dot cells whatever the VGA's: the picture is 720 dots wide.
+  const render::TextScreen screen = state.Text(phases, Mode3CellWidth);
   ForEachRowRun(rows, [&](int first, int end) {
     render::RasterizeRows(screen, first, end - first, indices_.data(), Mode3PictureWidth);
   });
@@ -225,6 +226,8 @@ void WindowDisplay::RasterizeChanges(const render::ScreenSnapshot& state, render
 
 void WindowDisplay::Show(const render::ScreenSnapshot& state, render::Phases phases) {
   bool rows[Mode3Rows] = {};
+  // The DAC's colours at this moment: new ones repaint every row (ChangedRows).
+  palette_ = state.palette;
   const bool drawable = FitOutput();
   const bool full = !valid_;
   if (drawable) {

@@ -49,10 +49,12 @@ bool DrawProgramScreen(const Options& options, Picture& picture, std::string& no
     return false;
   }
   const render::ScreenSnapshot snapshot = render::ScreenSnapshot::Of(machine);
-  render::TextScreen screen =
-      snapshot.Text(render::PhasesAt(machine.Now()), options.cells == 8 ? 8 : 9);
+  // The VGA's own cell width and colours, unless --cells asks for other cells.
+  render::TextScreen screen = snapshot.Text(
+      render::PhasesAt(machine.Now()), options.cells == 0 ? snapshot.cellWidth : options.cells);
   if (options.blinkOff) screen.phases.text = false;
   picture = Draw(screen);
+  picture.palette = snapshot.palette;
   return true;
 }
 

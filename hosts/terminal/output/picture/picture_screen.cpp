@@ -31,7 +31,8 @@ void PictureScreen::Present(const render::ScreenSnapshot& screen, render::Phases
     render::ChangedRows(last_, lastPhases_, screen, phases, rows);
   else
     std::fill(std::begin(rows), std::end(rows), true);
-  const render::TextScreen text = screen.Text(phases);
+  // 9-dot cells whatever the VGA's: the outputs' pictures are 720 dots wide.
+  const render::TextScreen text = screen.Text(phases, Mode3CellWidth);
   int firstRow = Mode3Rows, lastRow = -1;
   for (int r = 0; r < Mode3Rows; ++r) {
     if (!rows[r]) continue;
@@ -42,10 +43,13 @@ void PictureScreen::Present(const render::ScreenSnapshot& screen, render::Phases
   last_ = screen;
   lastPhases_ = phases;
   known_ = true;
+  // The show's own colours: a palette output takes them only with a whole picture.
+  if (screen.palette != palette_) whole_ = true;
+  palette_ = screen.palette;
   if (whole_ || !output_->Showing()) {
     // Default colours, no cursor, nothing of the text output left under or around it.
     out += "\x1b[0m\x1b[?25l\x1b[2J";
-    output_->Show(layout_, drawn_.data(), render::DefaultPalette(), out);
+    output_->Show(layout_, drawn_.data(), palette_, out);
     whole_ = false;
     shown_ = drawn_;
     return;

@@ -49,6 +49,7 @@ class PictureScreen final : public ScreenOutput {
   bool known_ = false;
   render::ScreenSnapshot last_;
   render::Phases lastPhases_;
+  render::Palette palette_ = render::DefaultPalette();  // the colours of the picture shown
 };
 
 }  // namespace terminal

@@ -1,0 +1,358 @@
+// A show's own look on the software PC: its palette in the DAC and iCE colours (the blink
+// off) from the start of the show, the VGA as mode 3 had it again before the ordinary set is
+// loaded for the credits and at a Ctrl-C end; a show that asks for neither makes no call.
+#include "loader/show_look.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "assets/assets.h"
+#include "common/artfiles/xbin.h"
+#include "common/show/show_data.h"
+#include "common/show/show_reader.h"
+#include "loader/ctrl_c_exit.h"
+#include "loader/font_switch.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/virtual_clock_host.h"
+#include "platform/platform.h"
+#include "render/changed_rows.h"
+#include "render/screen_snapshot.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+using Colours = std::array<uint8_t, 48>;
+
+std::string ScratchFolder;
+
+// The drawings the tests write go with the test program.
+class RemoveScratch final : public testing::Environment {
+ public:
+  void TearDown() override {
+    if (!ScratchFolder.empty()) std::filesystem::remove_all(ScratchFolder);
+  }
+};
+[[maybe_unused]] testing::Environment* const Cleanup =
+    testing::AddGlobalTestEnvironment(new RemoveScratch);
+
+std::string Scratch() {
+  if (ScratchFolder.empty())
+    ScratchFolder = testing_support::MakeTempFolder(std::filesystem::temp_directory_path().string(),
+                                                    "glowbug-look");
+  return ScratchFolder;
+}
+
+std::string At(const std::string& name) {
+  return Scratch() + "/" + name;
+}
+
+Colours Mode3Colours() {
+  Colours colours{};
+  std::memcpy(colours.data(), ShowLook + 1, colours.size());
+  return colours;
+}
+
+// Sixteen colours no default palette has: colour i is (i, 63 - i, 4 i mod 64).
+Colours OwnColours() {
+  Colours colours{};
+  for (int i = 0; i < 16; ++i) {
+    colours[static_cast<size_t>(3 * i)] = static_cast<uint8_t>(i);
+    colours[static_cast<size_t>(3 * i + 1)] = static_cast<uint8_t>(63 - i);
+    colours[static_cast<size_t>(3 * i + 2)] = static_cast<uint8_t>((4 * i) % 64);
+  }
+  return colours;
+}
+
+// An 80x25 logo of every attribute, with a palette, the non-blink flag or neither.
+void WriteLogo(const std::string& path, const std::optional<Colours>& palette, bool nonBlink) {
+  artfiles::XBinImage image;
+  image.width = 80;
+  image.height = 25;
+  image.nonBlink = nonBlink;
+  image.palette = palette;
+  for (int i = 0; i < 80 * 25; ++i) {
+    image.cells.push_back(0xDB);
+    image.cells.push_back(static_cast<uint8_t>(i & 0xFF));
+  }
+  artfiles::WriteXBin(path, image);
+}
+
+// The VGA's look at a moment, as the software PC holds it.
+struct Look {
+  Colours colours{};
+  bool blink = true;
+  int dots = 9;
+  friend bool operator==(const Look&, const Look&) = default;
+};
+
+Look LookOf(const pc::Machine& m) {
+  return Look{m.vga().TextColours(), m.vga().Blinking(), m.vga().CellDots()};
+}
+
+// What a run asked of the VGA: the palette and blink calls and the font loads, in order.
+struct LookRun {
+  std::vector<std::string> calls;  // "1012 bx cx" + the colours read, "1003 bl", "1110", "out"
+  Look atBand, atEnd;
+  int exitCode = -1;
+};
+
+class LookTap final : public pc::Tap {
+ public:
+  explicit LookTap(std::vector<std::string>& calls) : calls_(calls) {}
+  void Interrupt(const pc::Machine& m, uint8_t vector, const Registers& in) override {
+    if (vector != 0x10) return;
+    char text[64];
+    if (in.AX == 0x1012) {
+      std::snprintf(text, sizeof text, "1012 %02x %d ", in.BX, in.CX);
+      std::string call = text;
+      for (int i = 0; i < in.CX * 3; ++i) {
+        std::snprintf(text, sizeof text, "%02x",
+                      m.memory().Read(FarPtr{in.ES, static_cast<uint16_t>(in.DX + i)}));
+        call += text;
+      }
+      calls_.push_back(call);
+    } else if (HighByte(in.AX) == 0x10) {
+      std::snprintf(text, sizeof text, "%04x %02x", in.AX, LowByte(in.BX));
+      calls_.push_back(text);
+    } else if (in.AX == 0x1110) {
+      calls_.push_back("1110");
+    }
+  }
+  void PortWrite(const pc::Machine&, uint16_t port, uint8_t value) override {
+    char text[32];
+    std::snprintf(text, sizeof text, "out %03x %02x", port, value);
+    calls_.push_back(text);
+  }
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
+// The whole show in a child process (a process runs the program once), a key after the
+// band's tenth frame.
+LookRun PlayShow(const command_line::ShowFiles& files) {
+  int ends[2];
+  if (pipe(ends) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    std::string out;
+    try {
+      LookRun run;
+      const show::Show show = show::ReadShow(files);
+      pc::Machine machine(show::ShowConfig(show));
+      LookTap tap(run.calls);
+      machine.SetTap(&tap);
+      int frames = 0;
+      pc::VirtualClockHost host(60000000ull, [&](pc::Machine& m, uint32_t us) {
+        if (us != 28000) return;
+        if (++frames == 1) run.atBand = LookOf(m);
+        if (frames == 10) m.QueueKeyByte(m.Now() + 1000, 0x39);
+      });
+      const std::optional<int> code = host.Run(machine, RunProcess);
+      run.atEnd = LookOf(machine);
+      for (const std::string& call : run.calls) out += call + "\n";
+      out += "=\n";
+      for (const Look& look : {run.atBand, run.atEnd}) {
+        out.append(reinterpret_cast<const char*>(look.colours.data()), 48);
+        out += static_cast<char>(look.blink);
+        out += static_cast<char>(look.dots);
+      }
+      out += static_cast<char>(code ? *code : 255);
+    } catch (const std::exception& error) {
+      out = std::string("!") + error.what();
+    }
+    for (size_t done = 0; done < out.size();) {
+      const ssize_t n = write(ends[1], out.data() + done, out.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(ends[1]);
+  std::string in;
+  char buffer[4096];
+  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) in.append(buffer, buffer + n);
+  close(ends[0]);
+  waitpid(child, nullptr, 0);
+  LookRun run;
+  if (!in.empty() && in[0] == '!') {
+    ADD_FAILURE() << in.substr(1);
+    return run;
+  }
+  const size_t split = in.find("=\n");
+  if (split == std::string::npos || in.size() != split + 2 + 2 * 50 + 1) {
+    ADD_FAILURE() << "the child's report is cut short";
+    return run;
+  }
+  for (size_t at = 0; at < split;) {
+    const size_t end = in.find('\n', at);
+    run.calls.push_back(in.substr(at, end - at));
+    at = end + 1;
+  }
+  size_t at = split + 2;
+  for (Look* look : {&run.atBand, &run.atEnd}) {
+    std::memcpy(look->colours.data(), in.data() + at, 48);
+    look->blink = in[at + 48] != 0;
+    look->dots = in[at + 49];
+    at += 50;
+  }
+  run.exitCode = static_cast<uint8_t>(in[at]);
+  return run;
+}
+
+std::string Hex(const uint8_t* bytes, int count) {
+  std::string text;
+  char pair[3];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+    text += pair;
+  }
+  return text;
+}
+
+// Mode 3's attribute controller sends colours 0-5 to DAC registers 0-5, 6 to 14h, 7 to 07h
+// and 8-15 to 38h-3Fh: the four blocks the colours go into.
+std::vector<std::string> DacCalls(const Colours& colours) {
+  return {"1012 00 6 " + Hex(colours.data(), 18), "1012 14 1 " + Hex(colours.data() + 18, 3),
+          "1012 07 1 " + Hex(colours.data() + 21, 3), "1012 38 8 " + Hex(colours.data() + 24, 24)};
+}
+
+struct LookCase {
+  const char* name;
+  bool palette, nonBlink;
+  std::vector<std::string> options;
+  bool wantPalette, wantIce;
+};
+
+class ShowLookRun : public testing::TestWithParam<LookCase> {};
+
+TEST_P(ShowLookRun, SetsTheLookForTheShowAndPutsMode3BackBeforeTheCredits) {
+  const LookCase& c = GetParam();
+  const std::string logo = At(std::string(c.name) + ".xb");
+  WriteLogo(logo, c.palette ? std::optional<Colours>(OwnColours()) : std::nullopt, c.nonBlink);
+  command_line::ShowFiles files;
+  files.logo = logo;
+  for (const std::string& option : c.options)
+    files.bit7 = option == "--ice" ? command_line::Bit7::Ice : command_line::Bit7::Blink;
+  const LookRun run = PlayShow(files);
+  ASSERT_EQ(run.exitCode, 0);
+
+  std::vector<std::string> want = {"1110"};
+  if (c.wantPalette)
+    for (const std::string& call : DacCalls(OwnColours())) want.push_back(call);
+  if (c.wantIce) want.push_back("1003 00");
+  if (c.wantPalette)
+    for (const std::string& call : DacCalls(Mode3Colours())) want.push_back(call);
+  if (c.wantIce) want.push_back("1003 01");
+  want.push_back("1110");
+  EXPECT_EQ(run.calls, want);
+
+  const Look shown{c.wantPalette ? OwnColours() : Mode3Colours(), !c.wantIce, 9};
+  EXPECT_EQ(run.atBand, shown);
+  EXPECT_EQ(run.atEnd, (Look{Mode3Colours(), true, 9}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, ShowLookRun,
+                         testing::Values(LookCase{"Plain", false, false, {}, false, false},
+                                         LookCase{"Palette", true, false, {}, true, false},
+                                         LookCase{"IceAsDrawn", false, true, {}, false, true},
+                                         LookCase{"IceAsked", false, false, {"--ice"}, false, true},
+                                         LookCase{
+                                             "IceRefused", false, true, {"--blink"}, false, false},
+                                         LookCase{"PaletteAndIce", true, true, {}, true, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ShowLook, AnXbinOfTheDefaultColoursAsksForNoPalette) {
+  const std::string logo = At("default-colours.xb");
+  WriteLogo(logo, Mode3Colours(), false);
+  command_line::ShowFiles files;
+  files.logo = logo;
+  EXPECT_EQ(show::ReadShow(files).look[0], 0);
+}
+
+TEST(ShowLook, ABannerWithOtherColoursIsShownInTheLogosAndSaidOnce) {
+  WriteLogo(At("logo.xb"), OwnColours(), false);
+  artfiles::XBinImage banner;
+  banner.width = 100;
+  banner.height = 3;
+  banner.cells.assign(100 * 3 * 2, 0x1F);
+  Colours other = OwnColours();
+  other[0] = 63;
+  banner.palette = other;
+  artfiles::WriteXBin(At("banner.xb"), banner);
+  command_line::ShowFiles files;
+  files.logo = At("logo.xb");
+  files.banner = At("banner.xb");
+  const show::Show show = show::ReadShow(files);
+  EXPECT_EQ(show.look[0], LookPalette);
+  EXPECT_TRUE(std::equal(show.look.begin() + 1, show.look.end(), OwnColours().begin()));
+  ASSERT_EQ(show.notes.size(), 1u);
+  EXPECT_EQ(show.notes[0],
+            At("banner.xb") + ": its palette is not the logo's; the show uses the logo's");
+}
+
+TEST(ShowLook, TravelsInTheShowsDataAndUnknownFlagsAreRefused) {
+  show::Show show = show::BuiltInShow();
+  show.look[0] = LookPalette | LookIceColours;
+  const Colours own = OwnColours();
+  std::copy(own.begin(), own.end(), show.look.begin() + 1);
+  show::Show read;
+  ASSERT_TRUE(show::ShowFromData(show::ShowData(show), read));
+  EXPECT_EQ(read.look, show.look);
+  show.look[0] = 0x80;
+  EXPECT_FALSE(show::ShowFromData(show::ShowData(show), read));
+}
+
+// A Ctrl-C end can come with the show's look in force: the prompt gets mode 3's colours and
+// blink back, and the hosts' pictures follow the VGA at each step.
+TEST(ShowLook, ACtrlCEndPutsMode3BackAndThePicturesFollowTheVga) {
+  show::Show show = show::BuiltInShow();
+  show.look[0] = LookPalette | LookIceColours;
+  const Colours own = OwnColours();
+  std::copy(own.begin(), own.end(), show.look.begin() + 1);
+  pc::Machine machine(show::ShowConfig(show));
+  machine.Attach();
+  std::vector<std::string> calls;
+  LookTap tap(calls);
+  machine.SetTap(&tap);
+  const render::ScreenSnapshot before = render::ScreenSnapshot::Of(machine);
+  LoadTitleFont();
+  SetShowLook();
+  EXPECT_EQ(LookOf(machine), (Look{own, false, 9}));
+  const render::ScreenSnapshot during = render::ScreenSnapshot::Of(machine);
+  EXPECT_EQ(during.palette, render::PaletteFromDac(own.data()));
+  EXPECT_FALSE(during.blink);
+  EXPECT_FALSE(during.Text(render::Phases{}).blink);
+  bool rows[Mode3Rows];
+  render::ChangedRows(render::ScreenSnapshot::Of(machine), {}, during, {}, rows);
+  EXPECT_EQ(std::count(std::begin(rows), std::end(rows), true), 0);
+  render::ChangedRows(before, {}, during, {}, rows);
+  EXPECT_EQ(std::count(std::begin(rows), std::end(rows), true), Mode3Rows);
+
+  calls.clear();
+  RestoreDisplayForPrompt();
+  std::vector<std::string> want = DacCalls(Mode3Colours());
+  want.push_back("1003 01");
+  want.push_back("1110");
+  EXPECT_EQ(calls, want);
+  EXPECT_EQ(LookOf(machine), (Look{Mode3Colours(), true, 9}));
+  EXPECT_EQ(render::ScreenSnapshot::Of(machine).palette, render::DefaultPalette());
+  // Once put back, it is not put back again.
+  calls.clear();
+  RestoreLook();
+  EXPECT_TRUE(calls.empty());
+}
+
+}  // namespace
