@@ -20,10 +20,11 @@ struct ShowFiles {
   std::string logo, banner, font, credits, show;
   int rows = 0;  // 0: the built-in
   Bit7 bit7 = Bit7::AsDrawn;
+  int cells = 0;  // --cells: 8 or 9 dots a cell; 0: as the logo's SAUCE asks (9 without)
 };
 
 // --logo FILE, --banner FILE, --font FILE, --credits FILE, --rows N (1 to 3), --show FILE,
-// --ice and --blink, into `files`.
+// --ice, --blink and --cells 8|9, into `files`.
 void AddShowFileOptions(OptionParser& parser, ShowFiles& files);
 
 }  // namespace command_line

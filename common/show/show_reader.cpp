@@ -67,7 +67,8 @@ std::array<uint8_t, 48> ColoursOf(const artfiles::Drawing& drawing) {
 }
 
 // What the drawings ask of the VGA, as the show's look: the logo's colours (a banner's own
-// said once when they differ), iCE colours as the drawings' SAUCE or --ice/--blink asks.
+// said once when they differ), iCE colours as the drawings' SAUCE or --ice/--blink asks, 8-dot
+// cells as the logo's SAUCE or --cells asks.
 void SetLook(Show& show, const command_line::ShowFiles& files,
              const std::optional<artfiles::Drawing>& logo,
              const std::optional<artfiles::Drawing>& banner) {
@@ -84,6 +85,9 @@ void SetLook(Show& show, const command_line::ShowFiles& files,
   const bool asked = (logo && logo->iceColours) || (banner && banner->iceColours);
   if (files.bit7 == command_line::Bit7::Ice || (files.bit7 == command_line::Bit7::AsDrawn && asked))
     flags |= LookIceColours;
+  // SAUCE's TFlags bits 1-2: 01 asks for 8-dot letter spacing, 10 for the VGA's 9.
+  const bool eightAsDrawn = logo && logo->sauce && ((logo->sauce->flags >> 1) & 3) == 1;
+  if (files.cells == 8 || (files.cells == 0 && eightAsDrawn)) flags |= LookEightDots;
   show.look[0] = flags;
 }
 

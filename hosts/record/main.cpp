@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
   if (!error.empty()) return parser.Refuse(error);
   show::Show show;
   if (!show::LoadShow("glowbug-record", options.show, show)) return 1;
+  // The pictures have the show's letter spacing throughout, its credits' too.
+  options.cellWidth = (show.look[0] & LookEightDots) != 0 ? 8 : 9;
 
   record::Recording recording;
   if (!record::CaptureRun(show, options.keyAtMs, recording, error)) return Fail(error, 1);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "common/artfiles/sauce.h"
 #include "common/artfiles/xbin.h"
 #include "common/show/show_data.h"
 #include "common/show/show_reader.h"
@@ -74,9 +75,19 @@ Colours OwnColours() {
   return colours;
 }
 
-// An 80x25 logo of every attribute, with a palette, the non-blink flag or neither.
-void WriteLogo(const std::string& path, const std::optional<Colours>& palette, bool nonBlink) {
+// An 80x25 logo of every attribute, with a palette, the non-blink flag or neither, and a
+// SAUCE record's TFlags.
+void WriteLogo(const std::string& path, const std::optional<Colours>& palette, bool nonBlink,
+               uint8_t sauceFlags = 0) {
   artfiles::XBinImage image;
+  if (sauceFlags != 0) {
+    artfiles::SauceRecord sauce;
+    sauce.dataType = 6;
+    sauce.tInfo1 = 80;
+    sauce.tInfo2 = 25;
+    sauce.flags = sauceFlags;
+    image.sauce = sauce;
+  }
   image.width = 80;
   image.height = 25;
   image.nonBlink = nonBlink;
@@ -232,20 +243,40 @@ std::vector<std::string> DacCalls(const Colours& colours) {
 struct LookCase {
   const char* name;
   bool palette, nonBlink;
+  uint8_t sauceFlags;
   std::vector<std::string> options;
-  bool wantPalette, wantIce;
+  bool wantPalette, wantIce, wantEight;
 };
+
+// 8-dot cells at 25 MHz under a synchronous reset, the panning for 8-dot cells; or 9 dots at
+// 28 MHz back, the panning for 9.
+std::vector<std::string> CellCalls(bool eight) {
+  return {"out 3c4 00",
+          "out 3c5 01",
+          "out 3c4 01",
+          eight ? "out 3c5 01" : "out 3c5 00",
+          eight ? "out 3c2 63" : "out 3c2 67",
+          "out 3c4 00",
+          "out 3c5 03",
+          "out 3c0 33",
+          eight ? "out 3c0 00" : "out 3c0 08"};
+}
 
 class ShowLookRun : public testing::TestWithParam<LookCase> {};
 
 TEST_P(ShowLookRun, SetsTheLookForTheShowAndPutsMode3BackBeforeTheCredits) {
   const LookCase& c = GetParam();
   const std::string logo = At(std::string(c.name) + ".xb");
-  WriteLogo(logo, c.palette ? std::optional<Colours>(OwnColours()) : std::nullopt, c.nonBlink);
+  WriteLogo(logo, c.palette ? std::optional<Colours>(OwnColours()) : std::nullopt, c.nonBlink,
+            c.sauceFlags);
   command_line::ShowFiles files;
   files.logo = logo;
-  for (const std::string& option : c.options)
-    files.bit7 = option == "--ice" ? command_line::Bit7::Ice : command_line::Bit7::Blink;
+  for (const std::string& option : c.options) {
+    if (option == "--ice") files.bit7 = command_line::Bit7::Ice;
+    if (option == "--blink") files.bit7 = command_line::Bit7::Blink;
+    if (option == "--cells 8") files.cells = 8;
+    if (option == "--cells 9") files.cells = 9;
+  }
   const LookRun run = PlayShow(files);
   ASSERT_EQ(run.exitCode, 0);
 
@@ -253,26 +284,58 @@ TEST_P(ShowLookRun, SetsTheLookForTheShowAndPutsMode3BackBeforeTheCredits) {
   if (c.wantPalette)
     for (const std::string& call : DacCalls(OwnColours())) want.push_back(call);
   if (c.wantIce) want.push_back("1003 00");
+  if (c.wantEight)
+    for (const std::string& call : CellCalls(true)) want.push_back(call);
   if (c.wantPalette)
     for (const std::string& call : DacCalls(Mode3Colours())) want.push_back(call);
   if (c.wantIce) want.push_back("1003 01");
+  if (c.wantEight)
+    for (const std::string& call : CellCalls(false)) want.push_back(call);
   want.push_back("1110");
   EXPECT_EQ(run.calls, want);
 
-  const Look shown{c.wantPalette ? OwnColours() : Mode3Colours(), !c.wantIce, 9};
+  const Look shown{c.wantPalette ? OwnColours() : Mode3Colours(), !c.wantIce, c.wantEight ? 8 : 9};
   EXPECT_EQ(run.atBand, shown);
   EXPECT_EQ(run.atEnd, (Look{Mode3Colours(), true, 9}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shows, ShowLookRun,
-                         testing::Values(LookCase{"Plain", false, false, {}, false, false},
-                                         LookCase{"Palette", true, false, {}, true, false},
-                                         LookCase{"IceAsDrawn", false, true, {}, false, true},
-                                         LookCase{"IceAsked", false, false, {"--ice"}, false, true},
-                                         LookCase{
-                                             "IceRefused", false, true, {"--blink"}, false, false},
-                                         LookCase{"PaletteAndIce", true, true, {}, true, true}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Shows, ShowLookRun,
+    testing::Values(LookCase{"Plain", false, false, 0, {}, false, false, false},
+                    LookCase{"Palette", true, false, 0, {}, true, false, false},
+                    LookCase{"IceAsDrawn", false, true, 0, {}, false, true, false},
+                    // An XBIN's own header says whether it blinks, whatever its SAUCE says.
+                    LookCase{"IceBySauceNotXbins", false, false, 0x01, {}, false, false, false},
+                    LookCase{"IceAsked", false, false, 0, {"--ice"}, false, true, false},
+                    LookCase{"IceRefused", false, true, 0, {"--blink"}, false, false, false},
+                    LookCase{"EightDotsBySauce", false, false, 0x02, {}, false, false, true},
+                    LookCase{"NineDotsBySauce", false, false, 0x04, {}, false, false, false},
+                    LookCase{"EightDotsAsked", false, false, 0, {"--cells 8"}, false, false, true},
+                    LookCase{
+                        "EightDotsRefused", false, false, 0x02, {"--cells 9"}, false, false, false},
+                    LookCase{"All", true, true, 0x02, {}, true, true, true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ShowLook, AnAnsisSauceAsksForIceColours) {
+  // SGR 5 on a light-grey background, 80x25, SAUCE's iCE flag set or not.
+  for (const uint8_t flags : {0x00, 0x01}) {
+    std::string text = "\x1b[0;5;30;47m" + std::string(80 * 25, '#');
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    artfiles::SauceRecord sauce;
+    sauce.dataType = 1;
+    sauce.fileType = 1;
+    sauce.tInfo1 = 80;
+    sauce.tInfo2 = 25;
+    sauce.flags = flags;
+    const std::vector<uint8_t> trailer =
+        artfiles::SauceTrailer(sauce, static_cast<uint32_t>(bytes.size()));
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+    testing_support::WriteFile(At("ice.ans"), std::string(bytes.begin(), bytes.end()));
+    command_line::ShowFiles files;
+    files.logo = At("ice.ans");
+    EXPECT_EQ(show::ReadShow(files).look[0], flags != 0 ? LookIceColours : 0) << int{flags};
+  }
+}
 
 TEST(ShowLook, AnXbinOfTheDefaultColoursAsksForNoPalette) {
   const std::string logo = At("default-colours.xb");
