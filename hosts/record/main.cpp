@@ -19,6 +19,7 @@
 #include "hosts/record/gif_encoder.h"
 #include "hosts/record/progress_bar.h"
 #include "hosts/record/record_options.h"
+#include "hosts/record/recording_colours.h"
 #include "hosts/record/timeline.h"
 #include "hosts/record/video_encoder.h"
 #include "render/palette.h"
@@ -60,7 +61,12 @@ int main(int argc, char** argv) {
 
   files::OutputFile out;
   if (!out.Open(options.output)) return Fail(out.Error(), 1);
-  const render::Palette& palette = render::DefaultPalette();
+  render::Palette palette;
+  if (!record::ChooseRecordingColours(recording, palette) &&
+      options.format != record::Options::Format::Cast)
+    std::fprintf(stderr,
+                 "glowbug-record: the show and its credits draw with more than 16 colours; the "
+                 "others are the nearest of the show's own\n");
   const int width = Mode3Columns * options.cellWidth * options.scale;
   const int height = record::PictureLines(options);
   uint64_t frames = 1;

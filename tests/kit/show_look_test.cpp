@@ -20,6 +20,7 @@
 #include "assets/assets.h"
 #include "common/artfiles/sauce.h"
 #include "common/artfiles/xbin.h"
+#include "common/png/png_reader.h"
 #include "common/show/show_data.h"
 #include "common/show/show_reader.h"
 #include "loader/ctrl_c_exit.h"
@@ -28,6 +29,7 @@
 #include "platform/pc/virtual_clock_host.h"
 #include "platform/platform.h"
 #include "render/changed_rows.h"
+#include "render/palette.h"
 #include "render/screen_snapshot.h"
 #include "tests/support/child_process.h"
 
@@ -416,6 +418,63 @@ TEST(ShowLook, ACtrlCEndPutsMode3BackAndThePicturesFollowTheVga) {
   calls.clear();
   RestoreLook();
   EXPECT_TRUE(calls.empty());
+}
+
+// The pictures of a show in its own colours, in 8-dot cells: glowbug-render's screen and
+// glowbug-record's still show the logo alike, in the logo's colours while the band runs and
+// in the default ones, at 9 dots, once the credits are up.
+TEST(ShowLookPictures, FollowTheVgaAtEachMoment) {
+  WriteLogo(At("pictures.xb"), OwnColours(), false, 0x02);
+  struct Moment {
+    const char* ms;
+    bool show;
+  } const moments[] = {{"1000", true}, {"6000", false}};
+  for (const Moment& moment : moments) {
+    SCOPED_TRACE(moment.ms);
+    const std::string rendered = At("rendered.png"), recorded = At("recorded.png");
+    const auto render = testing_support::RunChild({GLOWBUG_RENDER_PATH, "--screen", moment.ms,
+                                                   "--key", "2000:39", "--aspect", "dots", "--logo",
+                                                   At("pictures.xb"), "-o", rendered});
+    ASSERT_EQ(render.exitCode, 0) << render.err;
+    const auto record = testing_support::RunChild({GLOWBUG_RECORD_PATH, "--still", moment.ms,
+                                                   "--key-at", "2000", "--aspect", "dots", "--logo",
+                                                   At("pictures.xb"), "-o", recorded});
+    ASSERT_EQ(record.exitCode, 0) << record.err;
+    png::RgbImage a, b;
+    std::string error;
+    ASSERT_TRUE(png::ReadPngRgb(rendered, a, error)) << error;
+    ASSERT_TRUE(png::ReadPngRgb(recorded, b, error)) << error;
+    EXPECT_EQ(a.width, moment.show ? 640 : 720);
+    EXPECT_EQ(a.height, 400);
+    if (moment.show) {
+      // The recording keeps the show's spacing throughout; the screen is the VGA's.
+      ASSERT_EQ(b.width, a.width);
+      ASSERT_EQ(b.rgb.size(), a.rgb.size());
+      // The logo's rows: the band's frame at a moment is the render's first wait at or after
+      // it and the recording's last before it.
+      const size_t logoBytes = static_cast<size_t>(a.width) * 22 * 16 * 3;
+      EXPECT_TRUE(std::equal(a.rgb.begin(), a.rgb.begin() + static_cast<std::ptrdiff_t>(logoBytes),
+                             b.rgb.begin()));
+      // The logo's first cell: a full block in colour 0 of the logo's palette, on colour 0.
+      // Its 17th: colour 0x10 & 15 = 0 on 1; the 2nd: colour 1 on 0.
+      const render::Palette own = render::PaletteFromDac(OwnColours().data());
+      const auto dot = [&a](int x, int y) {
+        const size_t at =
+            (static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x)) * 3;
+        return render::Rgb{a.rgb[at], a.rgb[at + 1], a.rgb[at + 2]};
+      };
+      EXPECT_EQ(dot(8 + 3, 4), own[1]);
+      EXPECT_EQ(dot(2 * 8 + 3, 4), own[2]);
+    } else {
+      // Nothing but the default colours once the default palette is back.
+      for (size_t i = 0; i < a.rgb.size(); i += 3) {
+        const render::Rgb c{a.rgb[i], a.rgb[i + 1], a.rgb[i + 2]};
+        bool known = false;
+        for (const render::Rgb& d : render::DefaultPalette()) known = known || c == d;
+        ASSERT_TRUE(known) << "dot " << i / 3;
+      }
+    }
+  }
 }
 
 }  // namespace
