@@ -184,6 +184,14 @@ Show ReadShow(const command_line::ShowFiles& given) {
     show.scrollRows = static_cast<int16_t>(rows);
   }
   if (!files.credits.empty()) show.creditLines = ReadCreditLines(files.credits);
+  // Drawings of more colours than a palette holds, named in one line.
+  std::string nearest;
+  if (logo && logo->colourCount > 16) nearest = files::ShownName(files.logo);
+  if (banner && banner->colourCount > 16 && files.banner != files.logo)
+    nearest += (nearest.empty() ? "" : " and ") + files::ShownName(files.banner);
+  if (!nearest.empty())
+    show.notes.push_back(nearest +
+                         ": more than 16 colours: the show has the nearest of the VGA's 16");
   SetLook(show, files, logo, banner);
   // Bright backgrounds drawn as iCE colours blink when the show keeps the VGA's blink on.
   if ((show.look[0] & LookIceColours) == 0) {

@@ -339,6 +339,31 @@ TEST(ShowLook, AnAnsisSauceAsksForIceColours) {
   }
 }
 
+TEST(ShowLook, PabloDrawsColoursAreThePaletteUpTo16AndTheNearestSaidOnceBeyond) {
+  // A letter in each of `count` 24-bit colours, the rest of the screen blank (grey on black).
+  const auto write = [](const std::string& path, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "\x1b[1;" + std::to_string(i * 12) + ";0;200tx";
+    testing_support::WriteFile(path, text);
+  };
+  write(At("fourteen.ans"), 14);
+  write(At("fifteen.ans"), 15);
+  command_line::ShowFiles files;
+  files.logo = At("fourteen.ans");
+  show::Show show = show::ReadShow(files);
+  EXPECT_EQ(show.look[0], LookPalette);
+  EXPECT_TRUE(show.notes.empty());
+  // Grey and black keep 7 and 0; the first colour, (0, 0, 200), takes the first free index.
+  EXPECT_EQ(show.look[1 + 3 * 7], 0x2A);
+  EXPECT_EQ(show.look[1 + 3 * 1 + 2], 200 >> 2);
+  files.logo = At("fifteen.ans");
+  show = show::ReadShow(files);
+  EXPECT_EQ(show.look[0], 0);
+  ASSERT_EQ(show.notes.size(), 1u);
+  EXPECT_EQ(show.notes[0],
+            At("fifteen.ans") + ": more than 16 colours: the show has the nearest of the VGA's 16");
+}
+
 TEST(ShowLook, AnXbinOfTheDefaultColoursAsksForNoPalette) {
   const std::string logo = At("default-colours.xb");
   WriteLogo(logo, Mode3Colours(), false);
