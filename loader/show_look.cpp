@@ -68,13 +68,14 @@ void SetCellDots(uint8_t eight) {
   WriteSequencer(0x00, 0x01);
   WritePort(SequencerIndex, 0x01);
   WritePort(SequencerData, static_cast<uint8_t>((ReadPort(SequencerData) & 0xFE) | eight));
-  WritePort(MiscOutputWrite, eight != 0 ? misc : static_cast<uint8_t>(misc | 0x04));
+  const uint8_t nine = static_cast<uint8_t>(eight ^ 1);
+  WritePort(MiscOutputWrite, static_cast<uint8_t>(misc | nine << 2));
   WriteSequencer(0x00, 0x03);
   // Reading input status 1 sets the attribute controller to take an index next; 20h in the
   // index keeps the screen on.
   ReadPort(InputStatus1);
   WritePort(AttributeController, 0x33);
-  WritePort(AttributeController, eight != 0 ? 0x00 : 0x08);
+  WritePort(AttributeController, static_cast<uint8_t>(nine << 3));
 }
 
 }  // namespace
