@@ -466,7 +466,7 @@ TEST(PictureScreenTest, TheTerminalsPictureFollowsEveryKindOfChange) {
     terminal.Apply(out);
     render::Rasterize(screen.Text(phases), want.data(), W);
     int wrong = 0;
-    for (int k = 0; k < W * H; ++k) wrong += !(terminal.dots[k] == Vga()[want[k]]);
+    for (int k = 0; k < W * H; ++k) wrong += !(terminal.dots[k] == screen.palette[want[k]]);
     EXPECT_EQ(wrong, 0) << what;
   };
   check("the first picture", true);
@@ -487,4 +487,10 @@ TEST(PictureScreenTest, TheTerminalsPictureFollowsEveryKindOfChange) {
   check("the cursor shown", true);
   screen.cursor.row = 13;
   check("the cursor moved", true);
+  // The VGA's look: the show's own colours, and iCE colours' bright backgrounds.
+  screen.palette[1] = render::Rgb{0x10, 0x20, 0x30};
+  check("the show's colours", true);
+  check("nothing changed in them", false);
+  screen.blink = false;
+  check("the blink off", true);
 }
