@@ -28,3 +28,11 @@ extern const uint8_t TextFont[FontBytes];   // the ordinary code-page-437 shapes
 // The rows of the scroll text and of the band (IsScrollRowCount), stored as a signed 16-bit
 // word.
 extern const int16_t ScrollRows;
+
+// How the show wants the VGA set for it: a flags byte, then 16 colours of 6-bit R, G, B in
+// colour-index order for the DAC. The built-in show has no flag set.
+constexpr uint16_t ShowLookBytes = 49;
+constexpr uint8_t LookPalette = 0x01;     // the 16 colours below in place of the default ones
+constexpr uint8_t LookIceColours = 0x02;  // attribute bit 7 a bright background, no blinking
+constexpr uint8_t LookEightDots = 0x04;   // 8-dot cells at the 25 MHz dot clock: 640x400
+extern const uint8_t ShowLook[ShowLookBytes];

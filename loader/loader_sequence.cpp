@@ -3,6 +3,7 @@
 #include "loader/ctrl_c_exit.h"
 #include "loader/font_switch.h"
 #include "loader/scroll_band.h"
+#include "loader/show_look.h"
 #include "platform/runtime/runtime.h"
 #include "screenutil/row_drop.h"
 #include "screenutil/screen_utility.h"
@@ -15,6 +16,9 @@ void ProgramMain() {
   ClearScreen();
   // 3. The hand-drawn character set, in force while the logo, the band and the wipe show.
   LoadTitleFont();
+  // The show's own colours, iCE colours or 8-dot cells, if it asks for them, while the screen
+  // is still blank.
+  SetShowLook();
   // 4. Hidden until the credits are written.
   CursorOff();
   // 5. The band's byte counts.
@@ -32,6 +36,8 @@ void ProgramMain() {
   FlushKeyboard();
   // 11. A blank screen in the credit attribute.
   ClearScreen();
+  // The VGA as the prompt had it: the default colours before the ordinary set comes back.
+  RestoreLook();
   // 12. The ordinary character set, for the credits and for after the end.
   LoadTextFont();
   // 13. A character-set load resets the cursor shape, and with it the hidden state.

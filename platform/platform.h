@@ -1,8 +1,8 @@
 // The boundary between the program and the machine it runs on.
 //
 // Everything the program and its runtime need from a PC goes through these few primitives:
-// the software interrupt with a full register set, a port read, far (segment:offset) memory,
-// the far address of the program's own objects and routines, the millisecond wait, the
+// the software interrupt with a full register set, a port read and write, far (segment:offset)
+// memory, the far address of the program's own objects and routines, the millisecond wait, the
 // interrupt flag, the processor class and the way out to DOS. Each platform implements them once:
 //   platform/dos/  on a real (or DOSBox) PC, in 16-bit real mode
 //   platform/pc/   on the software PC model of the host
@@ -59,6 +59,8 @@ void CallInterrupt(uint8_t vector, Registers& regs);
 
 // IN AL, DX.
 uint8_t ReadPort(uint16_t port);
+// OUT DX, AL: the VGA registers no BIOS service reaches.
+void WritePort(uint16_t port, uint8_t value);
 
 uint8_t PeekByte(FarPtr at);
 void PokeByte(FarPtr at, uint8_t value);

@@ -13,6 +13,10 @@ Cursor CursorOf(const pc::Machine& machine) {
   return Cursor{c.row, c.column, c.start, c.end, c.hidden};
 }
 
+Palette PaletteOf(const pc::Machine& machine) {
+  return PaletteFromDac(machine.vga().TextColours().data());
+}
+
 }  // namespace
 
 ScreenSnapshot ScreenSnapshot::Of(const pc::Machine& machine) {
@@ -20,22 +24,31 @@ ScreenSnapshot ScreenSnapshot::Of(const pc::Machine& machine) {
   std::memcpy(s.cells.data(), machine.TextPage(), s.cells.size());
   std::memcpy(s.glyphs.data(), machine.vga().plane2.data(), s.glyphs.size());
   s.cursor = CursorOf(machine);
+  s.palette = PaletteOf(machine);
+  s.blink = machine.vga().Blinking();
+  s.cellWidth = machine.vga().CellDots();
   return s;
 }
 
 bool ScreenSnapshot::Matches(const pc::Machine& machine) const {
-  return cursor == CursorOf(machine) &&
+  return cursor == CursorOf(machine) && blink == machine.vga().Blinking() &&
+         cellWidth == machine.vga().CellDots() && palette == PaletteOf(machine) &&
          std::memcmp(cells.data(), machine.TextPage(), cells.size()) == 0 &&
          std::memcmp(glyphs.data(), machine.vga().plane2.data(), glyphs.size()) == 0;
 }
 
-TextScreen ScreenSnapshot::Text(Phases phases, int cellWidth) const {
+TextScreen ScreenSnapshot::Text(Phases phases) const {
+  return Text(phases, cellWidth);
+}
+
+TextScreen ScreenSnapshot::Text(Phases phases, int width) const {
   TextScreen screen;
   screen.cells = cells.data();
   screen.font = Glyphs{glyphs.data(), pc::Vga::GlyphSlot};
   screen.cursor = cursor;
   screen.phases = phases;
-  screen.cellWidth = cellWidth;
+  screen.cellWidth = width;
+  screen.blink = blink;
   return screen;
 }
 

@@ -147,6 +147,11 @@ class Canvas {
     image.width = width_;
     image.height = static_cast<uint16_t>(rows_);
     cells_.resize(static_cast<size_t>(rows_) * width_ * 2);
+    if (tracking_) {
+      if (keys_.size() < cells_.size()) ExtendKeys();
+      keys_.resize(cells_.size());
+      OwnPalette(image);
+    }
     image.cells = std::move(cells_);
     image.iceColours = ice_;
     image.cellWrites = writes_;
@@ -196,6 +201,11 @@ class Canvas {
     for (size_t i = at; i < at + static_cast<size_t>(width_) * 2; i += 2) {
       cells_[i] = Blank;
       cells_[i + 1] = DefaultAttribute;
+      // A blank's colours are its attribute's, wherever the 24-bit keys already reach.
+      if (i + 1 < keys_.size()) {
+        keys_[i] = DefaultAttribute & 0x0F;
+        keys_[i + 1] = DefaultAttribute >> 4;
+      }
     }
   }
 
@@ -215,6 +225,118 @@ class Canvas {
     const size_t at = (static_cast<size_t>(row) * width_ + static_cast<size_t>(column)) * 2;
     cells_[at] = character;
     cells_[at + 1] = attribute;
+    if (!tracking_) return;
+    if (keys_.size() < cells_.size()) ExtendKeys();
+    // The 24-bit colours by their keys; the rest as the attribute has them.
+    uint8_t fg = attribute & 0x0F, bg = attribute >> 4;
+    const std::optional<uint8_t>& fgTrue = inverse_ ? backgroundKey_ : foregroundKey_;
+    const std::optional<uint8_t>& bgTrue = inverse_ ? foregroundKey_ : backgroundKey_;
+    if (fgTrue) fg = *fgTrue;
+    if (bgTrue) bg = *bgTrue;
+    keys_[at] = fg;
+    keys_[at + 1] = bg;
+  }
+
+  // From the first 24-bit colour on, every cell's colours are kept as keys beside the cells:
+  // 0-15 the attribute's (the background's bit 3 its bit 7), 16 on the 24-bit colours seen.
+  void ExtendKeys() {
+    size_t at = keys_.size();
+    keys_.resize(cells_.size());
+    for (; at < cells_.size(); at += 2) {
+      keys_[at] = cells_[at + 1] & 0x0F;
+      keys_[at + 1] = cells_[at + 1] >> 4;
+    }
+  }
+
+  std::optional<uint8_t> KeyOf(uint8_t red, uint8_t green, uint8_t blue) {
+    const std::array<uint8_t, 3> colour = {static_cast<uint8_t>(red >> 2),
+                                           static_cast<uint8_t>(green >> 2),
+                                           static_cast<uint8_t>(blue >> 2)};
+    for (size_t i = 0; i < trueColours_.size(); ++i)
+      if (trueColours_[i] == colour) return static_cast<uint8_t>(16 + i);
+    // Past this many the drawing has more colours than a palette holds anyway.
+    if (trueColours_.size() == MostTrueColours) return std::nullopt;
+    trueColours_.push_back(colour);
+    return static_cast<uint8_t>(16 + trueColours_.size() - 1);
+  }
+
+  // A drawing of at most 16 distinct colours, 24-bit ones among them, gets them as its own
+  // palette, each cell's attribute the indices of its colours: the VGA's own colours keep
+  // their index where they can, and without iCE colours every background needs one of the
+  // first eight. Otherwise the nearest of the default 16 stay, and the colours are counted.
+  void OwnPalette(AnsiImage& image) {
+    struct Seen {
+      std::array<uint8_t, 3> colour;
+      bool background;
+      int index;
+    };
+    std::vector<Seen> seen;
+    const auto colourOf = [this](uint8_t key, bool background) {
+      if (key >= 16) return trueColours_[key - 16u];
+      const uint8_t index = background && !ice_ ? key & 7 : key;
+      return std::array<uint8_t, 3>{static_cast<uint8_t>(VgaColours[index][0] >> 2),
+                                    static_cast<uint8_t>(VgaColours[index][1] >> 2),
+                                    static_cast<uint8_t>(VgaColours[index][2] >> 2)};
+    };
+    const auto note = [&seen](const std::array<uint8_t, 3>& colour, bool background) {
+      for (Seen& s : seen)
+        if (s.colour == colour) {
+          s.background = s.background || background;
+          return;
+        }
+      seen.push_back(Seen{colour, background, -1});
+    };
+    for (size_t at = 0; at < keys_.size() && seen.size() <= 16; at += 2) {
+      note(colourOf(keys_[at], false), false);
+      note(colourOf(keys_[at + 1], true), true);
+    }
+    if (seen.size() > 16) {
+      image.colourCount = seen.size();  // 17: the count stops there
+      return;
+    }
+    std::array<bool, 16> taken{};
+    for (Seen& s : seen)
+      for (int i = 0; i < 16; ++i) {
+        if (taken[static_cast<size_t>(i)] || (s.background && !ice_ && i >= 8)) continue;
+        if (colourOf(static_cast<uint8_t>(i), false) != s.colour) continue;
+        s.index = i;
+        taken[static_cast<size_t>(i)] = true;
+        break;
+      }
+    for (const bool backgrounds : {true, false})
+      for (Seen& s : seen) {
+        if (s.index >= 0 || s.background != backgrounds) continue;
+        const int last = s.background && !ice_ ? 8 : 16;
+        for (int i = 0; i < last && s.index < 0; ++i)
+          if (!taken[static_cast<size_t>(i)]) {
+            s.index = i;
+            taken[static_cast<size_t>(i)] = true;
+          }
+        if (s.index < 0) {
+          image.colourCount = seen.size();
+          return;
+        }
+      }
+    std::array<uint8_t, 48> palette{};
+    for (int i = 0; i < 16; ++i) {
+      const std::array<uint8_t, 3> colour = colourOf(static_cast<uint8_t>(i), false);
+      std::copy(colour.begin(), colour.end(), palette.begin() + 3 * i);
+    }
+    for (const Seen& s : seen)
+      std::copy(s.colour.begin(), s.colour.end(), palette.begin() + 3 * s.index);
+    const auto indexOf = [&seen](const std::array<uint8_t, 3>& colour) {
+      for (const Seen& s : seen)
+        if (s.colour == colour) return static_cast<uint8_t>(s.index);
+      return uint8_t{0};
+    };
+    for (size_t at = 0; at < keys_.size(); at += 2) {
+      const uint8_t bgKey = keys_[at + 1];
+      const bool blink = !ice_ && bgKey < 16 && (bgKey & 8) != 0;
+      cells_[at + 1] =
+          static_cast<uint8_t>((blink ? 0x80 : 0) | indexOf(colourOf(bgKey, true)) << 4 |
+                               indexOf(colourOf(keys_[at], false)));
+    }
+    image.palette = palette;
   }
 
   void Put(uint8_t character) {
@@ -254,7 +376,9 @@ class Canvas {
         fg_ = 7, bg_ = 0;
         bold_ = blink_ = inverse_ = false;
         foreground_.reset();
+        foregroundKey_.reset();
         background_.reset();
+        backgroundKey_.reset();
       } else if (value == 1) {
         bold_ = true;
       } else if (value == 5) {
@@ -264,15 +388,19 @@ class Canvas {
       } else if (value >= 30 && value <= 37) {
         fg_ = static_cast<uint8_t>(value - 30);
         foreground_.reset();
+        foregroundKey_.reset();
       } else if (value == 39) {
         fg_ = 7;
         foreground_.reset();
+        foregroundKey_.reset();
       } else if (value >= 40 && value <= 47) {
         bg_ = static_cast<uint8_t>(value - 40);
         background_.reset();
+        backgroundKey_.reset();
       } else if (value == 49) {
         bg_ = 0;
         background_.reset();
+        backgroundKey_.reset();
       }
     }
   }
@@ -280,11 +408,14 @@ class Canvas {
   void TrueColour(const std::vector<int>& p) {
     if (p.size() != 4) return;
     const auto level = [](int v) { return static_cast<uint8_t>(std::min(v, 255)); };
+    tracking_ = true;
     if (p[0] == 1) {
       foreground_ = NearestVgaColour(level(p[1]), level(p[2]), level(p[3]));
+      foregroundKey_ = KeyOf(level(p[1]), level(p[2]), level(p[3]));
     } else if (p[0] == 0) {
       // Without iCE a bright background would blink: the nearest of the dark eight.
       background_ = NearestVgaColour(level(p[1]), level(p[2]), level(p[3]), !ice_);
+      backgroundKey_ = KeyOf(level(p[1]), level(p[2]), level(p[3]));
     }
   }
 
@@ -300,7 +431,12 @@ class Canvas {
   int x_ = 0, y_ = 0, savedX_ = 0, savedY_ = 0;
   uint8_t fg_ = 7, bg_ = 0;
   bool bold_ = false, blink_ = false, inverse_ = false;
-  std::optional<uint8_t> foreground_, background_;  // 24-bit colours, as the nearest of 16
+  std::optional<uint8_t> foreground_, background_;        // 24-bit colours, as the nearest of 16
+  std::optional<uint8_t> foregroundKey_, backgroundKey_;  // and as keys (16 on)
+  static constexpr size_t MostTrueColours = 32;
+  std::vector<std::array<uint8_t, 3>> trueColours_;  // 6-bit, in the order first seen
+  bool tracking_ = false;                            // a 24-bit colour has come
+  std::vector<uint8_t> keys_;  // beside cells_: each cell's colour keys, once one has
 };
 
 uint16_t WidthOf(const std::optional<SauceRecord>& sauce, uint16_t otherwise,

@@ -3,13 +3,15 @@
 // ANSI.SYS draws it on a canvas of SAUCE's width (else 80 columns):
 //   SGR 0, 1 (bright foreground), 5 (attribute bit 7: blink, or a bright background with
 //   SAUCE's iCE flag), 7 (inverse), 30-37, 40-47, 39, 49; PabloDraw's 24-bit colours
-//   (ESC[1;R;G;Bt the foreground, ESC[0;R;G;Bt the background) as the nearest of the
-//   VGA's 16; CUU, CUD, CUF, CUB, CUP/HVP; save and restore (s, u); ED 2 and EL;
-//   CR, LF, TAB; a wrap at the canvas width before the next character.
+//   (ESC[1;R;G;Bt the foreground, ESC[0;R;G;Bt the background) as a palette of the
+//   drawing's own when it has at most 16 colours, else as the nearest of the VGA's 16; CUU, CUD,
+//   CUF, CUB, CUP/HVP; save and restore (s, u); ED 2 and EL; CR, LF, TAB; a wrap at the canvas
+//   width before the next character.
 // Ctrl-Z ends the drawing; other control bytes are drawn as their glyphs; other sequences
 // are skipped.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +29,11 @@ struct AnsiImage {
   uint16_t height = 0;         // the rows down to the last one drawn on
   std::vector<uint8_t> cells;  // width * height (character, attribute) pairs
   bool iceColours = false;
+  // PabloDraw's 24-bit colours: a palette of its own when the drawing has at most 16 colours
+  // (6-bit R, G, B), the cells' attributes its indices; else the nearest of the default 16 and
+  // the colours' count (at least 17).
+  std::optional<std::array<uint8_t, 48>> palette;
+  size_t colourCount = 0;
   std::optional<SauceRecord> sauce;
   // The cells the reading wrote, blanks included: the work the file asked for, which a bound
   // keeps in proportion to the file's size.

@@ -54,6 +54,8 @@ Drawing FromAnsi(AnsiImage image) {
   drawing.height = image.height;
   drawing.cells = std::move(image.cells);
   drawing.iceColours = image.iceColours;
+  drawing.palette = image.palette;
+  drawing.colourCount = image.colourCount;
   drawing.sauce = std::move(image.sauce);
   return drawing;
 }

@@ -19,6 +19,7 @@ struct Drawing {
   bool iceColours = false;     // attribute bit 7 is a bright background instead of blink
   std::vector<uint8_t> font;   // empty, or 4096 bytes: 256 glyphs of 8x16, the file's own
   std::optional<std::array<uint8_t, 48>> palette;  // 16 colours of 6-bit R, G, B
+  size_t colourCount = 0;  // 17: an .ans of more colours, shown in the nearest of the 16
   std::optional<SauceRecord> sauce;
   // What the reading says once on standard error, each line naming the file: a SAUCE
   // FileSize that disagrees with the file, a --columns its own width overrules.

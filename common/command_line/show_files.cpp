@@ -127,6 +127,28 @@ void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
               "let the show file name files outside its own folder (absolute paths, '..', "
               "symbolic links leading out)",
               files.allowOutside);
+  const auto bit7 = [&parser, &files](const char* name, const char* help, Bit7 value) {
+    parser.Add({name, 0, "", help, [&files, value](std::string_view) {
+                  if (files.bit7 != Bit7::AsDrawn && files.bit7 != value)
+                    return std::string("--ice and --blink cannot both be given");
+                  files.bit7 = value;
+                  return std::string();
+                }});
+  };
+  bit7("ice",
+       "iCE colours: attribute bit 7 a bright background, the VGA's blink off for the show "
+       "(default: as the drawings' SAUCE asks)",
+       Bit7::Ice);
+  bit7("blink", "attribute bit 7 blinks, whatever the drawings' SAUCE asks", Bit7::Blink);
+  parser.Add({"cells", 0, "8|9",
+              "letter spacing: 8-dot cells (640x400) or the VGA's 9 (720x400) for the show and "
+              "its pictures (default: the logo's SAUCE, else 9; an art FILE's for glowbug-render)",
+              [&files](std::string_view value) {
+                if (value != "8" && value != "9")
+                  return "--cells is 8 or 9, not '" + std::string(value) + "'";
+                files.cells = value == "8" ? 8 : 9;
+                return std::string();
+              }});
 }
 
 }  // namespace command_line

@@ -21,6 +21,10 @@ struct LogoAt {
   int column = 0, row = 0;
 };
 
+// How the show treats attribute bit 7: as its drawings' SAUCE asks, as bright backgrounds
+// (--ice) or as blinking (--blink).
+enum class Bit7 { AsDrawn, Ice, Blink };
+
 struct ShowFiles {
   std::string logo, banner, font, credits, show;
   int rows = 0;               // 0: the built-in
@@ -35,6 +39,8 @@ struct ShowFiles {
   std::optional<LogoAt> logoAt;
   std::optional<int> bannerAt;
   int columns = 0;
+  Bit7 bit7 = Bit7::AsDrawn;
+  int cells = 0;  // --cells: 8 or 9 dots a cell; 0: as the logo's SAUCE asks (9 without)
 };
 
 // Parses "COLUMN,ROW", two whole numbers of 0 to 65535.
@@ -42,7 +48,7 @@ bool ParseLogoAt(std::string_view text, LogoAt& at);
 
 // --logo FILE, --banner FILE, --banner-text TEXT, --banner-font FILE, --banner-colour N,
 // --font FILE, --credits FILE, --rows N (1 to 3), --logo-at COLUMN,ROW, --banner-at ROW,
-// --columns N, --show FILE and --allow-outside, into `files`.
+// --columns N, --show FILE, --allow-outside, --ice, --blink and --cells 8|9, into `files`.
 void AddShowFileOptions(OptionParser& parser, ShowFiles& files);
 
 }  // namespace command_line

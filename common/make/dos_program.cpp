@@ -22,6 +22,7 @@ std::vector<uint8_t> ShowBytes(const show::Show& show, const std::string& name) 
     const auto rows = static_cast<uint16_t>(show.scrollRows);
     return {static_cast<uint8_t>(rows & 0xFF), static_cast<uint8_t>(rows >> 8)};
   }
+  if (name == "ShowLook") return {show.look.begin(), show.look.end()};
   if (name == "CreditLines") {
     std::vector<uint8_t> bytes;
     for (const auto& line : show.creditLines) bytes.insert(bytes.end(), line.begin(), line.end());
@@ -61,8 +62,8 @@ DosParts ReadDosParts(const std::filesystem::path& folder) {
   };
   std::string name;
   uint64_t offset = 0, size = 0;
-  const char* const needed[] = {"LogoBlock", "ScrollTextBlock", "TitleFont", "ScrollRows",
-                                "CreditLines"};
+  const char* const needed[] = {"LogoBlock",  "ScrollTextBlock", "TitleFont",
+                                "ScrollRows", "CreditLines",     "ShowLook"};
   while (word(name)) {
     if (name == "MemoryTop") {
       if (!number(size) || size > 0xFFFF)

@@ -19,6 +19,7 @@ Show BuiltInShow() {
   std::memcpy(show.scrollText.data(), ScrollTextBlock, ScrollTextBytes);
   std::memcpy(show.titleFont.data(), TitleFont, FontBytes);
   show.scrollRows = ScrollRows;
+  std::memcpy(show.look.data(), ShowLook, ShowLookBytes);
   for (int i = 0; i < CreditLineCount; ++i)
     std::memcpy(show.creditLines[static_cast<size_t>(i)].data(), CreditLines[i], CreditLineBytes);
   return show;
@@ -37,6 +38,7 @@ std::vector<pc::LoadedObject> ProgramImage(const Show& show) {
   for (const auto& line : show.creditLines)
     credits.bytes.insert(credits.bytes.end(), line.begin(), line.end());
   image.push_back(std::move(credits));
+  image.push_back(Loaded(ShowLook, show.look));
   return image;
 }
 

@@ -20,8 +20,10 @@ struct Show {
   std::array<uint8_t, FontBytes> titleFont{};
   int16_t scrollRows = 3;
   std::array<std::array<char, CreditLineBytes>, CreditLineCount> creditLines{};
+  // ShowLook: the flags (LookPalette, LookIceColours, LookEightDots) and the 16 colours.
+  std::array<uint8_t, ShowLookBytes> look{};
   // What the tools say once on standard error about the show (bright backgrounds that will
-  // blink), one line each, without the program's name.
+  // blink, colours made nearer), one line each, without the program's name.
   std::vector<std::string> notes;
 };
 

@@ -14,6 +14,7 @@ std::vector<uint8_t> ShowData(const Show& show) {
   data.push_back(static_cast<uint8_t>(rows & 0xFF));
   data.push_back(static_cast<uint8_t>(rows >> 8));
   for (const auto& line : show.creditLines) data.insert(data.end(), line.begin(), line.end());
+  data.insert(data.end(), show.look.begin(), show.look.end());
   return data;
 }
 
@@ -31,7 +32,9 @@ bool ShowFromData(std::span<const uint8_t> data, Show& show) {
   read.scrollRows = static_cast<int16_t>(at[0] | at[1] << 8);
   at += 2;
   for (auto& line : read.creditLines) take(line);
+  take(read.look);
   if (!IsScrollRowCount(read.scrollRows)) return false;
+  if ((read.look[0] & ~(LookPalette | LookIceColours | LookEightDots)) != 0) return false;
   for (const auto& line : read.creditLines)
     if (line.back() != 0) return false;
   show = read;

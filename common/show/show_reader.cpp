@@ -1,6 +1,7 @@
 #include "common/show/show_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -41,7 +42,7 @@ std::string BlinkNote(const std::vector<std::string>& drawings) {
   for (const std::string& drawing : drawings)
     names += (names.empty() ? "" : " and ") + files::ShownInputName(drawing);
   return names + (drawings.size() == 1 ? ": its" : ": their") +
-         " iCE colours' bright backgrounds will blink: the program leaves the VGA's blink on";
+         " iCE colours' bright backgrounds will blink, as --blink asks";
 }
 
 // A line once, however many times it is said.
@@ -73,9 +74,10 @@ void SayFontName(const artfiles::Drawing& drawing, const std::string& file,
                  drawnWith);
 }
 
-// True when the logo's bright backgrounds will blink.
-bool ReadLogo(Show& show, const command_line::ShowFiles& files, std::string& drawnWith,
-              std::vector<std::string>& notes) {
+// The logo's window into the show, and its own font unless --font names one; `blinks` true
+// when bright backgrounds drawn in the window will blink.
+artfiles::Drawing ReadLogo(Show& show, const command_line::ShowFiles& files, std::string& drawnWith,
+                           std::vector<std::string>& notes, bool& blinks) {
   const std::string& file = files.logo;
   const artfiles::Drawing drawing = ReadPart(file, files, notes);
   LogoPart part;
@@ -93,7 +95,8 @@ bool ReadLogo(Show& show, const command_line::ShowFiles& files, std::string& dra
   } else {
     SayFontName(drawing, file, drawnWith, notes);
   }
-  return HasBrightBackgrounds(drawing, part.cells);
+  blinks = HasBrightBackgrounds(drawing, part.cells);
+  return drawing;
 }
 
 // One line when the title set lacks characters the shown drawings use (a PSF read through its
@@ -102,6 +105,39 @@ std::string LackingNote(const std::string& file, const std::vector<uint8_t>& cod
   return files::ShownName(file) + ": no glyph for " +
          artfiles::Count(codes.size(), "character", "characters") +
          " the logo and the banner use, which show blank: " + artfiles::NameCodes(codes, 4);
+}
+
+// The colours a drawing is shown in: its own, or the VGA's default ones.
+std::array<uint8_t, 48> ColoursOf(const artfiles::Drawing& drawing) {
+  if (drawing.palette) return *drawing.palette;
+  std::array<uint8_t, 48> colours{};
+  std::copy_n(ShowLook + 1, colours.size(), colours.begin());
+  return colours;
+}
+
+// What the drawings ask of the VGA, as the show's look: the logo's colours (a banner's own
+// said once when they differ), iCE colours as the drawings' SAUCE or --ice/--blink asks, 8-dot
+// cells as the logo's SAUCE or --cells asks.
+void SetLook(Show& show, const command_line::ShowFiles& files,
+             const std::optional<artfiles::Drawing>& logo,
+             const std::optional<artfiles::Drawing>& banner) {
+  const std::array<uint8_t, 48> defaults = ColoursOf(artfiles::Drawing{});
+  const std::array<uint8_t, 48> colours = logo ? ColoursOf(*logo) : defaults;
+  if (banner && ColoursOf(*banner) != colours)
+    show.notes.push_back(files::ShownName(files.banner) +
+                         ": its palette is not the logo's; the show uses the logo's");
+  uint8_t flags = 0;
+  if (colours != defaults) {
+    flags |= LookPalette;
+    std::copy(colours.begin(), colours.end(), show.look.begin() + 1);
+  }
+  const bool asked = (logo && logo->iceColours) || (banner && banner->iceColours);
+  if (files.bit7 == command_line::Bit7::Ice || (files.bit7 == command_line::Bit7::AsDrawn && asked))
+    flags |= LookIceColours;
+  // SAUCE's TFlags bits 1-2: 01 asks for 8-dot letter spacing, 10 for the VGA's 9.
+  const bool eightAsDrawn = logo && logo->sauce && ((logo->sauce->flags >> 1) & 3) == 1;
+  if (files.cells == 8 || (files.cells == 0 && eightAsDrawn)) flags |= LookEightDots;
+  show.look[0] = flags;
 }
 
 std::vector<uint8_t> BuiltInBanner() {
@@ -307,9 +343,12 @@ Show ReadShow(const command_line::ShowFiles& given) {
     std::copy(font.glyphs.begin(), font.glyphs.end(), show.titleFont.begin());
     drawnWith = files::ShownName(files.font);
   }
+  std::optional<artfiles::Drawing> logo, banner;
   std::vector<std::string> blinking;
   if (!files.logo.empty()) {
-    if (ReadLogo(show, files, drawnWith, show.notes)) blinking.push_back(files.logo);
+    bool blinks = false;
+    logo = ReadLogo(show, files, drawnWith, show.notes, blinks);
+    if (blinks) blinking.push_back(files.logo);
   } else if (files.logoAt) {
     LogoPart part;
     try {
@@ -365,10 +404,22 @@ Show ReadShow(const command_line::ShowFiles& given) {
     } catch (const std::invalid_argument& fault) {
       throw artfiles::ArtFileError(file, fault.what());
     }
+    if (!files.banner.empty()) banner = drawing;
     show.scrollRows = static_cast<int16_t>(rows);
   }
   if (!files.credits.empty()) show.creditLines = ReadCreditLines(files.credits);
-  if (!blinking.empty()) show.notes.push_back(BlinkNote(blinking));
+  // Drawings of more colours than a palette holds, named in one line.
+  std::string nearest;
+  if (logo && logo->colourCount > 16) nearest = files::ShownName(files.logo);
+  if (banner && banner->colourCount > 16 && files.banner != files.logo)
+    nearest += (nearest.empty() ? "" : " and ") + files::ShownName(files.banner);
+  if (!nearest.empty())
+    show.notes.push_back(nearest +
+                         ": more than 16 colours: the show has the nearest of the VGA's 16");
+  SetLook(show, files, logo, banner);
+  // Bright backgrounds drawn as iCE colours blink when the show keeps the VGA's blink on.
+  if ((show.look[0] & LookIceColours) == 0 && !blinking.empty())
+    show.notes.push_back(BlinkNote(blinking));
   if (font.byUnicodeTable) {
     std::vector<uint8_t> shown(show.logo.begin(), show.logo.end());
     shown.insert(shown.end(), show.scrollText.begin(), show.scrollText.end());

@@ -33,6 +33,8 @@ constexpr uint64_t RecorderKeyHoldMs = 100;
 struct Snapshot {
   uint64_t us = 0;  // virtual time since the program started
   render::ScreenSnapshot screen;
+  // The recording's palette entry of each of the VGA's colour indices (recording_colours.h).
+  std::array<uint8_t, 16> colourMap = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 };
 
 struct Recording {

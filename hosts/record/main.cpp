@@ -21,6 +21,7 @@
 #include "hosts/record/gif_encoder.h"
 #include "hosts/record/progress_bar.h"
 #include "hosts/record/record_options.h"
+#include "hosts/record/recording_colours.h"
 #include "hosts/record/timeline.h"
 #include "hosts/record/video_encoder.h"
 #include "render/palette.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
   if (!error.empty()) return parser.Refuse(error);
   show::Show show;
   if (!show::LoadShow(Program.c_str(), options.show, show)) return 1;
+  // The pictures have the show's letter spacing throughout, its credits' too.
+  options.cellWidth = (show.look[0] & LookEightDots) != 0 ? 8 : 9;
 
   record::Recording recording;
   if (!record::CaptureRun(show, options.keyAtMs, recording, error)) return Fail(error, 1);
@@ -66,7 +69,12 @@ int main(int argc, char** argv) {
 
   files::OutputFile out;
   if (!out.Open(options.output)) return Fail(out.Error(), 1);
-  const render::Palette& palette = render::DefaultPalette();
+  render::Palette palette;
+  if (!record::ChooseRecordingColours(recording, palette) &&
+      options.format != record::Options::Format::Cast)
+    std::fprintf(stderr,
+                 "glowbug-record: the show and its credits draw with more than 16 colours; the "
+                 "others are the nearest of the show's own\n");
   const int width = Mode3Columns * options.cellWidth * options.scale;
   const int height = record::PictureLines(options);
   uint64_t frames = 1;

@@ -86,13 +86,6 @@ command_line::OptionParser OptionParser(Options& options) {
          "most 600000; before the band: in its first frame). Default: one full band cycle (400 "
          "frames of 28 ms, 11200 ms) after the band starts",
          options.keyAtMs);
-  parser.Add({"cells", 0, "8|9", "dots a character cell: 9 (720x400, the default) or 8 (640x400)",
-              [&options](std::string_view v) {
-                if (v != "8" && v != "9")
-                  return "--cells takes 8 or 9, not '" + std::string(v) + "'";
-                options.cellWidth = v == "8" ? 8 : 9;
-                return std::string();
-              }});
   parser.Add({"scale", 0, "N",
               "every dot N pixels wide and N lines high (with --aspect 4:3, the 400 lines at N "
               "then stretched to 540 x N, or 480 x N), 1 to 8 (default 1)",
@@ -129,7 +122,7 @@ std::string CheckOptions(Options& options) {
   if (options.stillAtMs && options.format != Options::Format::Png)
     return "--still writes a PNG, not '" + options.output + "'";
   if (options.format == Options::Format::Cast &&
-      (options.scale != 1 || options.cellWidth != 9 || options.aspect))
+      (options.scale != 1 || options.show.cells != 0 || options.aspect))
     return "--cells, --scale and --aspect shape pictures; '" + options.output +
            "' is terminal text";
   return "";

@@ -19,7 +19,7 @@ struct Options {
   enum class Format { Png, Gif, Cast, Mp4, Webm };
   std::optional<uint64_t> keyAtMs;
   std::optional<uint64_t> stillAtMs;
-  int cellWidth = 9;
+  int cellWidth = 9;  // the show's, once it is read
   int scale = 1;
   std::optional<command_line::Aspect> aspect;  // not given: 4:3
   Format format = Format::Png;

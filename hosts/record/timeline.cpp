@@ -17,6 +17,7 @@ void Draw(const Snapshot& shot, render::Phases phases, int cellWidth, int scale,
   const int w = render::ImageWidth(screen), h = render::ImageHeight(screen);
   if (base.width != w || base.height != h) base = Image(w, h);
   render::Rasterize(screen, base.pixels.data(), w);
+  for (uint8_t& dot : base.pixels) dot = shot.colourMap[dot & 15];
   ScaleImage(base, scale, lines, out);
 }
 

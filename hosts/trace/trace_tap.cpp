@@ -21,6 +21,11 @@ FarPtr VectorOf(const pc::Machine& m, uint8_t vector) {
   return m.memory().Vector(vector);
 }
 
+// "60" for the keyboard controller, "3c4" for the VGA's.
+int PortDigits(uint16_t port) {
+  return port < 0x100 ? 2 : 3;
+}
+
 JsonLine At(std::string_view event, const pc::Machine& m) {
   JsonLine line(event);
   line.Millis("t", m.Now());
@@ -47,6 +52,22 @@ std::string CursorJson(const pc::Machine& m) {
          ",\"start\":" + std::to_string(c.start) + ",\"end\":" + std::to_string(c.end) +
          ",\"hidden\":" + (c.hidden ? "true" : "false") + ",\"type\":\"" + HexString(c.type, 4) +
          "\"}";
+}
+
+void AddVgaLook(JsonLine& line, const pc::Machine& m) {
+  const pc::Vga& vga = m.vga();
+  const pc::Vga mode3;
+  const std::array<uint8_t, 48> colours = vga.TextColours();
+  if (colours == mode3.TextColours() && vga.attributeMode == mode3.attributeMode &&
+      vga.clockingMode == mode3.clockingMode && vga.miscOutput == mode3.miscOutput &&
+      vga.pelPanning == mode3.pelPanning)
+    return;
+  std::string hex;
+  for (const uint8_t c : colours) hex += HexString(c, 2);
+  line.Raw("vga", "{\"colours\":\"" + hex + "\",\"blink\":" + (vga.Blinking() ? "true" : "false") +
+                      ",\"dots\":" + std::to_string(vga.CellDots()) + ",\"misc\":\"" +
+                      HexString(vga.miscOutput, 2) +
+                      "\",\"panning\":" + std::to_string(vga.pelPanning) + "}");
 }
 
 TraceTap::TraceTap(std::FILE* out, bool vramAtWaits) : out_(out), vramAtWaits_(vramAtWaits) {}
@@ -76,7 +97,11 @@ void TraceTap::Interrupt(const pc::Machine& m, uint8_t vector, const Registers& 
 }
 
 void TraceTap::PortRead(const pc::Machine& m, uint16_t port, uint8_t value) {
-  Emit(At("in", m).Hex("port", port, 2).Hex("value", value, 2).Finish());
+  Emit(At("in", m).Hex("port", port, PortDigits(port)).Hex("value", value, 2).Finish());
+}
+
+void TraceTap::PortWrite(const pc::Machine& m, uint16_t port, uint8_t value) {
+  Emit(At("out", m).Hex("port", port, PortDigits(port)).Hex("value", value, 2).Finish());
 }
 
 void TraceTap::Copy(const pc::Machine& m, FarPtr source, FarPtr destination, uint16_t count) {
@@ -121,6 +146,7 @@ void TraceTap::Wait(const pc::Machine& m, uint32_t microseconds) {
       .Raw("cursor", CursorJson(m))
       .Field("font", FontName(m, titleSet_))
       .Hex("attr", ProgramTextAttr(), 2);
+  AddVgaLook(line, m);
   if (vramAtWaits_) line.Bytes("vram", m.TextPage(), TraceVramBytes);
   Emit(line.Finish());
 }
@@ -157,8 +183,9 @@ void TraceTap::Exit(const pc::Machine& m, uint8_t code) {
     intoProgram += "\"" + HexString(static_cast<uint32_t>(n), 2) + "\"";
   }
   intoProgram += "]";
-  Emit(At("exit", m)
-           .Number("code", code)
+  JsonLine line = At("exit", m);
+  AddVgaLook(line, m);
+  Emit(line.Number("code", code)
            .Bool("vectors_restored", restored)
            .Raw("vectors_into_program", intoProgram)
            .Bool("break_seen", ProgramBreakSeen())

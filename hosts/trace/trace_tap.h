@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "hosts/trace/json_line.h"
 #include "hosts/trace/program_state.h"
 #include "platform/pc/machine.h"
 
@@ -27,6 +28,7 @@ class TraceTap final : public pc::Tap {
 
   void Interrupt(const pc::Machine&, uint8_t vector, const Registers& in) override;
   void PortRead(const pc::Machine&, uint16_t port, uint8_t value) override;
+  void PortWrite(const pc::Machine&, uint16_t port, uint8_t value) override;
   void Copy(const pc::Machine&, FarPtr source, FarPtr destination, uint16_t count) override;
   void Fill(const pc::Machine&, FarPtr destination, uint16_t count, uint8_t value) override;
   void Console(const pc::Machine&, uint8_t operation, const char* text, uint16_t length,
@@ -50,5 +52,8 @@ class TraceTap final : public pc::Tap {
 // show's own title set (`titleSet`, when not null) named "title" too.
 const char* FontName(const pc::Machine& machine, const uint8_t* titleSet = nullptr);
 std::string CursorJson(const pc::Machine& machine);
+// The VGA's colours, blink, cell width, clock select and panning as "vga", when any differs
+// from what a mode 3 set programs: a show that changes none of them traces as before.
+void AddVgaLook(JsonLine& line, const pc::Machine& machine);
 
 }  // namespace trace

@@ -90,6 +90,11 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* glowbug_pixels() {
   return TheHost == nullptr ? nullptr : TheHost->Pixels();
 }
 
+// The picture's dots a line: 720, or 640 while the VGA has 8-dot cells.
+EMSCRIPTEN_KEEPALIVE int glowbug_dots() {
+  return TheHost == nullptr ? Mode3PictureWidth : TheHost->Dots();
+}
+
 // The next moment the picture changes by blinking alone; negative: never.
 EMSCRIPTEN_KEEPALIVE double glowbug_next_blink_change(double us) {
   if (TheHost == nullptr) return -1;

@@ -98,12 +98,14 @@ DrawnRows WebHost::Draw(uint64_t us) {
   drawnPhases_ = phases;
 
   DrawnRows drawn;
+  // The VGA's cell width: 720 or 640 dots a line (a change redraws every row).
   const render::TextScreen text = screen_.Text(phases);
-  constexpr size_t RowDots = size_t{Mode3PictureWidth} * render::GlyphRows;
+  const int dots = Mode3Columns * screen_.cellWidth;
+  const size_t RowDots = static_cast<size_t>(dots) * render::GlyphRows;
   for (int r = 0; r < Mode3Rows; ++r) {
     if (!rows[r]) continue;
-    render::RasterizeRows(text, r, 1, indices_.data(), Mode3PictureWidth);
-    render::ToRgba(indices_.data() + r * RowDots, RowDots, render::DefaultPalette(),
+    render::RasterizeRows(text, r, 1, indices_.data(), dots);
+    render::ToRgba(indices_.data() + r * RowDots, RowDots, screen_.palette,
                    rgba_.data() + r * RowDots * 4);
     if (drawn.count == 0) drawn.first = r;
     drawn.count = r - drawn.first + 1;

@@ -76,8 +76,9 @@ class WebHost final : public pc::Host {
   DrawnRows Draw(uint64_t us);
   // When the picture next changes by blinking alone, after `us` (UINT64_MAX: never).
   uint64_t NextBlinkChange(uint64_t us) const;
-  // RGBA, Mode3PictureWidth x Mode3PictureHeight.
+  // RGBA, Dots() x Mode3PictureHeight: 720 dots a line, 640 in 8-dot cells.
   const uint8_t* Pixels() const { return rgba_.data(); }
+  int Dots() const { return Mode3Columns * drawn_.cellWidth; }
 
  private:
   void Publish(const pc::Machine& machine);

@@ -267,6 +267,13 @@ void WindowLoop::Present(uint64_t now, render::Phases phases) {
   dump.throughTexture = display_.UsesTexture() ? 1 : 0;
   dump.cells = screen_.cells;
   dump.glyphs = screen_.glyphs;
+  for (size_t i = 0; i < 16; ++i) {
+    dump.colours[3 * i] = screen_.palette[i].r;
+    dump.colours[3 * i + 1] = screen_.palette[i].g;
+    dump.colours[3 * i + 2] = screen_.palette[i].b;
+  }
+  dump.blink = screen_.blink ? 1 : 0;
+  dump.cellWidth = static_cast<uint8_t>(screen_.cellWidth);
   WriteFrameDump(dumpPath_, dump);
   display_.Show(screen_, phases);
   // The size may have changed under the present.

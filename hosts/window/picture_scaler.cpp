@@ -8,10 +8,11 @@
 
 namespace window {
 
-void PictureScaler::Resize(int w, int h) {
+void PictureScaler::Resize(int w, int h, int dots) {
+  dots_ = dots;
   dotOf_.resize(static_cast<size_t>(std::max(w, 0)));
   lineOf_.resize(static_cast<size_t>(std::max(h, 0)));
-  for (int x = 0; x < w; ++x) dotOf_[x] = render::SourceIndex(x, Mode3PictureWidth, w);
+  for (int x = 0; x < w; ++x) dotOf_[x] = render::SourceIndex(x, dots, w);
   for (int y = 0; y < h; ++y) lineOf_[y] = render::SourceIndex(y, Mode3PictureHeight, h);
 }
 
@@ -33,7 +34,7 @@ void PictureScaler::Paint(const uint8_t* indices, const uint32_t argb[16], int f
       std::memcpy(row, row - pitch, rowBytes);
       continue;
     }
-    const uint8_t* line = indices + static_cast<ptrdiff_t>(lineOf_[y]) * Mode3PictureWidth;
+    const uint8_t* line = indices + static_cast<ptrdiff_t>(lineOf_[y]) * dots_;
     uint32_t* out = reinterpret_cast<uint32_t*>(row);
     for (int x = 0; x < w; ++x) out[x] = argb[line[dotOf_[x]] & 0x0F];
   }

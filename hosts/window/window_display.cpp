@@ -191,9 +191,11 @@ bool WindowDisplay::FitOutput() {
     drawable = drawable && texture_ != nullptr;
   }
   if (!UsesTexture()) drawable = drawable && surface != nullptr;
-  if (scaler_.width() != rect.w || scaler_.height() != rect.h) scaler_.Resize(rect.w, rect.h);
+  // A monitor shows 80 cells of 8 dots over the same width as 80 of 9.
+  if (scaler_.width() != rect.w || scaler_.height() != rect.h || scaler_.dots() != dots_)
+    scaler_.Resize(rect.w, rect.h, dots_);
 
-  const render::Palette& palette = render::DefaultPalette();
+  const render::Palette& palette = palette_;
   for (int i = 0; i < 16; ++i) {
     pixels_[i] = surface != nullptr
                      ? SDL_MapRGB(surface->format, palette[i].r, palette[i].g, palette[i].b)
@@ -219,12 +221,16 @@ void WindowDisplay::RasterizeChanges(const render::ScreenSnapshot& state, render
   }
   const render::TextScreen screen = state.Text(phases);
   ForEachRowRun(rows, [&](int first, int end) {
-    render::RasterizeRows(screen, first, end - first, indices_.data(), Mode3PictureWidth);
+    render::RasterizeRows(screen, first, end - first, indices_.data(), dots_);
   });
 }
 
 void WindowDisplay::Show(const render::ScreenSnapshot& state, render::Phases phases) {
   bool rows[Mode3Rows] = {};
+  // The DAC's colours at this moment: new ones repaint every row (ChangedRows).
+  palette_ = state.palette;
+  // The VGA's cell width: 720 or 640 dots a line, every row drawn again when it changes.
+  dots_ = Mode3Columns * state.cellWidth;
   const bool drawable = FitOutput();
   const bool full = !valid_;
   if (drawable) {

@@ -68,6 +68,8 @@ class WindowDisplay {
   int outputWidth_ = 0, outputHeight_ = 0;
   std::vector<uint8_t> indices_ = std::vector<uint8_t>(Mode3PictureWidth * Mode3PictureHeight);
   uint32_t pixels_[16] = {};  // the sixteen colours as pixel words of the target
+  render::Palette palette_ = render::DefaultPalette();  // the colours pixels_ holds
+  int dots_ = Mode3PictureWidth;                        // the index image's dots a line
   render::ScreenSnapshot drawn_;
   render::Phases drawnPhases_;
   bool valid_ = false;

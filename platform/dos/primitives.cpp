@@ -1,4 +1,4 @@
-// The rest of the primitives on a real PC: the keyboard controller's port, the interrupt
+// The rest of the primitives on a real PC: the ports, the interrupt
 // flag, the processor start-up found, the console observer nobody is, and the way out.
 #include "platform/platform.h"
 
@@ -9,6 +9,10 @@ uint8_t ReadPort(uint16_t port) {
   uint8_t value;
   asm volatile("inb %w1, %0" : "=a"(value) : "Nd"(port));
   return value;
+}
+
+void WritePort(uint16_t port, uint8_t value) {
+  asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port));
 }
 
 void DisableInterrupts() {

@@ -135,10 +135,23 @@ void Machine::ServiceInterrupt(uint8_t vector, Registers& regs) {
 uint8_t Machine::ServicePortRead(uint16_t port) {
   ++serviceCalls_;
   DeliverDue();
-  // Only the keyboard controller's data port is wired; an open bus reads FFh.
-  const uint8_t value = port == 0x60 ? keyboard_.port60() : 0xFF;
+  // The keyboard controller's data port and the VGA's are wired; an open bus reads FFh.
+  uint8_t value = 0xFF;
+  if (port == 0x60) {
+    value = keyboard_.port60();
+  } else {
+    vga_.ReadPort(port, value);
+  }
   if (tap_ != nullptr) tap_->PortRead(*this, port, value);
   return value;
+}
+
+void Machine::ServicePortWrite(uint16_t port, uint8_t value) {
+  ++serviceCalls_;
+  DeliverDue();
+  // A write to a port nothing answers is lost on the bus.
+  vga_.WritePort(port, value);
+  if (tap_ != nullptr) tap_->PortWrite(*this, port, value);
 }
 
 void Machine::Wait(uint64_t microseconds) {

@@ -1,8 +1,10 @@
 // The software PC: the parts of a VGA PC under DOS that the program touches, wired together.
 //
 //   Memory      1 MiB real-mode memory, vector table, BIOS data area, colour text pages
-//   Vga         mode, character generator block 0, CRTC cursor
-//   VideoBios   INT 10h: 00h, 01h, 02h, 03h, 06h, 08h, 0Fh, 1110h, 1A00h
+//   Vga         mode, character generator block 0, CRTC cursor, DAC, attribute controller,
+//               sequencer clocking and dot clock (ports 3C0h-3CCh, 3DAh)
+//   VideoBios   INT 10h: 00h, 01h, 02h, 03h, 06h, 08h, 0Fh, 1003h, 1010h, 1012h, 1015h,
+//               1017h, 1110h, 1A00h
 //   SystemBios  INT 15h AH=86h, the microsecond wait
 //   Keyboard    port 60h, the BIOS keyboard interrupt (IRQ 1), the type-ahead buffer,
 //               the Ctrl-Break path (0040:0071 and INT 1Bh)
@@ -84,6 +86,7 @@ class Tap {
   virtual ~Tap() = default;
   virtual void Interrupt(const Machine&, uint8_t /*vector*/, const Registers& /*in*/) {}
   virtual void PortRead(const Machine&, uint16_t /*port*/, uint8_t /*value*/) {}
+  virtual void PortWrite(const Machine&, uint16_t /*port*/, uint8_t /*value*/) {}
   virtual void Copy(const Machine&, FarPtr /*source*/, FarPtr /*destination*/, uint16_t /*count*/) {
   }
   virtual void Fill(const Machine&, FarPtr /*destination*/, uint16_t /*count*/, uint8_t /*value*/) {
@@ -166,6 +169,7 @@ class Machine {
   // The services, as the platform primitives and the parts reach them (MachineServices).
   void ServiceInterrupt(uint8_t vector, Registers& regs);  // INT n from the program
   uint8_t ServicePortRead(uint16_t port);
+  void ServicePortWrite(uint16_t port, uint8_t value);
   void Wait(uint64_t microseconds);  // INT 15h AH=86h
   void Raise(uint8_t vector);        // an INT the BIOS or DOS issues itself
   FarPtr RoutineEntry(void (*routine)());

@@ -13,9 +13,10 @@ class MachineServices {
  public:
   explicit MachineServices(Machine& machine) : m_(machine) {}
 
-  // INT n from the program, and IN AL, DX.
+  // INT n from the program, IN AL, DX and OUT DX, AL.
   void Interrupt(uint8_t vector, Registers& regs) { m_.ServiceInterrupt(vector, regs); }
   uint8_t PortRead(uint16_t port) { return m_.ServicePortRead(port); }
+  void PortWrite(uint16_t port, uint8_t value) { m_.ServicePortWrite(port, value); }
   // INT 15h AH=86h.
   void Wait(uint64_t microseconds) { m_.Wait(microseconds); }
   // An INT the BIOS or DOS issues itself (1Bh, 23h).

@@ -27,6 +27,10 @@ uint8_t ReadPort(uint16_t port) {
   return Services().PortRead(port);
 }
 
+void WritePort(uint16_t port, uint8_t value) {
+  Services().PortWrite(port, value);
+}
+
 uint8_t PeekByte(FarPtr at) {
   return Machine::Current().memory().Read(at);
 }

@@ -1,9 +1,10 @@
 // INT 10h, the video BIOS of a VGA: AH = 00h set mode, 01h cursor type (kept at 0040:0060 as
 // given, drawn as the VGA BIOS emulates the CGA's cursor on 16-line cells), 02h/03h cursor
 // position, 06h scroll up, 08h character and attribute at the cursor, 0Fh current mode,
-// AX = 1110h load a user character set, and AX = 1A00h read the display combination code as
-// the configured adapter's BIOS answers it. Anything else returns as the BIOS would for a
-// function it leaves alone: with nothing changed.
+// AX = 1003h blink or bright backgrounds, 1010h/1012h set one or a block of DAC registers,
+// 1015h/1017h read them, 1110h load a user character set, and AX = 1A00h read the display
+// combination code as the configured adapter's BIOS answers it. Anything else returns as the BIOS
+// would for a function it leaves alone: with nothing changed.
 #include <cstring>
 
 #include "platform/bios_data.h"
@@ -145,6 +146,48 @@ void LoadUserFont(Machine& m, const Registers& regs) {
   }
 }
 
+// AH = 10h: the attribute controller's blink bit and the DAC, as a VGA BIOS serves them. The
+// DAC takes 6 bits a component; the BIOS passes the low 6 of each byte.
+void PaletteService(Machine& m, Registers& regs) {
+  Vga& vga = m.vga();
+  const auto dacAt = [](uint32_t reg) { return static_cast<size_t>(reg & 0xFF) * 3; };
+  switch (LowByte(regs.AX)) {
+    case 0x03:
+      // BL 0: attribute bit 7 selects the bright backgrounds; 1: it blinks.
+      if (LowByte(regs.BX) <= 1)
+        vga.attributeMode = static_cast<uint8_t>((vga.attributeMode & ~0x08) |
+                                                 (LowByte(regs.BX) == 1 ? 0x08 : 0x00));
+      return;
+    case 0x10: {
+      const size_t at = dacAt(regs.BX);
+      vga.dac[at] = HighByte(regs.DX) & 0x3F;
+      vga.dac[at + 1] = HighByte(regs.CX) & 0x3F;
+      vga.dac[at + 2] = LowByte(regs.CX) & 0x3F;
+      return;
+    }
+    case 0x12:
+      for (uint32_t i = 0; i < regs.CX && regs.BX + i < 256; ++i)
+        for (uint16_t c = 0; c < 3; ++c)
+          vga.dac[dacAt(regs.BX + i) + c] =
+              m.memory().Read(FarPtr{regs.ES, static_cast<uint16_t>(regs.DX + i * 3 + c)}) & 0x3F;
+      return;
+    case 0x15: {
+      const size_t at = dacAt(regs.BX);
+      regs.DX = MakeWord(vga.dac[at], LowByte(regs.DX));
+      regs.CX = MakeWord(vga.dac[at + 1], vga.dac[at + 2]);
+      return;
+    }
+    case 0x17:
+      for (uint32_t i = 0; i < regs.CX && regs.BX + i < 256; ++i)
+        for (uint16_t c = 0; c < 3; ++c)
+          m.memory().Write(FarPtr{regs.ES, static_cast<uint16_t>(regs.DX + i * 3 + c)},
+                           vga.dac[dacAt(regs.BX + i) + c]);
+      return;
+    default:
+      return;
+  }
+}
+
 }  // namespace
 
 void SetVideoMode(Machine& m, uint8_t al) {
@@ -169,6 +212,9 @@ void SetVideoMode(Machine& m, uint8_t al) {
   memory.WriteWord(BdaAt(BdaCharacterHeight), 16);
   vga.charHeight = 16;
   vga.cursorLocation = 0;
+  // Every mode set loads the default colours, turns blinking on and programs 9-dot cells at
+  // 28 MHz for the text modes; the graphics modes the program meets are only ever left.
+  vga.SetMode3Registers();
   SetCursorType(m, DefaultCursor(16));
   if (m.config().romFont != nullptr) {
     for (int code = 0; code < 256; ++code) {
@@ -225,6 +271,9 @@ void VideoBios(Machine& m, Registers& regs) {
     case 0x0F:
       regs.AX = MakeWord(Columns(m), memory.Read(BdaAt(BdaVideoMode)));
       regs.BX = MakeWord(memory.Read(BdaAt(BdaActivePage)), LowByte(regs.BX));
+      return;
+    case 0x10:
+      PaletteService(m, regs);
       return;
     case 0x11:
       if (LowByte(regs.AX) == 0x10 || LowByte(regs.AX) == 0x00) LoadUserFont(m, regs);

@@ -75,6 +75,13 @@ struct AnsiCase {
   std::vector<Cell> cells;
 };
 
+// Seventeen letters in seventeen 24-bit colours: more than a palette holds.
+std::string SeventeenColours() {
+  std::string text;
+  for (int i = 0; i < 17; ++i) text += "\x1b[1;" + std::to_string(i * 12) + ";0;200tx";
+  return text;
+}
+
 std::vector<AnsiCase> AnsiCases() {
   return {
       {"ESC[m is ESC[0m",
@@ -138,16 +145,36 @@ std::vector<AnsiCase> AnsiCases() {
        80,
        1,
        {{2, 0, ' ', 0x07}}},
-      {"24-bit colours to the nearest of 16; without iCE a background stays dark",
+      {"more than 16 colours: 24-bit ones to the nearest of 16; without iCE a background stays "
+       "dark",
+       Text(SeventeenColours() + "\x1b[1;250;80;80t\x1b[0;250;250;80ta"),
+       80,
+       1,
+       {{17, 0, 'a', 0x7C}}},  // light red on light grey, not yellow,
+      {"more than 16 colours: 24-bit colours with iCE take a bright background",
+       AnsiSauce(Text(SeventeenColours() + "\x1b[1;0;0;0t\x1b[0;250;250;80ta"), 80,
+                 artfiles::SauceFlagIceColours),
+       80,
+       1,
+       {{17, 0, 'a', 0xE0}}},
+      // At most 16 colours are the drawing's palette: the VGA's own keep their index (grey 7
+      // and black 0 of the blank cells), a background takes the first free of the dark eight
+      // unless iCE lets it have any, a foreground the next free one.
+      {"24-bit colours of a 16-colour drawing index its own palette",
        Text("\x1b[1;250;80;80t\x1b[0;250;250;80ta"),
        80,
        1,
-       {{0, 0, 'a', 0x7C}}},  // light red on light grey, not yellow,
-      {"24-bit colours with iCE take a bright background",
+       {{0, 0, 'a', 0x12}, {1, 0, ' ', 0x07}}},
+      {"a 24-bit colour that is a VGA one keeps its index",
+       Text("\x1b[1;255;255;85t\x1b[0;0;0;170ta\x1b[0;250;250;80tb"),
+       80,
+       1,
+       {{0, 0, 'a', 0x1E}, {1, 0, 'b', 0x2E}}},
+      {"with iCE a 24-bit background may take any index",
        AnsiSauce(Text("\x1b[1;0;0;0t\x1b[0;250;250;80ta"), 80, artfiles::SauceFlagIceColours),
        80,
        1,
-       {{0, 0, 'a', 0xE0}}},
+       {{0, 0, 'a', 0x10}}},
       {"SAUCE's width is the canvas's, the wrap comes at it",
        AnsiSauce(Text("abcde"), 4),
        4,

@@ -55,6 +55,11 @@ MachineDump ParseDump(const std::string& bytes) {
   d.font.assign(bytes.begin() + L::Font, bytes.begin() + L::Font + L::FontBytes);
   for (uint16_t v = 0; v < 256; ++v)
     d.vectors[v] = VectorAt(bytes, static_cast<uint16_t>(L::Vectors + 4 * v));
+  d.colours.assign(bytes.begin() + L::Look, bytes.begin() + L::Look + L::LookColours);
+  d.attributeMode = ByteAt(bytes, L::Look + L::LookColours);
+  d.pelPanning = ByteAt(bytes, L::Look + L::LookColours + 1);
+  d.clockingMode = ByteAt(bytes, L::Look + L::LookColours + 2);
+  d.miscOutput = ByteAt(bytes, L::Look + L::LookColours + 3);
   return d;
 }
 

@@ -29,6 +29,9 @@ struct MachineDump {
   std::vector<uint8_t> vram;  // B800:0000-1FFF
   std::vector<uint8_t> font;  // 256 glyphs of 16 bytes, from plane 2
   FarAddress vectors[256];    // the whole interrupt vector table
+  // The VGA's look (dump_layout.h).
+  std::vector<uint8_t> colours;  // 16 x 6-bit R, G, B
+  uint8_t attributeMode = 0, pelPanning = 0, clockingMode = 0, miscOutput = 0;
 
   // What the CRTC shows: a cursor whose start line is above its end line and inside the
   // 16-line cell, with the disable bit (0Ah bit 5) clear.

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "assets/assets.h"
+#include "common/artfiles/sauce.h"
+#include "common/artfiles/xbin.h"
+#include "common/png/png_reader.h"
+#include "platform/pc/vga.h"
+#include "render/palette.h"
 #include "render/rasterizer.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/dos/machine_dump.h"
@@ -143,5 +149,100 @@ INSTANTIATE_TEST_SUITE_P(Shows, KitInDosbox,
                                          DosShow{"TwoRowsShortBanner", 2, 100},
                                          DosShow{"ThreeRowsWidth161", 3, 161}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// --- a show's own look -------------------------------------------------------------------
+
+// A logo with a palette of its own, iCE colours and SAUCE's 8-dot letter spacing: DOSBox shows
+// its screen as glowbug-render draws it (640 dots a line, the logo's colours, bright
+// backgrounds), and the prompt after it has mode 3's colours, blink and 9-dot cells back.
+TEST(KitLookInDosbox, ShowsTheLogoAsTheRenderAndLeavesMode3) {
+  const std::string missing = dosbox::MissingPrerequisite();
+  ASSERT_TRUE(missing.empty()) << missing << " (run the other tests with: ctest -LE dosbox)";
+  const std::string folder = testing_support::MakeTempFolder(
+      std::filesystem::temp_directory_path().string(), "glowbug-kit-look");
+  artfiles::XBinImage logo;
+  logo.width = 80;
+  logo.height = 25;
+  logo.nonBlink = true;
+  std::array<uint8_t, 48> colours{};
+  for (int i = 0; i < 48; ++i)
+    colours[static_cast<size_t>(i)] = static_cast<uint8_t>((i * 23) % 64);
+  logo.palette = colours;
+  // Each glyph its top half lit: a cell shows its foreground above its background.
+  logo.font.assign(4096, 0);
+  for (size_t i = 0; i < logo.font.size(); ++i) logo.font[i] = i % 16 < 8 ? 0xF0 : 0x00;
+  for (int cell = 0; cell < 2000; ++cell) {
+    logo.cells.push_back(static_cast<uint8_t>(cell % 7));
+    logo.cells.push_back(static_cast<uint8_t>(cell * 37 % 256));
+  }
+  artfiles::SauceRecord sauce;
+  sauce.dataType = 6;
+  sauce.tInfo1 = 80;
+  sauce.tInfo2 = 25;
+  sauce.flags = 0x02;  // 8-dot letter spacing
+  logo.sauce = sauce;
+  artfiles::WriteXBin(folder + "/look.xb", logo);
+  const std::string com = folder + "/LOOK.COM", rendered = folder + "/rendered.png";
+  const auto made =
+      testing_support::RunChild({GLOWBUG_MAKE_PATH, "--logo", folder + "/look.xb", "-o", com});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const auto render =
+      testing_support::RunChild({GLOWBUG_RENDER_PATH, "--screen", "2000", "--aspect", "dots",
+                                 "--logo", folder + "/look.xb", "-o", rendered});
+  ASSERT_EQ(render.exitCode, 0) << render.err;
+
+  dosbox::Session session;
+  dosbox::Options options;
+  options.batchLines = {"@echo off", "LOOK", "GBDUMP AFTER.BIN"};
+  options.files = {com, GBDUMP_COM_PATH};
+  options.actions = {dosbox::Action{"LOOK", 1100, ""}, dosbox::Action{"LOOK", KeyMs, "space"}};
+  const dosbox::Result run = session.Run(options);
+  ASSERT_TRUE(run.started) << run.log;
+  ASSERT_FALSE(run.timedOut) << run.log;
+  const dosbox::MachineDump after = dosbox::ParseDump(session.ReadFile("AFTER.BIN"));
+  ASSERT_TRUE(after.valid) << "no dump after the run";
+  const pc::Vga mode3;
+  const std::array<uint8_t, 48> defaults = mode3.TextColours();
+  EXPECT_TRUE(std::equal(defaults.begin(), defaults.end(), after.colours.begin()))
+      << "the prompt's colours";
+  EXPECT_EQ(after.attributeMode & 0x08, 0x08) << "the blink";
+  EXPECT_EQ(after.clockingMode & 0x01, 0x00) << "9-dot cells";
+  EXPECT_EQ(after.miscOutput & 0x0C, 0x04) << "the 28 MHz clock";
+  EXPECT_EQ(after.pelPanning, 0x08);
+
+  // The logo's rows, each dot as the nearest of the logo's colours: DOSBox's conversion of
+  // the DAC's 6 bits is not the exact one.
+  const render::Palette palette = render::PaletteFromDac(colours.data());
+  const auto indices = [&palette](const std::filesystem::path& path, int& width) {
+    png::RgbImage image;
+    std::string error;
+    EXPECT_TRUE(png::ReadPngRgb(path.string(), image, error)) << error;
+    width = image.width;
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+      int best = 0, bestDistance = 1 << 30;
+      for (int p = 0; p < 16; ++p) {
+        const int r = image.rgb[i] - palette[static_cast<size_t>(p)].r;
+        const int g = image.rgb[i + 1] - palette[static_cast<size_t>(p)].g;
+        const int b = image.rgb[i + 2] - palette[static_cast<size_t>(p)].b;
+        if (r * r + g * g + b * b < bestDistance) best = p, bestDistance = r * r + g * g + b * b;
+      }
+      out.push_back(static_cast<uint8_t>(best));
+    }
+    return out;
+  };
+  ASSERT_EQ(run.screenshots.size(), 1u);
+  int ourWidth = 0, theirWidth = 0;
+  const std::vector<uint8_t> ours = indices(rendered, ourWidth);
+  const std::vector<uint8_t> theirs = indices(run.screenshots[0], theirWidth);
+  EXPECT_EQ(ourWidth, 640);
+  ASSERT_EQ(theirWidth, ourWidth) << "DOSBox's dots a line";
+  ASSERT_EQ(theirs.size(), ours.size());
+  const size_t logoDots = static_cast<size_t>(ourWidth) * 22 * 16;
+  size_t differing = 0;
+  for (size_t i = 0; i < logoDots; ++i) differing += ours[i] != theirs[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0u) << "dots of the logo's rows differ; see " << run.screenshots[0];
+  if (differing == 0) std::filesystem::remove_all(folder);
+}
 
 }  // namespace

@@ -367,33 +367,34 @@ void WriteIceAns(const std::string& path, int width, int height) {
   kit_test::WriteBytes(path, bytes);
 }
 
-// The one line glowbug-make says names every drawing whose bright backgrounds will blink;
-// without bright backgrounds nothing is said. The show is made either way.
+// With --blink, the one line glowbug-make says names every drawing whose bright backgrounds
+// will blink; without bright backgrounds, or with the iCE colours the drawings ask for,
+// nothing is said. The show is made either way.
 TEST(IceColours, AreSaidInOneLineNamingEachDrawing) {
   WriteIceAns(At("ice-logo.ans"), 80, 25);
   WriteIceAns(At("ice-banner.ans"), 100, 3);
   kit_test::WriteAns(At("plain-banner.ans"), BuiltInBanner());
-  const std::string blink =
-      " iCE colours' bright backgrounds will blink: the program leaves "
-      "the VGA's blink on\n";
+  const std::string blink = " iCE colours' bright backgrounds will blink, as --blink asks\n";
   struct Case {
     const char* what;
     std::vector<std::string> options;
     std::string err;
   } const cases[] = {
       {"the logo",
-       {"--logo", At("ice-logo.ans")},
+       {"--blink", "--logo", At("ice-logo.ans")},
        "glowbug-make: " + At("ice-logo.ans") + ": its" + blink},
       {"the banner",
-       {"--banner", At("ice-banner.ans")},
+       {"--blink", "--banner", At("ice-banner.ans")},
        "glowbug-make: " + At("ice-banner.ans") + ": its" + blink},
       {"both",
-       {"--logo", At("ice-logo.ans"), "--banner", At("ice-banner.ans")},
+       {"--blink", "--logo", At("ice-logo.ans"), "--banner", At("ice-banner.ans")},
        "glowbug-make: " + At("ice-logo.ans") + " and " + At("ice-banner.ans") + ": their" + blink},
       {"the logo, with a plain banner",
-       {"--logo", At("ice-logo.ans"), "--banner", At("plain-banner.ans")},
+       {"--blink", "--logo", At("ice-logo.ans"), "--banner", At("plain-banner.ans")},
        "glowbug-make: " + At("ice-logo.ans") + ": its" + blink},
-      {"no bright backgrounds", {"--banner", At("plain-banner.ans")}, ""},
+      {"no bright backgrounds", {"--blink", "--banner", At("plain-banner.ans")}, ""},
+      {"iCE colours as the logo asks", {"--logo", At("ice-logo.ans")}, ""},
+      {"iCE colours as the banner asks", {"--banner", At("ice-banner.ans")}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -317,10 +317,17 @@ int DifferingDots(const std::string& in, const std::string& name, bool trueColou
   int differing = 0;
   for (size_t i = 0; i < ours.size(); ++i) {
     const uint8_t* b = &picture.rgb[3 * i];
-    const std::array<uint8_t, 3> theirsRgb =
-        trueColours ? VgaRgb(artfiles::NearestVgaColour(b[0], b[1], b[2]))
-                    : std::array<uint8_t, 3>{b[0], b[1], b[2]};
-    const std::array<uint8_t, 3> oursRgb = VgaRgb(ours[i]);
+    std::array<uint8_t, 3> theirsRgb = trueColours && !drawing.palette
+                                           ? VgaRgb(artfiles::NearestVgaColour(b[0], b[1], b[2]))
+                                           : std::array<uint8_t, 3>{b[0], b[1], b[2]};
+    std::array<uint8_t, 3> oursRgb = VgaRgb(ours[i]);
+    if (drawing.palette) {
+      // The drawing's own colours, as the DAC holds them: 6 bits of ansilove's 8.
+      for (size_t c = 0; c < 3; ++c) {
+        oursRgb[c] = (*drawing.palette)[3 * ours[i] + c];
+        theirsRgb[c] = static_cast<uint8_t>(theirsRgb[c] >> 2);
+      }
+    }
     if (oursRgb == theirsRgb) continue;
     const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
     if (DrawnOtherwise(drawing.cells[2 * (static_cast<size_t>(y / 16) * drawing.width + x / 8)])) {

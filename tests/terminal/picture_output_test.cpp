@@ -466,7 +466,7 @@ TEST(PictureScreenTest, TheTerminalsPictureFollowsEveryKindOfChange) {
     terminal.Apply(out);
     render::Rasterize(screen.Text(phases), want.data(), W);
     int wrong = 0;
-    for (int k = 0; k < W * H; ++k) wrong += !(terminal.dots[k] == Vga()[want[k]]);
+    for (int k = 0; k < W * H; ++k) wrong += !(terminal.dots[k] == screen.palette[want[k]]);
     EXPECT_EQ(wrong, 0) << what;
   };
   check("the first picture", true);
@@ -487,4 +487,55 @@ TEST(PictureScreenTest, TheTerminalsPictureFollowsEveryKindOfChange) {
   check("the cursor shown", true);
   screen.cursor.row = 13;
   check("the cursor moved", true);
+  // The VGA's look: the show's own colours, and iCE colours' bright backgrounds.
+  screen.palette[1] = render::Rgb{0x10, 0x20, 0x30};
+  check("the show's colours", true);
+  check("nothing changed in them", false);
+  screen.blink = false;
+  check("the blink off", true);
+}
+
+// In 8-dot cells kitty gets the VGA's 640 dots a line, placed over the same cells, and 720
+// again when the cells have 9 dots.
+TEST(PictureScreenTest, KittyTakesTheVgasCellWidth) {
+  render::ScreenSnapshot screen;
+  for (size_t i = 0; i < screen.cells.size(); i += 2) {
+    screen.cells[i] = static_cast<uint8_t>(0xB0 + i % 3);
+    screen.cells[i + 1] = static_cast<uint8_t>(i % 256 & 0x7F);
+  }
+  for (size_t i = 0; i < screen.glyphs.size(); ++i) screen.glyphs[i] = static_cast<uint8_t>(i * 7);
+  screen.cursor.hidden = true;
+  PictureLayout layout;
+  ASSERT_TRUE(KittyLayout(CellGrid{125, 41, 8, 17}, layout));
+  PictureScreen picture;
+  picture.Begin(GraphicsMode::Kitty, layout);
+  struct Step {
+    int cellWidth;
+    int pictures;
+  } const steps[] = {{8, 1}, {8, 0}, {9, 1}};
+  for (const auto& [cellWidth, pictures] : steps) {
+    SCOPED_TRACE(cellWidth);
+    screen.cellWidth = cellWidth;
+    std::string out;
+    picture.Present(screen, render::Phases{}, out);
+    std::vector<uint8_t> want(static_cast<size_t>(80 * cellWidth) * H);
+    render::Rasterize(screen.Text(render::Phases{}), want.data(), 80 * cellWidth);
+    int shown = 0;
+    for (auto& c : KittyCommands(out)) {
+      if (c.keys["a"] != "T") continue;
+      ++shown;
+      EXPECT_EQ(c.keys["c"], std::to_string(layout.columns));
+      int width = 0, height = 0;
+      std::vector<render::Rgb> dots;
+      ASSERT_TRUE(DecodePng(c.payload, width, height, dots));
+      ASSERT_EQ(width, 80 * cellWidth);
+      ASSERT_EQ(height, H);
+      int wrong = 0;
+      for (size_t k = 0; k < want.size(); ++k) wrong += !(dots[k] == Vga()[want[k]]);
+      EXPECT_EQ(wrong, 0);
+    }
+    // A new width is a whole picture; the same one again sends nothing.
+    EXPECT_EQ(shown, pictures);
+    EXPECT_EQ(out.empty(), pictures == 0);
+  }
 }

@@ -18,7 +18,8 @@ using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std:
 // it goes out of scope.
 class Child {
  public:
-  Child(const std::string& path, const EnvironmentChanges& changes, const std::string& stderrPath);
+  Child(const std::string& path, const EnvironmentChanges& changes, const std::string& stderrPath,
+        const std::vector<std::string>& arguments = {});
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;

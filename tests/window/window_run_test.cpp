@@ -64,13 +64,14 @@ class WindowRun : public testing::Test {
   }
 
   // With `renderDriver` unset the host chooses how to draw, as it does for a user.
-  Child StartWindow(const std::optional<std::string>& renderDriver = std::nullopt) {
+  Child StartWindow(const std::optional<std::string>& renderDriver = std::nullopt,
+                    const std::vector<std::string>& arguments = {}) {
     // The dump of a window started before would pass for this one's until its first present:
     // on a busy machine a test would close a window that is gone (BadWindow from xdotool).
     std::remove(dumpPath_.c_str());
     return Child(GLOWBUG_WINDOW_PATH,
                  {{window::FrameDumpVariable, dumpPath_}, {"SDL_RENDER_DRIVER", renderDriver}},
-                 stderrPath_);
+                 stderrPath_, arguments);
   }
 
   // The newest presented dump that satisfies `want`, waiting up to `timeout` for one.
@@ -136,17 +137,22 @@ std::vector<uint32_t> ExpectedWindow(const FrameDump& d) {
   screen.cursor =
       render::Cursor{d.cursorRow, d.cursorColumn, d.cursorStart, d.cursorEnd, d.cursorHidden != 0};
   screen.phases = render::PhasesAt(d.timeUs);
-  std::vector<uint8_t> indices(720 * 400);
-  render::Rasterize(screen, indices.data(), 720);
-  const render::Palette& palette = render::DefaultPalette();
+  screen.blink = d.blink != 0;
+  screen.cellWidth = d.cellWidth;
+  const int dots = 80 * d.cellWidth;
+  std::vector<uint8_t> indices(static_cast<size_t>(dots) * 400);
+  render::Rasterize(screen, indices.data(), dots);
+  render::Palette palette;
+  for (size_t i = 0; i < 16; ++i)
+    palette[i] = render::Rgb{d.colours[3 * i], d.colours[3 * i + 1], d.colours[3 * i + 2]};
 
   const render::PictureRect r = render::FitPicture(d.outputWidth, d.outputHeight);
   std::vector<uint32_t> out(static_cast<size_t>(d.outputWidth) * d.outputHeight, 0);
   for (int y = r.y; y < r.y + r.h; ++y) {
     const int line = render::SourceIndex(y - r.y, 400, r.h);
     for (int x = r.x; x < r.x + r.w; ++x) {
-      const int dot = render::SourceIndex(x - r.x, 720, r.w);
-      const render::Rgb c = palette[indices[line * 720 + dot]];
+      const int dot = render::SourceIndex(x - r.x, dots, r.w);
+      const render::Rgb c = palette[indices[static_cast<size_t>(line * dots + dot)]];
       out[static_cast<size_t>(y) * d.outputWidth + x] =
           (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
     }
@@ -363,6 +369,47 @@ TEST_F(WindowRun, KeysHeldAsTheWindowOpensEndNothingUntilAnotherGoesDown) {
 
 // A key that goes down and comes up within one frame, as xdotool, a remote desktop or a
 // script sends it, still ends the band: the window holds the release two frames.
+// A show with its own palette, iCE colours and 8-dot cells: the window shows the VGA's look
+// of the moment, 640 dots a line in the logo's colours during the show, the default colours
+// at 720 for the credits.
+TEST_F(WindowRun, AShowsOwnLookIsWhatTheRasterizerDraws) {
+  // An XBIN of 80x25 cells of every attribute with a palette: "XBIN", 1Ah, the width, the
+  // height, the font height, the flags (bit 0: a palette), the 48 bytes, the cells.
+  std::string xbin = std::string("XBIN\x1a") + '\x50' + '\0' + '\x19' + '\0' + '\x10' + '\x01';
+  for (int i = 0; i < 48; ++i) xbin += static_cast<char>((i * 23) % 64);
+  for (int cell = 0; cell < 2000; ++cell) {
+    xbin += static_cast<char>(0xDC);
+    xbin += static_cast<char>(cell * 37 % 256);
+  }
+  const std::string logo = dir_ + "/look.xb";
+  {
+    std::FILE* file = std::fopen(logo.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(xbin.data(), 1, xbin.size(), file);
+    std::fclose(file);
+  }
+  Child child = StartWindow(std::nullopt, {"--logo", logo, "--ice", "--cells", "8"});
+  ASSERT_TRUE(child.Started()) << child.error();
+  FrameDump dump;
+  Screenshot shot;
+  ASSERT_TRUE(InTheShow(dump)) << ReadText(stderrPath_);
+  ASSERT_TRUE(CaptureSteady(dump, shot, [](const FrameDump& d) { return d.running != 0; }))
+      << ReadText(stderrPath_);
+  EXPECT_EQ(dump.cellWidth, 8);
+  EXPECT_EQ(dump.blink, 0);
+  EXPECT_NE(dump.colours[3], 0x00);  // colour 1 is the logo's (17h, 28h, 3Fh), not blue
+  ExpectWindowShows(shot, dump);
+  Keys(dump.windowId, "space");
+  ASSERT_TRUE(CaptureSteady(dump, shot, [](const FrameDump& d) { return !d.running; }));
+  EXPECT_EQ(dump.cellWidth, 9);
+  EXPECT_EQ(dump.blink, 1);
+  ExpectWindowShows(shot, dump);
+  // The credits stay until a key.
+  Keys(dump.windowId, "space");
+  EXPECT_EQ(child.Wait(5s), std::optional<int>(0)) << ReadText(stderrPath_);
+  std::remove(logo.c_str());
+}
+
 TEST_F(WindowRun, AQuickTapEndsTheBand) {
   for (const char* key : {"space", "Return"}) {
     SCOPED_TRACE(key);

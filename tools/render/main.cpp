@@ -30,10 +30,10 @@ bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture
     return false;
   }
   if (artfiles::IsCharacterSet(input.kind)) {
-    picture = render_tool::DrawGlyphSheet(artfiles::ParseCharacterSet(input), options.cells);
+    picture = render_tool::DrawGlyphSheet(artfiles::ParseCharacterSet(input), options.show.cells);
   } else {
     picture = render_tool::DrawArtFile(
-        input, {options.cells, options.blinkOff, static_cast<uint16_t>(options.show.columns)},
+        input, {options.show.cells, options.blinkOff, static_cast<uint16_t>(options.show.columns)},
         note);
   }
   return true;

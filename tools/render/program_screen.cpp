@@ -49,10 +49,13 @@ bool DrawProgramScreen(const Options& options, Picture& picture, std::string& no
     return false;
   }
   const render::ScreenSnapshot snapshot = render::ScreenSnapshot::Of(machine);
+  // The VGA's own cell width and colours.
   render::TextScreen screen =
-      snapshot.Text(render::PhasesAt(machine.Now()), options.cells == 8 ? 8 : 9);
+      snapshot.Text(render::PhasesAt(machine.Now()),
+                    options.show.cells == 0 ? snapshot.cellWidth : options.show.cells);
   if (options.blinkOff) screen.phases.text = false;
   picture = Draw(screen);
+  picture.palette = snapshot.palette;
   return true;
 }
 

@@ -84,14 +84,6 @@ command_line::OptionParser OptionParser(Options& options) {
                 options.romFont = v;
                 return std::string();
               }});
-  parser.Add({"cells", 0, "8|9",
-              "dots a cell: 9 (720 x 400, the VGA's own) or 8 (640 x 400); default 9, or the "
-              "letter spacing in an art file's SAUCE",
-              [&options](std::string_view v) {
-                if (v != "8" && v != "9") return "--cells is 8 or 9, not '" + std::string(v) + "'";
-                options.cells = v == "8" ? 8 : 9;
-                return std::string();
-              }});
   parser.Add({"scale", 0, "N",
               "each dot N pixels wide and N lines high (with --aspect 4:3 the lines then "
               "stretched by 27/20, 24/20 with 8-dot cells), 1 to 16 (default 1)",

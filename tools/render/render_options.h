@@ -33,7 +33,6 @@ struct Options {
   std::vector<KeyAt> keys;
   std::string romFont;  // Source::Screen: the adapter's glyphs at power-on, .f16; empty: TextFont
   std::string output;
-  int cells = 0;  // 8 or 9; 0: not given (9, or what an art file's SAUCE asks for)
   int scale = 1;
   std::optional<command_line::Aspect> aspect;  // not given: 4:3 for --screen, dots for a FILE
   bool blinkOff = false;                       // draw blinking cells in their off phase

@@ -1,7 +1,6 @@
 // The player's module on the page's clock, one run at a time: the player page's and the kit's.
 'use strict';
 const ShowRun = (() => {
-  const Width = 720;
   const Height = 400;
   const RowLines = 16;
   // Further than this ahead of the machine as a wait begins, the page's clock goes back to it.
@@ -120,10 +119,13 @@ const ShowRun = (() => {
     const count = rows >> 8;
     if (count > 0) {
       const first = rows & 0xff;
+      // 640 dots a line in 8-dot cells; the canvas keeps its place and shape on the page.
+      const width = machine._glowbug_dots();
+      if (run.context.canvas.width !== width) run.context.canvas.width = width;
       const pixels =
-          new Uint8ClampedArray(machine.HEAPU8.buffer, machine._glowbug_pixels(), Width * Height * 4);
-      run.context.putImageData(new ImageData(pixels, Width, Height), 0, 0, 0, first * RowLines,
-                               Width, count * RowLines);
+          new Uint8ClampedArray(machine.HEAPU8.buffer, machine._glowbug_pixels(), width * Height * 4);
+      run.context.putImageData(new ImageData(pixels, width, Height), 0, 0, 0, first * RowLines,
+                               width, count * RowLines);
       run.drawn();
     }
     clearTimeout(blinkTimer);

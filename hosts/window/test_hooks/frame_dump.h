@@ -29,6 +29,10 @@ struct FrameDump {
   uint8_t throughTexture = 0;  // 1: the renderer's streaming texture; 0: the window's image
   std::array<uint8_t, 4000> cells{};
   std::array<uint8_t, 256 * 32> glyphs{};
+  // The VGA's look: the 16 colours in 8-bit R, G, B, the blink bit and the dots a cell.
+  std::array<uint8_t, 48> colours{};
+  uint8_t blink = 1;
+  uint8_t cellWidth = 9;
 
   static constexpr uint32_t Magic = 0x44574247;  // "GBWD"
 };

@@ -42,6 +42,12 @@ constexpr uint16_t Font = Vram + VramBytes;  // plane 2: 256 glyphs, the first 1
 constexpr uint16_t FontBytes = 4096;
 constexpr uint16_t Vectors = Font + FontBytes;  // 0000:0000-03FF, all 256 vectors
 constexpr uint16_t VectorsBytes = 1024;
-constexpr uint16_t FileBytes = Vectors + VectorsBytes;
+// The VGA's look: the 16 text colours as the DAC shows them through the attribute
+// controller's map (6-bit R, G, B), its mode control and horizontal pel panning registers,
+// the sequencer's clocking mode and the miscellaneous output register.
+constexpr uint16_t Look = Vectors + VectorsBytes;
+constexpr uint16_t LookColours = 48;
+constexpr uint16_t LookBytes = LookColours + 4;
+constexpr uint16_t FileBytes = Look + LookBytes;
 
 }  // namespace dump_layout

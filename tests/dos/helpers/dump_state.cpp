@@ -11,6 +11,7 @@ namespace {
 uint8_t Fields[dump_layout::FieldsEnd];
 uint8_t Font[dump_layout::FontBytes];
 uint8_t Vectors[dump_layout::VectorsBytes];
+uint8_t Look[dump_layout::LookBytes];
 char FileName[128];
 bool WaitForKey = false;
 
@@ -75,6 +76,39 @@ void ReadCharacterSet() {
   EnableInterrupts();
 }
 
+// The colours through the BIOS (AX=1007h, a palette register; AX=1015h, a DAC register), the
+// rest through the ports. Reading 3DAh makes 3C0h take an index; 20h in it keeps the screen on.
+uint8_t AttributeRegister(uint8_t index) {
+  ReadPort(0x3DA);
+  OutPort(0x3C0, static_cast<uint8_t>(index | 0x20));
+  const uint8_t value = ReadPort(0x3C1);
+  ReadPort(0x3DA);
+  OutPort(0x3C0, 0x20);
+  return value;
+}
+
+void ReadLook() {
+  for (uint8_t colour = 0; colour < 16; ++colour) {
+    Registers regs{};
+    regs.AX = 0x1007;
+    regs.BX = colour;
+    CallInterrupt(0x10, regs);
+    const uint8_t dacRegister = HighByte(regs.BX);
+    regs = Registers{};
+    regs.AX = 0x1015;
+    regs.BX = dacRegister;
+    CallInterrupt(0x10, regs);
+    Look[colour * 3] = HighByte(regs.DX);
+    Look[colour * 3 + 1] = HighByte(regs.CX);
+    Look[colour * 3 + 2] = LowByte(regs.CX);
+  }
+  Look[dump_layout::LookColours] = AttributeRegister(0x10);
+  Look[dump_layout::LookColours + 1] = AttributeRegister(0x13);
+  OutPort(0x3C4, 0x01);
+  Look[dump_layout::LookColours + 2] = ReadPort(0x3C5);
+  Look[dump_layout::LookColours + 3] = ReadPort(0x3CC);
+}
+
 // The first word of the command tail at PSP:0081h.
 void TakeFileName(uint16_t psp) {
   const uint8_t length = PeekByte(FarAt(psp, 0x80));
@@ -123,6 +157,7 @@ void RunProcess() {
   // Before the file is made: DOS's requests below do not touch the table.
   CopyFar(FarAt(0, 0), FarAddressOf(Vectors, sizeof Vectors), sizeof Vectors);
   ReadCharacterSet();
+  ReadLook();
 
   Registers regs{};
   regs.AX = 0x3C00;  // create, normal attributes
@@ -135,6 +170,7 @@ void RunProcess() {
   Write(handle, FarAt(ColourTextSegment, 0), dump_layout::VramBytes);
   Write(handle, FarAddressOf(Font, sizeof Font), sizeof Font);
   Write(handle, FarAddressOf(Vectors, sizeof Vectors), sizeof Vectors);
+  Write(handle, FarAddressOf(Look, sizeof Look), sizeof Look);
   regs = Registers{};
   regs.AX = 0x3E00;
   regs.BX = handle;

@@ -68,7 +68,7 @@ void KittyOutput::Show(const PictureLayout& layout, const uint8_t* picture,
   palette_ = palette;
   out += "\x1b[" + std::to_string(layout.row + 1) + ";" + std::to_string(layout.column + 1) + "H";
   const std::vector<uint8_t> png =
-      PalettePng(picture, Mode3PictureWidth, Mode3PictureHeight, Mode3PictureWidth, palette_);
+      PalettePng(picture, width_, Mode3PictureHeight, width_, palette_);
   Command("a=T,f=100,q=2,C=1,i=" + std::to_string(ImageId) +
               ",c=" + std::to_string(layout.columns) + ",r=" + std::to_string(layout.rows),
           png, out);
@@ -78,11 +78,10 @@ void KittyOutput::Show(const PictureLayout& layout, const uint8_t* picture,
 void KittyOutput::Update(const uint8_t* picture, int first, int count, std::string& out) {
   if (!showing_ || count <= 0) return;
   const std::vector<uint8_t> png =
-      PalettePng(picture + static_cast<ptrdiff_t>(first) * Mode3PictureWidth, Mode3PictureWidth,
-                 count, Mode3PictureWidth, palette_);
+      PalettePng(picture + static_cast<ptrdiff_t>(first) * width_, width_, count, width_, palette_);
   // The frame's rectangle is given even for a PNG, whose header has it too: kitty asks for it.
   Command("a=f,r=1,X=1,f=100,q=2,i=" + std::to_string(ImageId) + ",y=" + std::to_string(first) +
-              ",s=" + std::to_string(Mode3PictureWidth) + ",v=" + std::to_string(count),
+              ",s=" + std::to_string(width_) + ",v=" + std::to_string(count),
           png, out);
 }
 

@@ -37,12 +37,15 @@ class KittyOutput final : public PictureOutput {
   void Remove(std::string& out) override;
   void Erase(const PictureLayout& layout, std::string& out) const override;
   bool Showing() const override { return showing_; }
+  bool TakesEightDotCells() const override { return true; }
+  void SetPictureWidth(int dots) override { width_ = dots; }
 
  private:
   void Command(const std::string& keys, const std::vector<uint8_t>& payload, std::string& out);
 
   render::Palette palette_{};
   bool showing_ = false;
+  int width_ = Mode3PictureWidth;  // the picture's dots a line
 };
 
 }  // namespace terminal

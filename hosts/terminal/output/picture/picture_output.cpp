@@ -22,10 +22,10 @@ void ColoursUsed(const uint8_t* picture, int width, int lines, ptrdiff_t stride,
   }
 }
 
-ChangedLines CompareLines(const uint8_t* before, const uint8_t* after, int from, int lines) {
+ChangedLines CompareLines(const uint8_t* before, const uint8_t* after, int from, int lines,
+                          int width) {
   auto same = [&](int y) {
-    return std::memcmp(before + y * Mode3PictureWidth, after + y * Mode3PictureWidth,
-                       Mode3PictureWidth) == 0;
+    return std::memcmp(before + y * width, after + y * width, static_cast<size_t>(width)) == 0;
   };
   const int end = from + lines;
   int first = from;

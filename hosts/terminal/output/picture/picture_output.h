@@ -3,7 +3,8 @@
 // bytes to send to `out`; none writes to the terminal itself.
 //
 // A picture is 720x400 palette indices (0-15), 720 bytes a line, as render::Rasterize draws
-// mode 3; the colours are the DAC's (render/palette.h).
+// mode 3 (640x400 in 8-dot cells for an output that takes them); the colours are the DAC's
+// (render/palette.h).
 #pragma once
 
 #include <string>
@@ -27,6 +28,10 @@ class PictureOutput {
   // knows: prepared in advance for a fatal fault's handler, which may not build them.
   virtual void Erase(const PictureLayout& layout, std::string& out) const = 0;
   virtual bool Showing() const = 0;
+  // An output that scales the picture to its cells (kitty) takes it at the VGA's own width,
+  // 640 dots a line in 8-dot cells, from the next Show on; the others keep 720.
+  virtual bool TakesEightDotCells() const { return false; }
+  virtual void SetPictureWidth(int /*dots*/) {}
 };
 
 // The lines where two pictures differ, among lines from .. from + lines - 1: first and count,
@@ -39,6 +44,6 @@ struct ChangedLines {
 void ColoursUsed(const uint8_t* picture, int width, int lines, ptrdiff_t stride, bool seen[16]);
 
 ChangedLines CompareLines(const uint8_t* before, const uint8_t* after, int from = 0,
-                          int lines = Mode3PictureHeight);
+                          int lines = Mode3PictureHeight, int width = Mode3PictureWidth);
 
 }  // namespace terminal

@@ -19,6 +19,7 @@ void PictureScreen::Begin(GraphicsMode mode, const PictureLayout& layout) {
   layout_ = layout;
   shown_.assign(Mode3PictureWidth * Mode3PictureHeight, 0);
   drawn_.assign(Mode3PictureWidth * Mode3PictureHeight, 0);
+  dots_ = Mode3PictureWidth;
   whole_ = true;
   known_ = false;
 }
@@ -31,34 +32,45 @@ void PictureScreen::Present(const render::ScreenSnapshot& screen, render::Phases
     render::ChangedRows(last_, lastPhases_, screen, phases, rows);
   else
     std::fill(std::begin(rows), std::end(rows), true);
-  const render::TextScreen text = screen.Text(phases);
+  // The VGA's cell width where the output scales the picture to its cells; 720 dots else.
+  const int dots =
+      output_->TakesEightDotCells() ? Mode3Columns * screen.cellWidth : Mode3PictureWidth;
+  if (dots != dots_) {
+    dots_ = dots;
+    output_->SetPictureWidth(dots);
+    whole_ = true;
+  }
+  const render::TextScreen text = screen.Text(phases, dots / Mode3Columns);
   int firstRow = Mode3Rows, lastRow = -1;
   for (int r = 0; r < Mode3Rows; ++r) {
     if (!rows[r]) continue;
-    render::RasterizeRows(text, r, 1, drawn_.data(), Mode3PictureWidth);
+    render::RasterizeRows(text, r, 1, drawn_.data(), dots);
     firstRow = std::min(firstRow, r);
     lastRow = r;
   }
   last_ = screen;
   lastPhases_ = phases;
   known_ = true;
+  // The show's own colours: a palette output takes them only with a whole picture.
+  if (screen.palette != palette_) whole_ = true;
+  palette_ = screen.palette;
   if (whole_ || !output_->Showing()) {
     // Default colours, no cursor, nothing of the text output left under or around it.
     out += "\x1b[0m\x1b[?25l\x1b[2J";
-    output_->Show(layout_, drawn_.data(), render::DefaultPalette(), out);
+    output_->Show(layout_, drawn_.data(), palette_, out);
     whole_ = false;
     shown_ = drawn_;
     return;
   }
   if (lastRow < 0) return;
   const int from = firstRow * render::GlyphRows;
-  const ChangedLines changed =
-      CompareLines(shown_.data(), drawn_.data(), from, (lastRow + 1) * render::GlyphRows - from);
+  const ChangedLines changed = CompareLines(shown_.data(), drawn_.data(), from,
+                                            (lastRow + 1) * render::GlyphRows - from, dots);
   if (changed.count == 0) return;
   output_->Update(drawn_.data(), changed.first, changed.count, out);
-  const size_t at = static_cast<size_t>(changed.first) * Mode3PictureWidth;
+  const size_t at = static_cast<size_t>(changed.first) * static_cast<size_t>(dots);
   std::memcpy(shown_.data() + at, drawn_.data() + at,
-              static_cast<size_t>(changed.count) * Mode3PictureWidth);
+              static_cast<size_t>(changed.count) * static_cast<size_t>(dots));
 }
 
 void PictureScreen::Present(const pc::Machine& machine, std::string& out) {

@@ -1,4 +1,5 @@
-// The show as a picture: the rasterizer's 720x400 image of each presented screen, and only
+// The show as a picture: the rasterizer's 720x400 image of each presented screen (640x400 in
+// 8-dot cells for an output that scales it, kitty), in the VGA's colours of the moment, and only
 // the lines that changed since the last one go to the picture output; an unchanged screen
 // sends nothing. Only the text rows render::ChangedRows names are drawn again.
 #pragma once
@@ -49,6 +50,8 @@ class PictureScreen final : public ScreenOutput {
   bool known_ = false;
   render::ScreenSnapshot last_;
   render::Phases lastPhases_;
+  render::Palette palette_ = render::DefaultPalette();  // the colours of the picture shown
+  int dots_ = Mode3PictureWidth;                        // the picture's dots a line
 };
 
 }  // namespace terminal
