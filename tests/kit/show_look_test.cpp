@@ -352,16 +352,16 @@ TEST(ShowLook, PabloDrawsColoursAreThePaletteUpTo16AndTheNearestSaidOnceBeyond) 
   files.logo = At("fourteen.ans");
   show::Show show = show::ReadShow(files);
   EXPECT_EQ(show.look[0], LookPalette);
-  EXPECT_TRUE(show.notes.empty());
+  // The one line is the padding of a one-row logo; none says anything of its colours.
+  const std::string nearest = ": more than 16 colours: the show has the nearest of the VGA's 16";
+  for (const std::string& note : show.notes) EXPECT_EQ(note.find("colours"), std::string::npos);
   // Grey and black keep 7 and 0; the first colour, (0, 0, 200), takes the first free index.
   EXPECT_EQ(show.look[1 + 3 * 7], 0x2A);
   EXPECT_EQ(show.look[1 + 3 * 1 + 2], 200 >> 2);
   files.logo = At("fifteen.ans");
   show = show::ReadShow(files);
   EXPECT_EQ(show.look[0], 0);
-  ASSERT_EQ(show.notes.size(), 1u);
-  EXPECT_EQ(show.notes[0],
-            At("fifteen.ans") + ": more than 16 colours: the show has the nearest of the VGA's 16");
+  EXPECT_EQ(std::count(show.notes.begin(), show.notes.end(), At("fifteen.ans") + nearest), 1);
 }
 
 TEST(ShowLook, AnXbinOfTheDefaultColoursAsksForNoPalette) {

@@ -306,12 +306,20 @@ int DifferingDots(const std::string& in, const std::string& name, bool trueColou
   }
   std::vector<uint8_t> ours(static_cast<size_t>(width) * height);
   render::Rasterize(screen, ours.data(), width);
+  // A dot's colour in our picture: the drawing's own as the DAC holds them (6 bits), else the
+  // VGA's.
+  const auto ourColour = [&](uint8_t index) {
+    std::array<uint8_t, 3> rgb = VgaRgb(index);
+    if (drawing.palette)
+      for (size_t c = 0; c < 3; ++c) rgb[c] = (*drawing.palette)[3 * index + c];
+    return rgb;
+  };
   // A cell's colours in our picture: its foreground where a dot is lit, its background.
   const auto cellColours = [&](int x, int y) {
     std::vector<std::array<uint8_t, 3>> colours;
     for (int row = y / 16 * 16; row < y / 16 * 16 + 16; ++row)
       for (int dot = x / 8 * 8; dot < x / 8 * 8 + 8; ++dot)
-        colours.push_back(VgaRgb(ours[static_cast<size_t>(row) * width + dot]));
+        colours.push_back(ourColour(ours[static_cast<size_t>(row) * width + dot]));
     return colours;
   };
   int differing = 0;
@@ -320,14 +328,10 @@ int DifferingDots(const std::string& in, const std::string& name, bool trueColou
     std::array<uint8_t, 3> theirsRgb = trueColours && !drawing.palette
                                            ? VgaRgb(artfiles::NearestVgaColour(b[0], b[1], b[2]))
                                            : std::array<uint8_t, 3>{b[0], b[1], b[2]};
-    std::array<uint8_t, 3> oursRgb = VgaRgb(ours[i]);
-    if (drawing.palette) {
-      // The drawing's own colours, as the DAC holds them: 6 bits of ansilove's 8.
-      for (size_t c = 0; c < 3; ++c) {
-        oursRgb[c] = (*drawing.palette)[3 * ours[i] + c];
-        theirsRgb[c] = static_cast<uint8_t>(theirsRgb[c] >> 2);
-      }
-    }
+    const std::array<uint8_t, 3> oursRgb = ourColour(ours[i]);
+    // The drawing's own colours are 6 bits of ansilove's 8.
+    if (drawing.palette)
+      for (size_t c = 0; c < 3; ++c) theirsRgb[c] = static_cast<uint8_t>(theirsRgb[c] >> 2);
     if (oursRgb == theirsRgb) continue;
     const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
     if (DrawnOtherwise(drawing.cells[2 * (static_cast<size_t>(y / 16) * drawing.width + x / 8)])) {
