@@ -57,8 +57,8 @@ bool EndingCache::Readable(int fd) {
     // A run that failed ends the show where the key came: the band's frame, then the end.
     std::fprintf(stderr, "glowbug-serve: the ending after band frame %d could not be made\n",
                  making.frame);
-    ending.shots = {ShotAt(opening_.shots, opening_.bandStartUs +
-                                               static_cast<uint64_t>(making.frame) * 28000)};
+    ending.shots = {
+        ShotAt(opening_.shots, opening_.bandStartUs + static_cast<uint64_t>(making.frame) * 28000)};
     ending.endUs = 0;
   }
   made_[making.frame] = std::move(ending);

@@ -22,8 +22,8 @@ std::string TerminalTypeName(const std::string& told) {
   if (told.empty() || told.size() > LongestTerminalType) return "";
   std::string name;
   for (const char c : told) {
-    const bool fits = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '.' || c == '+' || c == '_';
+    const bool fits = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                      c == '+' || c == '_';
     if (c >= 'A' && c <= 'Z')
       name += static_cast<char>(c - 'A' + 'a');
     else if (fits)

@@ -44,11 +44,23 @@ command_line::OptionParser OptionParser(Options& options) {
                 options.setup.telnet = std::string(value);
                 return std::string();
               }});
-  parser.Add(CountOption("viewers", "the most viewers at once (default 1000); past it a new "
+  parser.Add(CountOption("viewers",
+                         "the most viewers at once (default 1000); past it a new "
                          "connection gets one line, busy, and is closed",
                          options.setup.limits.viewers));
   parser.Add(CountOption("per-address", "the most viewers at once from one address (default 16)",
                          options.setup.limits.perAddress));
+  parser.Add({"queue-bytes", 0, "BYTES",
+              "what may wait for a viewer that reads too slowly before it is dropped (default "
+              "524288, at least 4096); the socket's own buffer is kept no larger",
+              [&options](std::string_view value) {
+                size_t n = 0;
+                if (!command_line::ParseNumber(value, n) || n < 4096 || n > (1u << 30))
+                  return "--queue-bytes takes a number from 4096 to 1073741824, not '" +
+                         std::string(value) + "'";
+                options.setup.limits.queuedBytes = n;
+                return std::string();
+              }});
   command_line::AddShowFileOptions(parser, options.show);
   return parser;
 }

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -98,15 +99,17 @@ struct Connection {
   std::string wire;  // bytes for the socket, from `sent` on
   size_t sent = 0;
   uint64_t dueUs = UINT64_MAX;
-  bool writing = false;   // EPOLLOUT asked for
-  bool closing = false;   // the show is over; the last bytes are going out
+  bool writing = false;  // EPOLLOUT asked for
+  bool closing = false;  // the show is over; the last bytes are going out
   uint64_t closeByUs = 0;
 };
 
 class Loop {
  public:
   Loop(const ServeSetup& setup, const show::Show& show, const Opening& opening)
-      : setup_(setup), opening_(opening), endings_(show, opening),
+      : setup_(setup),
+        opening_(opening),
+        endings_(show, opening),
         display_(show::ShowConfig(show)) {
     endings_.SetWatch(&Loop::WatchChild, this);
   }
@@ -175,8 +178,10 @@ void Loop::Accept() {
       std::fprintf(stderr, "glowbug-serve: %s telnet - 0.0 s busy\n", name.c_str());
       continue;
     }
-    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &setup_.limits.socketBuffer,
-               sizeof setup_.limits.socketBuffer);
+    // The kernel's buffer no larger than the queue's bound, or the bound would mean little.
+    const int buffer = static_cast<int>(
+        std::min(static_cast<size_t>(setup_.limits.socketBuffer), setup_.limits.queuedBytes));
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
     auto c = std::make_unique<Connection>(opening_, endings_, display_);
     c->id = nextId_++;
     c->fd = fd;

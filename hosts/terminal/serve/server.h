@@ -13,8 +13,8 @@
 namespace serve {
 
 struct Limits {
-  int viewers = 1000;      // at once, in all
-  int perAddress = 16;     // at once, from one address
+  int viewers = 1000;   // at once, in all
+  int perAddress = 16;  // at once, from one address
   // The wait for the client's terminal type and size, after which the show starts without.
   uint64_t toldUs = 1000000;
   // What waits for a slow reader before it is dropped.

@@ -29,8 +29,9 @@ static_assert(std::is_trivially_copyable_v<render::ScreenSnapshot>);
 class Run {
  public:
   explicit Run(std::vector<Shot>& shots)
-      : shots_(shots), host_(pc::VirtualClockHost::NoLimit,
-                             [this](pc::Machine& m, uint32_t us) { AtWait(m, us); }) {}
+      : shots_(shots), host_(pc::VirtualClockHost::NoLimit, [this](pc::Machine& m, uint32_t us) {
+          AtWait(m, us);
+        }) {}
 
   pc::VirtualClockHost& host() { return host_; }
   std::optional<uint64_t> bandStartUs;
@@ -51,8 +52,8 @@ class Run {
       if (!keyAtUs) host_.SetLimit(now + cycleUs);
     }
     if (keyAtUs && !keyQueued && now + microseconds > *keyAtUs) {
-      pc::QueueKeyPress(machine, pc::When{(std::max(*keyAtUs, now) + 999) / 1000, false},
-                        SpaceBar, KeyHoldMs);
+      pc::QueueKeyPress(machine, pc::When{(std::max(*keyAtUs, now) + 999) / 1000, false}, SpaceBar,
+                        KeyHoldMs);
       keyQueued = true;
       host_.SetLimit(*keyAtUs + AfterKeyUs);
     }
@@ -121,9 +122,7 @@ bool CaptureEnding(const show::Show& show, const Opening& opening, int frame, En
 
 std::string ShotBytes(const std::vector<Shot>& shots, uint64_t a, uint64_t b) {
   std::string bytes;
-  auto put = [&bytes](const void* p, size_t n) {
-    bytes.append(static_cast<const char*>(p), n);
-  };
+  auto put = [&bytes](const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); };
   const uint64_t count = shots.size();
   put(&count, sizeof count);
   put(&a, sizeof a);

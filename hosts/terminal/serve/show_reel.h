@@ -23,7 +23,7 @@ struct Shot {
 };
 
 struct Opening {
-  std::vector<Shot> shots;  // every change up to the band's start and one cycle after it
+  std::vector<Shot> shots;   // every change up to the band's start and one cycle after it
   uint64_t bandStartUs = 0;  // the band's first 28 ms wait
   uint64_t cycleUs = 0;
   int cycleFrames = 0;

@@ -8,12 +8,9 @@ namespace {
 
 // What the server does itself (WILL) and wants of the client (DO).
 const telnet_telopt_t Options[] = {
-    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
-    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
-    {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},
-    {TELNET_TELOPT_TTYPE, TELNET_WONT, TELNET_DO},
-    {-1, 0, 0},
+    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO}, {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
+    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},    {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},
+    {TELNET_TELOPT_TTYPE, TELNET_WONT, TELNET_DO},  {-1, 0, 0},
 };
 
 }  // namespace
@@ -60,11 +57,14 @@ void TelnetLink::Handle(telnet_event_t* e) {
         typeSettled_ = true;
       }
       break;
+    // Debian's libtelnet leaves a warning's code unset: any warning (a subnegotiation past
+    // its bound among them) is the client's fault, as an error is.
     case TELNET_EV_WARNING:
-      if (e->error.errcode == TELNET_EOVERFLOW || e->error.errcode == TELNET_ENOMEM) fault_ = true;
+    case TELNET_EV_ERROR:
+      fault_ = true;
       break;
-    case TELNET_EV_ERROR: fault_ = true; break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -5,11 +5,10 @@
 #pragma once
 
 // libtelnet.h uses size_t without including what declares it.
-#include <cstddef>
-#include <cstdint>
-
 #include <libtelnet.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "hosts/terminal/session/show_session.h"

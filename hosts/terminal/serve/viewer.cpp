@@ -33,14 +33,22 @@ uint64_t NextShotUs(const std::vector<Shot>& shots, const Shot& at, uint64_t lim
 
 const char* EndedName(Ended ended) {
   switch (ended) {
-    case Ended::Running: return "running";
-    case Ended::Credits: return "credits";
-    case Ended::Left: return "left";
-    case Ended::Key: return "ctrl-c";
-    case Ended::Timeout: return "timeout";
-    case Ended::Slow: return "slow-reader";
-    case Ended::Stopped: return "server-stopped";
-    case Ended::Fault: return "protocol-fault";
+    case Ended::Running:
+      return "running";
+    case Ended::Credits:
+      return "credits";
+    case Ended::Left:
+      return "left";
+    case Ended::Key:
+      return "ctrl-c";
+    case Ended::Timeout:
+      return "timeout";
+    case Ended::Slow:
+      return "slow-reader";
+    case Ended::Stopped:
+      return "server-stopped";
+    case Ended::Fault:
+      return "protocol-fault";
   }
   return "?";
 }
