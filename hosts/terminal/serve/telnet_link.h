@@ -4,12 +4,14 @@
 // show's bytes put in (IAC doubled).
 #pragma once
 
-// libtelnet.h uses size_t without including what declares it.
-#include <libtelnet.h>
-
-#include <cstddef>
 #include <cstdint>
 #include <string>
+
+// libtelnet.h uses size_t without including what declares it.
+// clang-format off
+#include <cstddef>
+#include <libtelnet.h>
+// clang-format on
 
 #include "hosts/terminal/session/show_session.h"
 
