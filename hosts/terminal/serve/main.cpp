@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
     if (outcome != command_line::OptionParser::Outcome::Refused)
       files::CheckStandardOutputAtExit("glowbug-serve");
     return parser.Answer(outcome);
+  }
+  std::string why;
+  if (!serve::Settle(options, why)) {
+    std::fprintf(stderr, "glowbug-serve: %s\n", why.c_str());
+    return 1;
   }
   if (!show::LoadShow("glowbug-serve", options.show, TheShow)) return 1;
   serve::Opening opening;

@@ -1,5 +1,10 @@
 #include "hosts/terminal/serve/serve_options.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "common/command_line/parse_number.h"
@@ -42,6 +47,25 @@ command_line::OptionParser OptionParser(Options& options) {
                 if (!SplitAddress(std::string(value), host, port))
                   return "--telnet takes ADDRESS:PORT, not '" + std::string(value) + "'";
                 options.setup.telnet = std::string(value);
+                options.telnetNamed = true;
+                return std::string();
+              }});
+  parser.Add({"ssh", 0, "ADDRESS:PORT",
+              "where SSH is served (default 127.0.0.1:2222): any user, no password or key "
+              "asked, a shell request answered with the show and every other request refused",
+              [&options](std::string_view value) {
+                std::string host, port;
+                if (!SplitAddress(std::string(value), host, port))
+                  return "--ssh takes ADDRESS:PORT, not '" + std::string(value) + "'";
+                options.setup.ssh = std::string(value);
+                options.sshNamed = true;
+                return std::string();
+              }});
+  parser.Add({"state", 0, "DIR",
+              "the folder the SSH host key is made in on first start and kept (mode 0600) "
+              "(default $XDG_STATE_HOME/glowbug-serve, or ~/.local/state/glowbug-serve)",
+              [&options](std::string_view value) {
+                options.setup.state = std::string(value);
                 return std::string();
               }});
   parser.Add(CountOption("viewers",
@@ -63,6 +87,35 @@ command_line::OptionParser OptionParser(Options& options) {
               }});
   command_line::AddShowFileOptions(parser, options.show);
   return parser;
+}
+
+bool Settle(Options& options, std::string& error) {
+  if (!options.telnetNamed && !options.sshNamed) {
+    options.setup.telnet = DefaultTelnet;
+    options.setup.ssh = DefaultSsh;
+  }
+  if (options.setup.ssh.empty()) return true;
+  std::string& state = options.setup.state;
+  if (state.empty()) {
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+      state = std::string(xdg) + "/glowbug-serve";
+    } else if (home != nullptr && home[0] == '/') {
+      const std::string local = std::string(home) + "/.local";
+      mkdir(local.c_str(), 0755);
+      mkdir((local + "/state").c_str(), 0700);
+      state = local + "/state/glowbug-serve";
+    } else {
+      error = "no state folder: name one with --state, or set XDG_STATE_HOME or HOME";
+      return false;
+    }
+  }
+  if (mkdir(state.c_str(), 0700) != 0 && errno != EEXIST) {
+    error = "cannot make the state folder " + state + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace serve

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "hosts/terminal/serve/ending_cache.h"
+#include "hosts/terminal/serve/ssh_link.h"
 #include "hosts/terminal/serve/telnet_link.h"
 #include "hosts/terminal/serve/viewer.h"
 
@@ -30,7 +31,7 @@ namespace {
 
 // Ids in epoll's data below this one are the loop's own descriptors.
 constexpr uint64_t FirstConnection = 16;
-constexpr uint64_t SignalsId = 1, TelnetListenerId = 2, ChildBase = 1ull << 40;
+constexpr uint64_t SignalsId = 1, TelnetListenerId = 2, SshListenerId = 3, ChildBase = 1ull << 40;
 // A connection whose show is over gets this long to take the last bytes.
 constexpr uint64_t LingerUs = 5000000;
 
@@ -95,6 +96,8 @@ struct Connection {
   std::string address, peer;
   uint64_t acceptedUs = 0;
   TelnetLink telnet;
+  std::unique_ptr<SshLink> ssh;  // an SSH connection's; telnet's otherwise
+  const char* protocol() const { return ssh ? "ssh" : "telnet"; }
   Viewer viewer;
   std::string wire;  // bytes for the socket, from `sent` on
   size_t sent = 0;
@@ -128,7 +131,9 @@ class Loop {
       epoll_ctl(loop->epoll_, EPOLL_CTL_DEL, fd, nullptr);
     }
   }
-  void Accept();
+  void Accept(int listener, bool ssh);
+  void SetInterest(Connection& c, bool write);
+  bool Listening(const std::string& address, int& fd, uint64_t id, const char* what);
   void Readable(Connection& c);
   void Writable(Connection& c);
   void Due(Connection& c, uint64_t now);
@@ -145,7 +150,8 @@ class Loop {
   EndingCache endings_;
   pc::Machine display_;
   int epoll_ = -1;
-  int telnetListener_ = -1;
+  int telnetListener_ = -1, sshListener_ = -1;
+  ssh_bind bind_ = nullptr;
   uint64_t nextId_ = FirstConnection;
   std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections_;
   std::map<std::string, int> perAddress_;
@@ -159,11 +165,11 @@ void Loop::Schedule(Connection& c, uint64_t due) {
   if (due != UINT64_MAX) timers_.push({due, c.id});
 }
 
-void Loop::Accept() {
+void Loop::Accept(int listener, bool ssh) {
   for (;;) {
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
-    const int fd = accept4(telnetListener_, reinterpret_cast<sockaddr*>(&peer), &length,
+    const int fd = accept4(listener, reinterpret_cast<sockaddr*>(&peer), &length,
                            SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
     std::string address;
@@ -175,7 +181,8 @@ void Loop::Accept() {
       (void)!send(fd, busy, sizeof busy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
       close(fd);
       if (perAddress_[address] == 0) perAddress_.erase(address);
-      std::fprintf(stderr, "glowbug-serve: %s telnet - 0.0 s busy\n", name.c_str());
+      std::fprintf(stderr, "glowbug-serve: %s %s - 0.0 s busy\n", name.c_str(),
+                   ssh ? "ssh" : "telnet");
       continue;
     }
     // The kernel's buffer no larger than the queue's bound, or the bound would mean little.
@@ -193,8 +200,15 @@ void Loop::Accept() {
     e.events = EPOLLIN;
     e.data.u64 = c->id;
     epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e);
-    c->telnet.Open(c->wire);
     Connection& ref = *c;
+    if (ssh) {
+      c->ssh = std::make_unique<SshLink>(bind_, fd);
+      connections_[c->id] = std::move(c);
+      // A client that has not asked for its shell by then is let go.
+      Schedule(ref, ref.acceptedUs + setup_.limits.handshakeUs);
+      continue;
+    }
+    c->telnet.Open(c->wire);
     connections_[c->id] = std::move(c);
     Flush(ref);
     Schedule(ref, ref.acceptedUs + setup_.limits.toldUs);
@@ -202,7 +216,20 @@ void Loop::Accept() {
 }
 
 void Loop::Advance(Connection& c, uint64_t now, std::string& terminalBytes) {
-  if (!c.viewer.started() && (c.telnet.Told() || now >= c.acceptedUs + setup_.limits.toldUs)) {
+  if (c.ssh) {
+    if (!c.viewer.started() && c.ssh->Ready()) {
+      c.ssh->TakeResize();
+      c.viewer.Start(now, c.ssh->terminalType(), c.ssh->size(), terminalBytes);
+    }
+    if (!c.viewer.started()) {
+      if (now >= c.acceptedUs + setup_.limits.handshakeUs)
+        c.viewer.Stop(Ended::Timeout, terminalBytes);
+      else
+        Schedule(c, c.acceptedUs + setup_.limits.handshakeUs);
+      return;
+    }
+  } else if (!c.viewer.started() &&
+             (c.telnet.Told() || now >= c.acceptedUs + setup_.limits.toldUs)) {
     c.telnet.TakeResize();
     c.viewer.Start(now, c.telnet.terminalType(), c.telnet.size(), terminalBytes);
   }
@@ -211,6 +238,23 @@ void Loop::Advance(Connection& c, uint64_t now, std::string& terminalBytes) {
 }
 
 void Loop::Readable(Connection& c) {
+  if (c.ssh) {
+    std::string data, terminalBytes;
+    const uint64_t now = NowUs();
+    if (!c.ssh->Process(data)) {
+      Finish(c, c.viewer.started() ? Ended::Left : Ended::Refused);
+      return;
+    }
+    if (c.ssh->TakeResize() && c.viewer.started()) c.viewer.Resize(c.ssh->size(), terminalBytes);
+    if (data.size() > setup_.limits.readPerTurn) data.resize(setup_.limits.readPerTurn);
+    if (!data.empty())
+      c.viewer.Input(reinterpret_cast<const uint8_t*>(data.data()), data.size(), now,
+                     terminalBytes);
+    Advance(c, now, terminalBytes);
+    Deliver(c, terminalBytes);
+    if (c.fd >= 0 && c.viewer.ended() != Ended::Running) Finish(c, c.viewer.ended());
+    return;
+  }
   uint8_t buffer[16384];
   size_t taken = 0;
   std::string data, terminalBytes;
@@ -255,12 +299,42 @@ void Loop::Due(Connection& c, uint64_t now) {
 }
 
 void Loop::Deliver(Connection& c, const std::string& terminalBytes) {
-  c.telnet.Send(terminalBytes, c.wire);
-  Flush(c);
+  if (c.fd < 0) return;
+  if (!c.ssh) {
+    c.telnet.Send(terminalBytes, c.wire);
+    Flush(c);
+    return;
+  }
+  if (c.closing) return;
+  if (c.ssh->Send(terminalBytes) > setup_.limits.queuedBytes) {
+    // A reader this slow is dropped: what waits for it stays bounded.
+    Finish(c, Ended::Slow);
+    return;
+  }
+  SetInterest(c, c.ssh->WantsWrite());
+}
+
+void Loop::SetInterest(Connection& c, bool write) {
+  if (write == c.writing || c.fd < 0) return;
+  c.writing = write;
+  epoll_event e{};
+  e.events = EPOLLIN | (write ? EPOLLOUT : 0u);
+  e.data.u64 = c.id;
+  epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &e);
 }
 
 void Loop::Flush(Connection& c) {
   if (c.fd < 0) return;
+  if (c.ssh) {
+    std::string none;
+    if (c.closing ? !c.ssh->Drain() : !c.ssh->Process(none)) {
+      if (!c.closing) Finish(c, Ended::Left);
+      Close(c);
+      return;
+    }
+    SetInterest(c, c.ssh->WantsWrite());
+    return;
+  }
   while (c.sent < c.wire.size()) {
     const ssize_t n = send(c.fd, c.wire.data() + c.sent, c.wire.size() - c.sent, MSG_NOSIGNAL);
     if (n > 0) {
@@ -312,8 +386,21 @@ void Loop::Finish(Connection& c, Ended why) {
   c.closing = true;
   const double seconds = static_cast<double>(NowUs() - c.acceptedUs) / 1e6;
   // The show's choice and how it ended; never what was typed.
-  std::fprintf(stderr, "glowbug-serve: %s telnet %s %.1f s %s\n", c.peer.c_str(),
+  std::fprintf(stderr, "glowbug-serve: %s %s %s %.1f s %s\n", c.peer.c_str(), c.protocol(),
                c.viewer.output().c_str(), seconds, EndedName(why));
+  if (c.ssh) {
+    std::string last;
+    c.viewer.Stop(why, last);
+    if (why != Ended::Left && why != Ended::Slow) c.ssh->Close(last);
+    if (why == Ended::Left || why == Ended::Slow) {
+      Close(c);
+      return;
+    }
+    // The client closes once it has the channel's close; until then libssh sends the rest.
+    SetInterest(c, c.ssh->WantsWrite());
+    Schedule(c, NowUs() + LingerUs);
+    return;
+  }
   if (why == Ended::Left || why == Ended::Slow) {
     Close(c);
     return;
@@ -325,7 +412,11 @@ void Loop::Finish(Connection& c, Ended why) {
 void Loop::Close(Connection& c) {
   if (c.fd < 0) return;
   epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
-  close(c.fd);
+  // An SSH session closes its own socket.
+  if (c.ssh)
+    c.ssh.reset();
+  else
+    close(c.fd);
   c.fd = -1;
   if (--perAddress_[c.address] <= 0) perAddress_.erase(c.address);
   gone_.push_back(c.id);
@@ -334,6 +425,11 @@ void Loop::Close(Connection& c) {
 void Loop::StopAll() {
   for (auto& [id, c] : connections_) {
     if (c->fd < 0) continue;
+    if (c->ssh) {
+      if (!c->closing) Finish(*c, Ended::Stopped);
+      Close(*c);
+      continue;
+    }
     std::string terminalBytes;
     c->viewer.Stop(Ended::Stopped, terminalBytes);
     c->telnet.Send(terminalBytes, c->wire);
@@ -349,6 +445,23 @@ void Loop::StopAll() {
   connections_.clear();
 }
 
+bool Loop::Listening(const std::string& address, int& fd, uint64_t id, const char* what) {
+  if (address.empty()) return true;
+  std::string shown;
+  fd = Listen(address, shown);
+  if (fd < 0) {
+    std::fprintf(stderr, "glowbug-serve: cannot listen on %s: %s\n", address.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  epoll_event e{};
+  e.events = EPOLLIN;
+  e.data.u64 = id;
+  epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e);
+  std::fprintf(stderr, "glowbug-serve: %s on %s\n", what, shown.c_str());
+  return true;
+}
+
 int Loop::Run() {
   epoll_ = epoll_create1(EPOLL_CLOEXEC);
   sigset_t mask;
@@ -362,16 +475,17 @@ int Loop::Run() {
   e.events = EPOLLIN;
   e.data.u64 = SignalsId;
   epoll_ctl(epoll_, EPOLL_CTL_ADD, signals, &e);
-  std::string shown;
-  telnetListener_ = Listen(setup_.telnet, shown);
-  if (telnetListener_ < 0) {
-    std::fprintf(stderr, "glowbug-serve: cannot listen on %s: %s\n", setup_.telnet.c_str(),
-                 std::strerror(errno));
-    return 1;
+  if (!setup_.ssh.empty()) {
+    bind_ = ssh_bind_new();
+    std::string why;
+    if (!LoadHostKey(bind_, setup_.state, why)) {
+      std::fprintf(stderr, "glowbug-serve: %s\n", why.c_str());
+      return 1;
+    }
   }
-  e.data.u64 = TelnetListenerId;
-  epoll_ctl(epoll_, EPOLL_CTL_ADD, telnetListener_, &e);
-  std::fprintf(stderr, "glowbug-serve: telnet on %s\n", shown.c_str());
+  if (!Listening(setup_.telnet, telnetListener_, TelnetListenerId, "telnet") ||
+      !Listening(setup_.ssh, sshListener_, SshListenerId, "ssh"))
+    return 1;
   std::vector<epoll_event> events(256);
   for (;;) {
     uint64_t now = NowUs();
@@ -392,12 +506,14 @@ int Loop::Run() {
       const uint32_t what = events[static_cast<size_t>(i)].events;
       if (id == SignalsId) {
         StopAll();
-        close(telnetListener_);
+        if (telnetListener_ >= 0) close(telnetListener_);
+        if (sshListener_ >= 0) close(sshListener_);
+        if (bind_ != nullptr) ssh_bind_free(bind_);
         std::fputs("glowbug-serve: stopped\n", stderr);
         return 0;
       }
-      if (id == TelnetListenerId) {
-        Accept();
+      if (id == TelnetListenerId || id == SshListenerId) {
+        Accept(id == SshListenerId ? sshListener_ : telnetListener_, id == SshListenerId);
         continue;
       }
       if (id >= ChildBase) {
@@ -409,7 +525,10 @@ int Loop::Run() {
       Connection& c = *found->second;
       if ((what & EPOLLOUT) != 0) Writable(c);
       if (c.fd >= 0 && (what & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0) {
-        if (c.closing) {
+        if (c.closing && c.ssh) {
+          std::string dropped;
+          if (!c.ssh->Drain()) Close(c);
+        } else if (c.closing) {
           // The show is over: what still comes is dropped until the close.
           char drop[4096];
           if (recv(c.fd, drop, sizeof drop, 0) <= 0) Close(c);

@@ -17,6 +17,8 @@ struct Limits {
   int perAddress = 16;  // at once, from one address
   // The wait for the client's terminal type and size, after which the show starts without.
   uint64_t toldUs = 1000000;
+  // SSH: the key exchange and the shell request in this time, or the connection is closed.
+  uint64_t handshakeUs = 10000000;
   // What waits for a slow reader before it is dropped.
   size_t queuedBytes = 512 * 1024;
   // The socket's own send buffer, so that the bound above is reached soon.
@@ -27,6 +29,8 @@ struct Limits {
 
 struct ServeSetup {
   std::string telnet;  // ADDRESS:PORT, empty: none
+  std::string ssh;     // the same
+  std::string state;   // the folder the SSH host key is kept in
   Limits limits;
 };
 

@@ -49,6 +49,8 @@ const char* EndedName(Ended ended) {
       return "server-stopped";
     case Ended::Fault:
       return "protocol-fault";
+    case Ended::Refused:
+      return "no-shell";
   }
   return "?";
 }

@@ -25,7 +25,7 @@ class EndingSource {
 };
 
 // How a viewer's show ended, for the log.
-enum class Ended { Running, Credits, Left, Key, Timeout, Slow, Stopped, Fault };
+enum class Ended { Running, Credits, Left, Key, Timeout, Slow, Stopped, Fault, Refused };
 const char* EndedName(Ended ended);
 
 class Viewer {
