@@ -30,7 +30,7 @@ command_line::OptionParser OptionParser(Options& options) {
   command_line::OptionParser parser(
       "glowbug-serve",
       "usage: glowbug-serve [options]\n"
-      "Serves Glowbug's show to whoever connects with telnet: each viewer's terminal is\n"
+      "Serves Glowbug's show to whoever connects with telnet or SSH: each viewer's terminal is\n"
       "asked what it draws, then gets the show on its own clock, the logo, the band until a\n"
       "key, the credits, and the connection closed with the terminal put back. The show's\n"
       "screens are made once at start on the software PC and shared by every viewer.\n"
@@ -74,6 +74,17 @@ command_line::OptionParser OptionParser(Options& options) {
                          options.setup.limits.viewers));
   parser.Add(CountOption("per-address", "the most viewers at once from one address (default 16)",
                          options.setup.limits.perAddress));
+  parser.Add({"handshake-seconds", 0, "N",
+              "the time an SSH client has for the key exchange and its shell request, or the "
+              "connection is closed (default 10)",
+              [&options](std::string_view value) {
+                int n = 0;
+                if (!command_line::ParseNumber(value, n) || n < 1 || n > 600)
+                  return "--handshake-seconds takes a number from 1 to 600, not '" +
+                         std::string(value) + "'";
+                options.setup.limits.handshakeUs = static_cast<uint64_t>(n) * 1000000;
+                return std::string();
+              }});
   parser.Add({"queue-bytes", 0, "BYTES",
               "what may wait for a viewer that reads too slowly before it is dropped (default "
               "524288, at least 4096); the socket's own buffer is kept no larger",

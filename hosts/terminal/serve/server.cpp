@@ -392,7 +392,8 @@ void Loop::Finish(Connection& c, Ended why) {
     std::string last;
     c.viewer.Stop(why, last);
     if (why != Ended::Left && why != Ended::Slow) c.ssh->Close(last);
-    if (why == Ended::Left || why == Ended::Slow) {
+    // No channel yet, or no one reading it: nothing to wait for.
+    if (why == Ended::Left || why == Ended::Slow || !c.viewer.started()) {
       Close(c);
       return;
     }
