@@ -96,6 +96,10 @@ command_line::OptionParser OptionParser(Options& options) {
                 options.setup.limits.queuedBytes = n;
                 return std::string();
               }});
+  parser.Flag("report-lateness", 0,
+              "at the end, on standard error, how late the frames were drawn against each "
+              "viewer's moments (p50, p99, max), for measurements",
+              options.setup.reportLateness);
   command_line::AddShowFileOptions(parser, options.show);
   return parser;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "hosts/terminal/serve/ending_cache.h"
+#include "hosts/terminal/serve/lateness.h"
 #include "hosts/terminal/serve/ssh_link.h"
 #include "hosts/terminal/serve/telnet_link.h"
 #include "hosts/terminal/serve/viewer.h"
@@ -158,6 +159,7 @@ class Loop {
   using Timer = std::pair<uint64_t, uint64_t>;  // due, connection
   std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
   std::vector<uint64_t> gone_;
+  Lateness lateness_;
 };
 
 void Loop::Schedule(Connection& c, uint64_t due) {
@@ -352,6 +354,8 @@ void Loop::Flush(Connection& c) {
   if (c.sent == c.wire.size()) {
     c.wire.clear();
     c.sent = 0;
+    // A whole screen's bytes are kept by no viewer between frames.
+    if (c.wire.capacity() > 4096) c.wire.shrink_to_fit();
   } else if (c.sent > 65536) {
     c.wire.erase(0, c.sent);
     c.sent = 0;
@@ -490,7 +494,9 @@ int Loop::Run() {
   std::vector<epoll_event> events(256);
   for (;;) {
     uint64_t now = NowUs();
-    int timeout = -1;
+    // To the microsecond: epoll_wait's milliseconds would make every frame up to 1 ms late.
+    timespec timeout{};
+    timespec* wait = nullptr;
     while (!timers_.empty()) {
       const auto [due, id] = timers_.top();
       auto found = connections_.find(id);
@@ -498,10 +504,14 @@ int Loop::Run() {
         timers_.pop();
         continue;
       }
-      timeout = due <= now ? 0 : static_cast<int>((due - now + 999) / 1000);
+      const uint64_t in = due <= now ? 0 : due - now;
+      timeout.tv_sec = static_cast<time_t>(in / 1000000);
+      timeout.tv_nsec = static_cast<long>(in % 1000000) * 1000;
+      wait = &timeout;
       break;
     }
-    const int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), timeout);
+    const int n =
+        epoll_pwait2(epoll_, events.data(), static_cast<int>(events.size()), wait, nullptr);
     for (int i = 0; i < n; ++i) {
       const uint64_t id = events[static_cast<size_t>(i)].data.u64;
       const uint32_t what = events[static_cast<size_t>(i)].events;
@@ -510,6 +520,8 @@ int Loop::Run() {
         if (telnetListener_ >= 0) close(telnetListener_);
         if (sshListener_ >= 0) close(sshListener_);
         if (bind_ != nullptr) ssh_bind_free(bind_);
+        if (setup_.reportLateness)
+          std::fprintf(stderr, "glowbug-serve: %s\n", lateness_.Report().c_str());
         std::fputs("glowbug-serve: stopped\n", stderr);
         return 0;
       }
@@ -546,6 +558,7 @@ int Loop::Run() {
       if (found == connections_.end() || found->second->dueUs != due || found->second->fd < 0)
         continue;
       found->second->dueUs = UINT64_MAX;
+      if (found->second->viewer.playing()) lateness_.Add(now - due);
       Due(*found->second, now);
     }
     for (const uint64_t id : gone_) connections_.erase(id);

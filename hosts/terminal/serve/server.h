@@ -31,6 +31,8 @@ struct ServeSetup {
   std::string telnet;  // ADDRESS:PORT, empty: none
   std::string ssh;     // the same
   std::string state;   // the folder the SSH host key is kept in
+  // At the end, how late the frames were drawn (for the measurements).
+  bool reportLateness = false;
   Limits limits;
 };
 

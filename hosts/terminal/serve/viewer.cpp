@@ -56,6 +56,16 @@ const char* EndedName(Ended ended) {
 }
 
 void LoadShot(pc::Machine& display, const Shot& shot, uint64_t us) {
+  // The one display machine holds one screen; viewers at the same moment share it.
+  static const pc::Machine* loadedIn = nullptr;
+  static const Shot* loaded = nullptr;
+  if (loadedIn == &display && loaded == &shot) {
+    display.clock() = pc::Clock(pc::Clock::Kind::Virtual);
+    display.clock().SleepUntil(us);
+    return;
+  }
+  loadedIn = &display;
+  loaded = &shot;
   const render::ScreenSnapshot& s = shot.screen;
   uint8_t* ram = display.memory().Ram();
   std::memcpy(ram + 0xB8000, s.cells.data(), s.cells.size());

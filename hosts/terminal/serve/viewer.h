@@ -36,6 +36,8 @@ class Viewer {
   void Start(uint64_t nowUs, const std::string& term, const terminal::TerminalSize& size,
              std::string& out);
   bool started() const { return session_ != nullptr; }
+  // The show runs on its clock: each timer is a frame's moment.
+  bool playing() const { return !held_ && (phase_ == Phase::Opening || phase_ == Phase::Ending); }
   void Input(const uint8_t* bytes, size_t length, uint64_t nowUs, std::string& out);
   void Resize(const terminal::TerminalSize& size, std::string& out);
   // Everything due by `nowUs`, appended to `out`; the next moment something is due.
