@@ -112,10 +112,10 @@ bool CaptureEnding(const show::Show& show, const Opening& opening, int frame, En
   }
   run.Take(machine);
   const uint64_t frameUs = keyUs - 1000;
-  for (const Shot& shot : shots) {
-    if (shot.us + BandFrameUs <= frameUs) continue;
-    ending.shots.push_back(Shot{shot.us > frameUs ? shot.us - frameUs : 0, shot.screen});
-  }
+  // From the screen showing when the key came (however long it has been showing) on.
+  const Shot& showing = ShotAt(shots, frameUs);
+  for (const Shot* shot = &showing; shot != shots.data() + shots.size(); ++shot)
+    ending.shots.push_back(Shot{shot->us > frameUs ? shot->us - frameUs : 0, shot->screen});
   ending.endUs = machine.Now() - frameUs;
   return true;
 }
