@@ -239,6 +239,20 @@ class Serve(unittest.TestCase):
                     self.assertTrue(server.wait_log(rb"protocol-fault", 5))
                 s.close()
 
+    def test_a_small_terminal_gets_the_notice_until_it_grows(self):
+        server = self.server()
+        s = viewer(server, columns=40, rows=10)
+        got, closed = read_for(s, 2)
+        self.assertFalse(closed)
+        # The notice cut to the terminal's width, and nothing of the show.
+        self.assertIn(b"glowbug needs 80x25 cells; this termina", got)
+        self.assertNotRegex(got, rb"\x1b\[[0-9;]*48;5;\d+m")
+        s.sendall(bytes([IAC, SB, NAWS, 0, 80, 0, 25, IAC, SE]))
+        grown, closed = read_for(s, 2)
+        self.assertFalse(closed)
+        self.assertRegex(grown, rb"\x1b\[[0-9;]*48;5;\d+m")
+        self.see_to_the_end(server, s, key_after=0.5, fresh=False)
+
     def test_sigterm_puts_every_terminal_back(self):
         server = self.server()
         viewers = [viewer(server) for _ in range(5)]
