@@ -17,7 +17,7 @@ std::string Lateness::Report() const {
     for (size_t i = 0; i < Steps; ++i) {
       seen += counts_[i];
       // The step's upper edge: never less late than it was.
-      if (seen > wanted) return (i + 1) * StepUs;
+      if (seen > wanted) return std::min<uint64_t>((i + 1) * StepUs, maxUs_);
     }
     return maxUs_;
   };
