@@ -66,10 +66,11 @@ class Server:
 class SshInPty:
     """ssh -tt in a pty of 80x25, as a person's terminal runs it."""
 
-    def __init__(self, port, *extra):
+    def __init__(self, port, *extra, env=None):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.environ["TERM"] = "xterm-256color"
+            os.environ.update(env or {})
             os.execvp("ssh", ["ssh", "-tt", "-p", str(port), *SSH, *extra, "127.0.0.1"])
         self.got = b""
         self.status = None
@@ -131,8 +132,8 @@ class ServeSsh(unittest.TestCase):
         self.servers.append(server)
         return server
 
-    def see_to_the_end(self, server):
-        viewer = SshInPty(server.port)
+    def see_to_the_end(self, server, *extra, env=None):
+        viewer = SshInPty(server.port, *extra, env=env)
         self.assertFalse(viewer.read(3), viewer.got[-200:])
         self.assertIn(b"\x1b[c", viewer.got)
         self.assertRegex(viewer.got, rb"\x1b\[[0-9;]*48;5;\d+m")
@@ -142,6 +143,7 @@ class ServeSsh(unittest.TestCase):
         self.assertIn(CREDITS, viewer.got)
         self.assertIn(RESET, viewer.got)
         viewer.close()
+        return viewer.got
 
     def test_a_viewer_sees_the_show_and_a_key_ends_it(self):
         server = self.server()
@@ -201,6 +203,24 @@ class ServeSsh(unittest.TestCase):
         # None of them reached a show; the show is unharmed for the next viewer.
         self.assertNotRegex(server.read_log(), rb"ssh \w+ [\d.]+ s credits")
         self.see_to_the_end(server)
+        with self.subTest(name="agent and X11 forwarding asked beside the shell"):
+            agent_socket = os.path.join(self.scratch, "agent")
+            agent = subprocess.Popen(["ssh-agent", "-D", "-a", agent_socket],
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+            try:
+                deadline = time.monotonic() + 10
+                while not os.path.exists(agent_socket) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                # The requests are refused and the show goes on as if they had not come (-Y:
+                # with no xauth an untrusted -X would not ask at all).
+                got = self.see_to_the_end(server, "-A", "-Y",
+                                          env={"SSH_AUTH_SOCK": agent_socket,
+                                               "DISPLAY": "127.0.0.1:9"})
+                self.assertIn(b"X11 forwarding request failed", got)
+            finally:
+                agent.terminate()
+                agent.wait(timeout=10)
 
     def test_connections_that_never_speak_are_let_go(self):
         server = self.server("--handshake-seconds", "1", "--per-address", "300",
