@@ -179,7 +179,8 @@ TEST(CommandLine, AnAmbiguousBeginningNamesTheOptionsItCouldBe) {
     std::string beginning, mention;
   } const cases[] = {
       {Executables[0], "--ver", "'--verbose' or '--version'"},
-      {Executables[3], "--c", "'--cpu', '--ctrl-break', '--ctrl-c', '--columns', '--credits' or '--cells'"},
+      {Executables[3], "--c",
+       "'--cpu', '--ctrl-break', '--ctrl-c', '--columns', '--credits' or '--cells'"},
       {Executables[4], "--s", "'--screen', '--scale' or '--show'"},
   };
   for (const Case& c : cases) {

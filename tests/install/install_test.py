@@ -16,7 +16,8 @@ ENV = os.environ
 BUILD = ENV["GLOWBUG_BUILD_DIR"]
 VERSION = ENV["GLOWBUG_VERSION"]
 BINDIR, DATADIR, MANDIR, DOCDIR = (ENV["GLOWBUG_INSTALL_" + d] for d in ("BINDIR", "DATADIR", "MANDIR", "DOCDIR"))
-EXECUTABLES = ["glowbug", "glowbug-window", "glowbug-record", "glowbug-trace", "glowbug-render", "glowbug-art"]
+EXECUTABLES = ["glowbug", "glowbug-window", "glowbug-record", "glowbug-trace", "glowbug-render", "glowbug-art",
+               "glowbug-serve"]
 SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES"]
 # Enter at 15 s: the band, the wipe and the credits, to the program's own end.
 WHOLE_SHOW = ["--key", "15000:1c"]
