@@ -4,7 +4,6 @@ handshake's time limit, SIGTERM. Every wait bounded; the host key in a scratch f
 
 import os
 import pty
-import re
 import select
 import shutil
 import signal
@@ -14,53 +13,17 @@ import tempfile
 import time
 import unittest
 
+import served
+
 RESET = b"\x1b[0m\x1b[?25h"
 CREDITS = b"Greets to"
 SSH = ["-o", "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null",
        "-o", "LogLevel=ERROR", "-o", "BatchMode=yes", "-F", "/dev/null"]
 
 
-class Server:
+class Server(served.Server):
     def __init__(self, state, *options):
-        self.process = subprocess.Popen(
-            [os.environ["GLOWBUG_SERVE"], "--ssh", "127.0.0.1:0", "--state", state, *options],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        os.set_blocking(self.process.stderr.fileno(), False)
-        self.log = b""
-        self.port = None
-        deadline = time.monotonic() + 30
-        while self.port is None and time.monotonic() < deadline:
-            self.read_log()
-            found = re.search(rb"ssh on 127\.0\.0\.1:(\d+)", self.log)
-            if found:
-                self.port = int(found.group(1))
-            time.sleep(0.05)
-        if self.port is None:
-            self.stop()
-            raise AssertionError("no listening line: %r" % self.log)
-
-    def read_log(self):
-        try:
-            more = self.process.stderr.read()
-        except BlockingIOError:
-            more = None
-        if more:
-            self.log += more
-        return self.log
-
-    def wait_log(self, pattern, seconds, count=1):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if len(re.findall(pattern, self.read_log())) >= count:
-                return True
-            time.sleep(0.05)
-        return False
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait(timeout=10)
-        self.read_log()
+        super().__init__("ssh", "--state", state, *options)
 
 
 class SshInPty:

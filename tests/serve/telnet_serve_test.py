@@ -10,6 +10,8 @@ import subprocess
 import time
 import unittest
 
+import served
+
 IAC, WILL, WONT, DO, DONT, SB, SE = 255, 251, 252, 253, 254, 250, 240
 NAWS, TTYPE = 31, 24
 RESET = b"\x1b[0m\x1b[?25h"
@@ -27,41 +29,9 @@ def ttype(name):
     return bytes([IAC, WILL, TTYPE, IAC, SB, TTYPE, 0]) + name + bytes([IAC, SE])
 
 
-class Server:
+class Server(served.Server):
     def __init__(self, *options):
-        self.process = subprocess.Popen(
-            [os.environ["GLOWBUG_SERVE"], "--telnet", "127.0.0.1:0", *options],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        os.set_blocking(self.process.stderr.fileno(), False)
-        self.log = b""
-        self.port = None
-        deadline = time.monotonic() + 30
-        while self.port is None and time.monotonic() < deadline:
-            self.read_log()
-            found = re.search(rb"telnet on 127\.0\.0\.1:(\d+)", self.log)
-            if found:
-                self.port = int(found.group(1))
-            time.sleep(0.05)
-        if self.port is None:
-            self.stop()
-            raise AssertionError("no listening line: %r" % self.log)
-
-    def read_log(self):
-        try:
-            more = self.process.stderr.read()
-        except BlockingIOError:
-            more = None
-        if more:
-            self.log += more
-        return self.log
-
-    def wait_log(self, pattern, seconds):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if re.search(pattern, self.read_log()):
-                return True
-            time.sleep(0.05)
-        return False
+        super().__init__("telnet", *options)
 
     def connect(self, rcvbuf=None):
         s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -70,12 +40,6 @@ class Server:
         s.settimeout(5)
         s.connect(("127.0.0.1", self.port))
         return s
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait(timeout=10)
-        self.read_log()
 
 
 def read_for(s, seconds, until=None):
