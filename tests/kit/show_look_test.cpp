@@ -61,9 +61,7 @@ std::string At(const std::string& name) {
 }
 
 Colours Mode3Colours() {
-  Colours colours{};
-  std::memcpy(colours.data(), ShowLook + 1, colours.size());
-  return colours;
+  return pc::Vga{}.TextColours();
 }
 
 // Sixteen colours no default palette has: colour i is (i, 63 - i, 4 i mod 64).
