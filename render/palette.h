@@ -21,6 +21,9 @@ constexpr uint8_t Expand6(uint8_t v) {
   return static_cast<uint8_t>(((v & 0x3F) << 2) | ((v & 0x3F) >> 4));
 }
 
+// The BIOS's sixteen DAC entries for the text colours, 6 bits a component.
+extern const uint8_t DefaultDac[48];
+
 // The sixteen colours of the BIOS's default palette in 8-bit RGB.
 const Palette& DefaultPalette();
 

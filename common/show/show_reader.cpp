@@ -21,6 +21,7 @@
 #include "common/show/drawing_part.h"
 #include "common/show/typed_banner.h"
 #include "platform/vga_mode3.h"
+#include "render/palette.h"
 
 namespace show {
 
@@ -111,7 +112,7 @@ std::string LackingNote(const std::string& file, const std::vector<uint8_t>& cod
 std::array<uint8_t, 48> ColoursOf(const artfiles::Drawing& drawing) {
   if (drawing.palette) return *drawing.palette;
   std::array<uint8_t, 48> colours{};
-  std::copy_n(ShowLook + 1, colours.size(), colours.begin());
+  std::copy_n(render::DefaultDac, colours.size(), colours.begin());
   return colours;
 }
 

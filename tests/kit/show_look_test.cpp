@@ -61,9 +61,7 @@ std::string At(const std::string& name) {
 }
 
 Colours Mode3Colours() {
-  Colours colours{};
-  std::memcpy(colours.data(), ShowLook + 1, colours.size());
-  return colours;
+  return pc::Vga{}.TextColours();
 }
 
 // Sixteen colours no default palette has: colour i is (i, 63 - i, 4 i mod 64).
@@ -113,9 +111,11 @@ Look LookOf(const pc::Machine& m) {
   return Look{m.vga().TextColours(), m.vga().Blinking(), m.vga().CellDots()};
 }
 
-// What a run asked of the VGA: the palette and blink calls and the font loads, in order.
+// What a run asked of the VGA: the palette and blink calls, the mode sets and the font loads,
+// in order.
 struct LookRun {
-  std::vector<std::string> calls;  // "1012 bx cx" + the colours read, "1003 bl", "1110", "out"
+  std::vector<std::string> calls;  // "1012 bx cx" + the colours read, "1003 bl", "00 al",
+                                   // "1110", "out"
   Look atBand, atEnd;
   int exitCode = -1;
 };
@@ -140,6 +140,9 @@ class LookTap final : public pc::Tap {
       calls_.push_back(text);
     } else if (in.AX == 0x1110) {
       calls_.push_back("1110");
+    } else if (HighByte(in.AX) == 0x00) {
+      std::snprintf(text, sizeof text, "00 %02x", LowByte(in.AX));
+      calls_.push_back(text);
     }
   }
   void PortWrite(const pc::Machine&, uint16_t port, uint8_t value) override {
@@ -250,18 +253,10 @@ struct LookCase {
   bool wantPalette, wantIce, wantEight;
 };
 
-// 8-dot cells at 25 MHz under a synchronous reset, the panning for 8-dot cells; or 9 dots at
-// 28 MHz back, the panning for 9.
-std::vector<std::string> CellCalls(bool eight) {
-  return {"out 3c4 00",
-          "out 3c5 01",
-          "out 3c4 01",
-          eight ? "out 3c5 01" : "out 3c5 00",
-          eight ? "out 3c2 63" : "out 3c2 67",
-          "out 3c4 00",
-          "out 3c5 03",
-          "out 3c0 33",
-          eight ? "out 3c0 00" : "out 3c0 08"};
+// 8-dot cells at 25 MHz under a synchronous reset, the panning for 8-dot cells.
+std::vector<std::string> EightDotCalls() {
+  return {"out 3c4 00", "out 3c5 01", "out 3c4 01", "out 3c5 01", "out 3c2 63",
+          "out 3c4 00", "out 3c5 03", "out 3c0 33", "out 3c0 00"};
 }
 
 class ShowLookRun : public testing::TestWithParam<LookCase> {};
@@ -287,12 +282,10 @@ TEST_P(ShowLookRun, SetsTheLookForTheShowAndPutsMode3BackBeforeTheCredits) {
     for (const std::string& call : DacCalls(OwnColours())) want.push_back(call);
   if (c.wantIce) want.push_back("1003 00");
   if (c.wantEight)
-    for (const std::string& call : CellCalls(true)) want.push_back(call);
-  if (c.wantPalette)
-    for (const std::string& call : DacCalls(Mode3Colours())) want.push_back(call);
-  if (c.wantIce) want.push_back("1003 01");
-  if (c.wantEight)
-    for (const std::string& call : CellCalls(false)) want.push_back(call);
+    for (const std::string& call : EightDotCalls()) want.push_back(call);
+  // One mode set that keeps video memory (AL bit 7) puts the colours, the blink and the 9-dot
+  // clock back.
+  if (c.wantPalette || c.wantIce || c.wantEight) want.push_back("00 83");
   want.push_back("1110");
   EXPECT_EQ(run.calls, want);
 
@@ -431,12 +424,23 @@ TEST(ShowLook, ACtrlCEndPutsMode3BackAndThePicturesFollowTheVga) {
   render::ChangedRows(before, {}, during, {}, rows);
   EXPECT_EQ(std::count(std::begin(rows), std::end(rows), true), Mode3Rows);
 
+  // The prompt comes back over what the screen shows, where the cursor stands: the mode set
+  // that puts the look back must neither clear the one nor home the other.
+  const FarPtr cell{ColourTextSegment, 2 * (12 * 80 + 34)};
+  PokeWord(cell, 0x1EDB);
+  Registers place{};
+  place.AX = 0x0200;
+  place.DX = 0x0C22;
+  CallInterrupt(0x10, place);
   calls.clear();
   RestoreDisplayForPrompt();
-  std::vector<std::string> want = DacCalls(Mode3Colours());
-  want.push_back("1003 01");
-  want.push_back("1110");
+  const std::vector<std::string> want = {"00 83", "1110"};
   EXPECT_EQ(calls, want);
+  EXPECT_EQ(PeekWord(cell), 0x1EDB);
+  place.AX = 0x0300;
+  place.BX = 0;
+  CallInterrupt(0x10, place);
+  EXPECT_EQ(place.DX, 0x0C22);
   EXPECT_EQ(LookOf(machine), (Look{Mode3Colours(), true, 9}));
   EXPECT_EQ(render::ScreenSnapshot::Of(machine).palette, render::DefaultPalette());
   // Once put back, it is not put back again.
