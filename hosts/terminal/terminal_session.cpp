@@ -50,12 +50,13 @@ int RunOnHost(Tty& tty, TerminalHost& host, int (*show)(TerminalHost& host), boo
     return 1;
   } catch (const std::exception& fault) {
     finish(false);
-    std::fprintf(stderr, "glowbug: the machine stopped: %s\n", fault.what());
-    return 70;
+    std::fprintf(stderr, "glowbug: the machine stopped: %s\n",
+                 files::ShownName(fault.what()).c_str());
+    return pc::MachineFault;
   } catch (...) {
     finish(false);
     std::fputs("glowbug: the machine stopped\n", stderr);
-    return 70;
+    return pc::MachineFault;
   }
 }
 
