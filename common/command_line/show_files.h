@@ -14,11 +14,12 @@ constexpr int MostBannerRows = 3;
 
 struct ShowFiles {
   std::string logo, banner, font, credits, show;
-  int rows = 0;  // 0: the built-in
+  int rows = 0;                // 0: the built-in
+  bool transliterate = false;  // credits' characters outside code page 437 by their stand-ins
 };
 
 // --logo FILE, --banner FILE, --font FILE, --credits FILE, --rows N (1 to 3) and
-// --show FILE, into `files`.
+// --show FILE, --transliterate, into `files`.
 void AddShowFileOptions(OptionParser& parser, ShowFiles& files);
 
 }  // namespace command_line

@@ -134,7 +134,7 @@ int CreateTemporary(const std::string& stem, std::string& created) {
     seed ^= seed >> 33;
     std::string name = stem;
     for (int i = 0; i < 6; ++i, seed /= LetterCount) name += Letters[seed % LetterCount];
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       created = name;
       return fd;
@@ -260,7 +260,8 @@ bool OutputFile::Open(const std::string& path) {
     slot_ = TakeSlot(temp_);
   }
   if (keepMode) fchmod(fd, mode);
-  file_ = fdopen(fd, "wb");
+  // Read and written: a video muxer reads back what it moves to put its index in front.
+  file_ = fdopen(fd, "w+b");
   if (file_ == nullptr) {
     Fail(errno);
     close(fd);
@@ -284,20 +285,45 @@ void OutputFile::Write(const void* data, size_t size) {
 
 void OutputFile::WriteAt(uint64_t offset, const void* data, size_t size) {
   if (toStandardOutput_ && !Failed()) {
-    if (offset + size > held_.size()) {
+    if (offset > held_.size()) {
       Fail(EINVAL);
       return;
     }
+    if (offset + size > held_.size()) held_.resize(offset + size);
     std::memcpy(held_.data() + offset, data, size);
+    position_ = held_.size();
     return;
   }
   if (file_ == nullptr || Failed()) return;
+  if (offset > position_) {
+    Fail(EINVAL);
+    return;
+  }
   if (std::fflush(file_) != 0 || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
     Fail(errno);
     return;
   }
   if (std::fwrite(data, 1, size, file_) != size) Fail(errno);
+  if (offset + size > position_) position_ = offset + size;
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_END) != 0) Fail(errno);
+}
+
+size_t OutputFile::ReadAt(uint64_t offset, void* data, size_t size) {
+  if (Failed() || offset >= position_) return 0;
+  if (size > position_ - offset) size = static_cast<size_t>(position_ - offset);
+  if (toStandardOutput_) {
+    std::memcpy(data, held_.data() + offset, size);
+    return size;
+  }
+  if (file_ == nullptr) return 0;
+  if (std::fflush(file_) != 0 || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+    Fail(errno);
+    return 0;
+  }
+  const size_t got = std::fread(data, 1, size, file_);
+  if (got != size) Fail(std::ferror(file_) ? errno : EIO);
+  if (std::fseek(file_, 0, SEEK_END) != 0) Fail(errno);
+  return got;
 }
 
 bool OutputFile::Commit() {

@@ -118,6 +118,7 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
   if (!files.font.empty()) named.font = files.font;
   if (!files.credits.empty()) named.credits = files.credits;
   if (files.rows != 0) named.rows = files.rows;
+  named.transliterate = files.transliterate;
   return named;
 }
 
@@ -152,7 +153,16 @@ Show ReadShow(const command_line::ShowFiles& given) {
     }
     show.scrollRows = static_cast<int16_t>(rows);
   }
-  if (!files.credits.empty()) show.creditLines = ReadCreditLines(files.credits);
+  if (!files.credits.empty()) {
+    int replaced = 0;
+    show.creditLines = ReadCreditLines(files.credits, files.transliterate, &replaced);
+    if (replaced != 0)
+      show.notes.push_back(
+          files::ShownName(files.credits) + ": " +
+          artfiles::Count(static_cast<size_t>(replaced), "character", "characters") +
+          " outside code page 437 shown by " +
+          (replaced == 1 ? "its stand-in" : "their stand-ins") + " (--transliterate)");
+  }
   if (!blinking.empty()) show.notes.push_back(BlinkNote(blinking));
   return show;
 }

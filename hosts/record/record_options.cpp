@@ -43,26 +43,28 @@ command_line::OptionParser OptionParser(Options& options) {
       "read-only file is refused.\n"
       "Exit codes: 0 written; 1 the file cannot be written (or the run failed); 2 bad "
       "arguments.\n");
-  parser.Add({"output", 'o', "OUT",
-              "the recording: OUT.png or OUT.apng an animated PNG (16-colour palette frames, "
-              "delays exact to "
-              "the millisecond, 28/1000 and 10/1000 s, unchanged frames merged, only changed "
-              "rectangles); OUT.gif an animated GIF, looping (the VGA's 16 colours, delays in "
-              "hundredths of a second on a running total, the whole duration exact to 10 ms, "
-              "changed rectangles only; frames shorter than 20 ms give their time to the next "
-              "picture, since browsers show a delay of 0 or 1 hundredth as a tenth of a "
-              "second); OUT.cast an asciicast v2 file (asciinema's format) of the terminal host's "
-              "own output for an 80x25 terminal in 24-bit colour, every frame at its virtual "
-              "time to the microsecond, for asciinema play and its web player; OUT.mp4 an H.264 "
-              "video (libx264, crf 18), OUT.webm a VP9 video (libvpx, crf 24): variable frame "
-              "rate on a 1/1000 s time base, every frame at its exact start and with its exact "
-              "length, 4:2:0 in BT.601's video range; - a PNG on "
-              "standard output when it is not a terminal",
-              [&options](std::string_view v) {
-                if (v.empty()) return std::string("--output needs a file name");
-                options.outputs.emplace_back(v);
-                return std::string();
-              }});
+  parser.Add(
+      {"output", 'o', "OUT",
+       "the recording: OUT.png or OUT.apng an animated PNG (16-colour palette frames, "
+       "delays exact to "
+       "the millisecond, 28/1000 and 10/1000 s, unchanged frames merged, only changed "
+       "rectangles); OUT.gif an animated GIF, looping (the VGA's 16 colours, delays in "
+       "hundredths of a second on a running total, the whole duration exact to 10 ms, "
+       "changed rectangles only; frames shorter than 20 ms give their time to the next "
+       "picture, since browsers show a delay of 0 or 1 hundredth as a tenth of a "
+       "second); OUT.cast an asciicast v2 file (asciinema's format) of the terminal host's "
+       "own output for an 80x25 terminal in 24-bit colour, every frame at its virtual "
+       "time to the microsecond, for asciinema play and its web player; OUT.mp4 an H.264 "
+       "video (libx264, crf 18), OUT.webm a VP9 video (libvpx, crf 24): variable frame "
+       "rate on a 1/1000 s time base, every frame at its exact start and with its exact "
+       "length, 4:4:4 (each dot's own colour) in BT.601's video range, the index in front of the "
+       "pictures; - a PNG on "
+       "standard output when it is not a terminal",
+       [&options](std::string_view v) {
+         if (v.empty()) return std::string("--output needs a file name");
+         options.outputs.emplace_back(v);
+         return std::string();
+       }});
   parser.Add({"show-data", 0, "FILE",
               "the show as one block of its bytes, as a page carries it (- standard input), in "
               "place of the show's files: how glowbug-make hands over a show it has read",

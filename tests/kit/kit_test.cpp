@@ -434,7 +434,10 @@ class BadShow : public testing::TestWithParam<BadInput> {
 
 TEST_P(BadShow, SaysOneLineAndWritesNothing) {
   const BadInput c = GetParam();
-  const std::string output = At(std::string("bad-") + c.name + "." + c.output);
+  // A folder of the case's own, so that the file's name is one DOS runs.
+  const std::string folder = At(std::string("bad-") + c.name);
+  std::filesystem::create_directories(folder);
+  const std::string output = folder + "/BAD." + c.output;
   const std::string kept = "an older file, kept";
   testing_support::WriteFile(output, kept);
   std::vector<std::string> argv = {Make};
@@ -451,8 +454,8 @@ TEST_P(BadShow, SaysOneLineAndWritesNothing) {
   }
   EXPECT_EQ(ReadFile(output), kept);
   // Nothing else in the folder: no temporary file left behind.
-  for (const std::string& name : testing_support::FolderNames(Scratch()))
-    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  for (const std::string& name : testing_support::FolderNames(folder))
+    EXPECT_EQ(name, "BAD." + std::string(c.output));
 }
 
 INSTANTIATE_TEST_SUITE_P(
