@@ -105,7 +105,9 @@ class KitIsTheBuild : public testing::TestWithParam<NamedBuiltIn> {
 };
 
 TEST_P(KitIsTheBuild, MakesGlowbugComByteForByte) {
-  const std::string out = At(std::string(GetParam().name) + ".COM");
+  // A folder of the case's own, so that the program's name is one DOS runs.
+  std::filesystem::create_directories(At(GetParam().name));
+  const std::string out = At(std::string(GetParam().name) + "/GLOWBUG.COM");
   const auto run = RunChild(Argv(GetParam().options, out));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");

@@ -50,8 +50,11 @@ struct Options {
 
 constexpr const char* Formats = ".COM, .html, .png, .apng, .gif, .mp4, .webm, .cast";
 
+// From the name's last dot, ".COM" alone (a name DOS is told it lacks) included.
 std::string LowerExtension(const std::string& name) {
-  std::string extension = std::filesystem::path(name).extension().string();
+  const std::string file = std::filesystem::path(name).filename().string();
+  const size_t dot = file.rfind('.');
+  std::string extension = dot == std::string::npos ? "" : file.substr(dot);
   for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return extension;
 }
