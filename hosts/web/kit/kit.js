@@ -20,6 +20,9 @@
   const rowsInput = document.getElementById('rows');
   const creditsInput = document.getElementById('credits');
   const nameInput = document.getElementById('name');
+  const nameMessage = document.getElementById('name-message');
+  const words = ['title', 'description', 'card-image'].map((id) => document.getElementById(id));
+  const cardMessage = document.getElementById('card-message');
   const showMessage = document.getElementById('show-message');
   const comButton = document.getElementById('com');
   const pageButton = document.getElementById('page');
@@ -136,23 +139,49 @@
     setMessage(showMessage, own || good ? text : '', good ? 'note' : 'error');
     if (own) setMessage(document.getElementById('rows-message'), text, 'error');
     else setMessage(document.getElementById('rows-message'), '', 'note');
-    comButton.hidden = pageButton.hidden = !good;
     status.kit = good ? 'good' : 'bad';
     root.dataset.kit = status.kit;
+    showDownloads();
     if (good) play(result(kit._kit_show_data()));
   }
 
+  // The downloads' name as the person typed it (MYSHOW when empty), said before the download
+  // with the names it gives; a name DOS cannot run is refused as glowbug-make refuses it,
+  // with one that would do, and the .COM not offered.
   function fileName() {
-    const name = nameInput.value.replace(/[^A-Za-z0-9_-]/g, '').slice(0, 8);
+    const name = nameInput.value.trim();
     return name === '' ? 'MYSHOW' : name;
   }
+
+  function nameGood() {
+    if (kit === null) return false;
+    const name = fileName();
+    const good = kit.ccall('kit_dos_name', 'number', ['string'], [name]) === 1;
+    status.messages.name = good
+        ? 'The downloads: ' + name.toUpperCase() + '.COM and ' + name.toLowerCase() + '.html'
+        : "'" + name + ".COM' is not a name DOS runs: " + kit.UTF8ToString(kit._kit_message());
+    setMessage(nameMessage, status.messages.name, good ? 'note' : 'error');
+    return good;
+  }
+
+  function showDownloads() {
+    const name = nameGood();
+    comButton.hidden = status.kit !== 'good' || !name;
+    pageButton.hidden = status.kit !== 'good';
+  }
+  nameInput.addEventListener('input', showDownloads);
 
   function download(kind) {
     if (status.kit !== 'good') return;
     const started = performance.now();
-    const bytes = result(kind === 'com' ? kit._kit_com() : kit._kit_page());
+    if (kind === 'com' && !nameGood()) return;
+    setMessage(cardMessage, '', 'note');
+    const bytes = result(kind === 'com' ? kit._kit_com()
+                                        : kit.ccall('kit_page', 'number', ['string', 'string', 'string'],
+                                                    words.map((input) => input.value.trim())));
     if (bytes === null) {
-      setMessage(showMessage, kit.UTF8ToString(kit._kit_message()), 'error');
+      setMessage(kind === 'page' && words[2].value.trim() !== '' ? cardMessage : showMessage,
+                 kit.UTF8ToString(kit._kit_message()), 'error');
       return;
     }
     status.made[kind] = [performance.now() - started, bytes.length];

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/make/dos_name.h"
 #include "common/make/dos_program.h"
 #include "common/make/page_file.h"
 #include "common/show/show_data.h"
@@ -123,12 +124,29 @@ EMSCRIPTEN_KEEPALIVE int kit_com() {
   }
 }
 
-// NAME.html, the player page with the show, as glowbug-make writes it.
-EMSCRIPTEN_KEEPALIVE int kit_page() {
+// Whether DOS runs NAME.COM, as glowbug-make judges it: 1 if it does, 0 with the reason and
+// a name that would do as the message ("it ... ; NAME.COM would do").
+EMSCRIPTEN_KEEPALIVE int kit_dos_name(const char* name) {
+  const make::DosNameVerdict verdict = make::CheckDosName(std::string(name) + ".COM");
+  if (verdict.problem.empty()) return 1;
+  Message = "it " + verdict.problem + "; " + verdict.suggestion + " would do";
+  return 0;
+}
+
+// NAME.html, the player page with the show and the person's words for it, as glowbug-make
+// writes it; -1 with the message when the card's address is refused, as glowbug-make refuses
+// it.
+EMSCRIPTEN_KEEPALIVE int kit_page(const char* title, const char* description,
+                                  const char* cardImage) {
   if (!ShowGood) return -1;
+  const make::PageWords words{title, description, cardImage};
+  if (!words.cardImage.empty() && !make::CardImageProblem(words.cardImage).empty()) {
+    Message = make::CardImageProblem(words.cardImage);
+    return -1;
+  }
   try {
     const std::string made = make::ShowPage(
-        make::ReadBuiltPage(std::filesystem::path(PartsFolder) / "glowbug.html"), TheShow);
+        make::ReadBuiltPage(std::filesystem::path(PartsFolder) / "glowbug.html"), TheShow, words);
     return static_cast<int>(Keep(std::vector<uint8_t>(made.begin(), made.end())).size());
   } catch (const std::exception& error) {
     Message = error.what();
