@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""tools/dosbox with the real DOSBox on the X display (label dosbox): the window it opens and
+the picture in it, measured from the window's own pixels (xwd), as tools/dosbox says them:
+the VGA's 720x400 scaled to 960 pixels wide with its dots square (960x533; DOSBox 0.74 never
+stretches a text mode to 4:3), the program's picture filling the window from the top row of
+the logo to the band at its foot.
+
+usage: dosbox_window_test.py TOOLS_DOSBOX GLOWBUG.COM (DISPLAY set)"""
+import os
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+SCRIPT = GLOWBUG = None
+WIDTH, HEIGHT = 960, 533  # 720x400 at 4/3, the shape kept
+
+
+def window_of(pid, deadline):
+    """The DOSBox window of the process `pid` (DOSBox runs under tools/dosbox's shell)."""
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--name", "DOSBox"], capture_output=True,
+                               text=True)
+        for window in found.stdout.split():
+            owner = subprocess.run(["xdotool", "getwindowpid", window], capture_output=True,
+                                   text=True).stdout.strip()
+            if owner and is_descendant(int(owner), pid):
+                return window
+        time.sleep(0.2)
+    raise AssertionError("no DOSBox window appeared")
+
+
+def is_descendant(child, parent):
+    while child > 1:
+        if child == parent:
+            return True
+        try:
+            with open("/proc/%d/stat" % child) as stat:
+                child = int(stat.read().rsplit(")", 1)[1].split()[1])
+        except OSError:
+            return False
+    return False
+
+
+def xwd_rows(window):
+    """The window's picture as rows of (r, g, b) tuples, read from xwd's dump."""
+    data = subprocess.run(["xwd", "-silent", "-id", window], capture_output=True,
+                          check=True, timeout=30).stdout
+    header = struct.unpack(">25I", data[:100])
+    size, width, height = header[0], header[4], header[5]
+    byte_order, bits, line = header[7], header[11], header[12]
+    colours = header[19]
+    if bits != 32:
+        raise AssertionError("xwd gave %d bits a pixel" % bits)
+    start = size + colours * 12
+    rows = []
+    for y in range(height):
+        row = data[start + y * line:start + y * line + width * 4]
+        if byte_order == 0:  # LSB first: B G R x
+            rows.append([(row[i + 2], row[i + 1], row[i]) for i in range(0, len(row), 4)])
+        else:
+            rows.append([(row[i + 1], row[i + 2], row[i + 3]) for i in range(0, len(row), 4)])
+    return rows
+
+
+@unittest.skipUnless(os.environ.get("DISPLAY"), "needs an X display")
+class DosboxWindow(unittest.TestCase):
+    def test_the_picture_it_says_in_the_window(self):
+        work = tempfile.TemporaryDirectory()
+        self.addCleanup(work.cleanup)
+        script = subprocess.Popen([SCRIPT, GLOWBUG], env=dict(os.environ, TMPDIR=work.name),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                  start_new_session=True)
+        self.addCleanup(lambda: (os.killpg(script.pid, signal.SIGTERM), script.wait(30)))
+        # The band runs from about a second in: the logo above, the band at the foot. DOSBox
+        # makes its window again as the program sets its mode.
+        deadline = time.monotonic() + 30
+        while True:
+            try:
+                rows = xwd_rows(window_of(script.pid, deadline))
+            except subprocess.CalledProcessError:
+                continue
+            lit = [y for y, row in enumerate(rows) if any(p != (0, 0, 0) for p in row[::4])]
+            # Before the program sets its mode DOSBox shows its own prompt in another size.
+            if (len(rows[0]) == WIDTH and lit and lit[-1] > 0.85 * len(rows)) or \
+                    time.monotonic() > deadline:
+                break
+            time.sleep(0.5)
+        self.assertEqual((len(rows[0]), len(rows)), (WIDTH, HEIGHT))
+        self.assertTrue(lit, "the window is black")
+        # The picture reaches the window's top and foot: nothing letterboxed or cut.
+        self.assertLess(lit[0], 0.1 * HEIGHT, lit[0])
+        self.assertGreater(lit[-1], 0.85 * HEIGHT, lit[-1])
+        columns = [x for x in range(WIDTH) if any(rows[y][x] != (0, 0, 0) for y in lit[::4])]
+        self.assertLess(columns[0], 0.1 * WIDTH)
+        self.assertGreater(columns[-1], 0.9 * WIDTH)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    SCRIPT, GLOWBUG = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1])
