@@ -74,7 +74,9 @@ class DosboxWindow(unittest.TestCase):
         script = subprocess.Popen([SCRIPT, GLOWBUG], env=dict(os.environ, TMPDIR=work.name),
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                   start_new_session=True)
-        self.addCleanup(lambda: (os.killpg(script.pid, signal.SIGTERM), script.wait(30)))
+        # DOSBox, left at its prompt, is ended with the shell around it; SDL takes SIGTERM for
+        # a quit it may never act on, so the whole group is killed.
+        self.addCleanup(lambda: (os.killpg(script.pid, signal.SIGKILL), script.wait(30)))
         # The band runs from about a second in: the logo above, the band at the foot. DOSBox
         # makes its window again as the program sets its mode.
         deadline = time.monotonic() + 30
