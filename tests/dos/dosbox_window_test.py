@@ -19,9 +19,11 @@ SCRIPT = GLOWBUG = None
 WIDTH, HEIGHT = 960, 533  # 720x400 at 4/3, the shape kept
 
 
-def window_of(pid, deadline):
-    """The DOSBox window of the process `pid` (DOSBox runs under tools/dosbox's shell)."""
-    while time.monotonic() < deadline:
+def window_of(script, deadline):
+    """The DOSBox window of tools/dosbox's shell `script` (DOSBox runs under it); an
+    AssertionError once the deadline passes or the shell has ended."""
+    pid, seen = script.pid, []
+    while time.monotonic() < deadline and script.poll() is None:
         found = subprocess.run(["xdotool", "search", "--name", "DOSBox"], capture_output=True,
                                text=True)
         for window in found.stdout.split():
@@ -29,8 +31,10 @@ def window_of(pid, deadline):
                                    text=True).stdout.strip()
             if owner and is_descendant(int(owner), pid):
                 return window
+            seen.append((window, owner))
         time.sleep(0.2)
-    raise AssertionError("no DOSBox window appeared")
+    raise AssertionError("no DOSBox window of process %d appeared; windows seen: %s"
+                         % (pid, sorted(set(seen))[:10]))
 
 
 def is_descendant(child, parent):
@@ -68,29 +72,51 @@ def xwd_rows(window):
 
 @unittest.skipUnless(os.environ.get("DISPLAY"), "needs an X display")
 class DosboxWindow(unittest.TestCase):
-    def test_the_picture_it_says_in_the_window(self):
-        work = tempfile.TemporaryDirectory()
-        self.addCleanup(work.cleanup)
-        script = subprocess.Popen([SCRIPT, GLOWBUG], env=dict(os.environ, TMPDIR=work.name),
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                  start_new_session=True)
+    def start(self, work):
+        """tools/dosbox started, and the log of what it and DOSBox say."""
+        log = open(os.path.join(work, "log"), "w+")
+        self.addCleanup(log.close)
+        script = subprocess.Popen([SCRIPT, GLOWBUG], env=dict(os.environ, TMPDIR=work),
+                                  stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
         # DOSBox, left at its prompt, is ended with the shell around it; SDL takes SIGTERM for
         # a quit it may never act on, so the whole group is killed.
         self.addCleanup(lambda: (os.killpg(script.pid, signal.SIGKILL), script.wait(30)))
-        # The band runs from about a second in: the logo above, the band at the foot. DOSBox
-        # makes its window again as the program sets its mode.
+        return script, log
+
+    def picture(self, work):
+        """The window's rows once the band runs (the logo above, the band at the foot), or
+        None when DOSBox could not open the display."""
+        script, log = self.start(work)
+        # DOSBox makes its window again as the program sets its mode.
         deadline = time.monotonic() + 30
         while True:
             try:
-                rows = xwd_rows(window_of(script.pid, deadline))
+                rows = xwd_rows(window_of(script, deadline))
             except subprocess.CalledProcessError:
                 continue
+            except AssertionError as fault:
+                log.seek(0)
+                said = log.read()
+                if "Couldn't open X11 display" in said:
+                    return None
+                raise AssertionError("%s\nDOSBox said:\n%s" % (fault, said[-2000:]))
             lit = [y for y, row in enumerate(rows) if any(p != (0, 0, 0) for p in row[::4])]
             # Before the program sets its mode DOSBox shows its own prompt in another size.
             if (len(rows[0]) == WIDTH and lit and lit[-1] > 0.85 * len(rows)) or \
                     time.monotonic() > deadline:
-                break
+                return rows, lit
             time.sleep(0.5)
+
+    def test_the_picture_it_says_in_the_window(self):
+        # An X client on a loaded machine now and then fails to connect at all: a few tries.
+        for attempt in range(3):
+            work = tempfile.TemporaryDirectory()
+            self.addCleanup(work.cleanup)
+            shot = self.picture(work.name)
+            if shot is not None:
+                break
+        self.assertIsNotNone(shot, "DOSBox could not open the display three times")
+        rows, lit = shot
         self.assertEqual((len(rows[0]), len(rows)), (WIDTH, HEIGHT))
         self.assertTrue(lit, "the window is black")
         # The picture reaches the window's top and foot: nothing letterboxed or cut.
