@@ -70,6 +70,14 @@ def xwd_rows(window):
     return rows
 
 
+def end_group(script):
+    try:
+        os.killpg(script.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass  # ended already: DOSBox could not start
+    script.wait(30)
+
+
 @unittest.skipUnless(os.environ.get("DISPLAY"), "needs an X display")
 class DosboxWindow(unittest.TestCase):
     def start(self, work):
@@ -80,7 +88,7 @@ class DosboxWindow(unittest.TestCase):
                                   stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
         # DOSBox, left at its prompt, is ended with the shell around it; SDL takes SIGTERM for
         # a quit it may never act on, so the whole group is killed.
-        self.addCleanup(lambda: (os.killpg(script.pid, signal.SIGKILL), script.wait(30)))
+        self.addCleanup(end_group, script)
         return script, log
 
     def picture(self, work):
