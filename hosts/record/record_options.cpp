@@ -25,7 +25,8 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 command_line::OptionParser OptionParser(Options& options) {
   command_line::OptionParser parser(
       "glowbug-record",
-      "usage: glowbug-record [options] -o OUT.png|OUT.gif|OUT.cast|OUT.mp4|OUT.webm\n"
+      "usage: glowbug-record [options] -o OUT.png|OUT.apng|OUT.gif|OUT.cast|OUT.mp4|OUT.webm [-o "
+      "OUT...]\n"
       "Runs Glowbug on the software PC with the virtual clock (the same bytes every time) and\n"
       "writes the whole show as an animation: every frame at the program's waits, with its true\n"
       "duration (the time to the next wait, or to the end), drawn as a VGA draws mode 3. The\n"
@@ -45,9 +46,8 @@ command_line::OptionParser OptionParser(Options& options) {
       "arguments.\n");
   parser.Add(
       {"output", 'o', "OUT",
-       "the recording: OUT.png or OUT.apng an animated PNG (16-colour palette frames, "
-       "delays exact to "
-       "the millisecond, 28/1000 and 10/1000 s, unchanged frames merged, only changed "
+       "a recording: OUT.png or OUT.apng an animated PNG (16-colour palette frames, delays "
+       "exact to the millisecond, 28/1000 and 10/1000 s, unchanged frames merged, only changed "
        "rectangles); OUT.gif an animated GIF, looping (the VGA's 16 colours, delays in "
        "hundredths of a second on a running total, the whole duration exact to 10 ms, "
        "changed rectangles only; frames shorter than 20 ms give their time to the next "
@@ -57,9 +57,9 @@ command_line::OptionParser OptionParser(Options& options) {
        "time to the microsecond, for asciinema play and its web player; OUT.mp4 an H.264 "
        "video (libx264, crf 18), OUT.webm a VP9 video (libvpx, crf 24): variable frame "
        "rate on a 1/1000 s time base, every frame at its exact start and with its exact "
-       "length, 4:4:4 (each dot's own colour) in BT.601's video range, the index in front of the "
-       "pictures; - a PNG on "
-       "standard output when it is not a terminal",
+       "length, 4:4:4 (each dot's own colour) in BT.601's video range, the index in front of "
+       "the pictures; - a PNG on standard output when it is not a terminal. Again for more "
+       "recordings of the one run",
        [&options](std::string_view v) {
          if (v.empty()) return std::string("--output needs a file name");
          options.outputs.emplace_back(v);
