@@ -305,6 +305,32 @@ class Downloads(KitCase):
         self.assertIn("absolute http:// or https://",
                       self.page.evaluate("document.getElementById('card-message').textContent"))
 
+    def test_credits_with_stand_ins_refused_then_taken_as_glowbug_make_takes_them(self):
+        self.page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
+        self.open_kit()
+        credits = "Art \u00a9 2026 \u201cGl\u00f8w\u201d\nby \u00d8ystein \u2014 ok\n"
+        self.set_inputs({}, credits)
+        self.assertEqual(self.page.evaluate("glowbugKit.kit"), "bad")
+        said = self.page.evaluate("glowbugKit.messages.credits")
+        for part in ("6 characters are not of code page 437", "line 1, column 5 U+00A9 "
+                     "(stand-in \"(c)\")", "line 2, column 4 U+00D8 (stand-in \"0\")",
+                     "line 2, column 12 U+2014 (stand-in \"-\")"):
+            self.assertIn(part, said)
+        self.page.evaluate("(() => { const c = document.getElementById('stand-ins');"
+                           " c.checked = true; c.dispatchEvent(new Event('change')); })()")
+        self.settled()
+        self.assertEqual(self.page.evaluate("glowbugKit.kit"), "good",
+                         self.page.evaluate("JSON.stringify(glowbugKit.messages)"))
+        self.assertIn("6 characters outside code page 437 shown by their stand-ins",
+                      self.page.evaluate("glowbugKit.messages.credits"))
+        os.makedirs(os.path.join(self.folder, "expected"), exist_ok=True)
+        expected = os.path.join(self.folder, "expected", "MYSHOW.COM")
+        made = self.glowbug_make(self.make_options({}, credits, 3) + ["--transliterate"], expected)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        with open(expected, "rb") as out:
+            self.assertTrue(self.download("com", "MYSHOW.COM") == out.read(),
+                            "MYSHOW.COM with the stand-ins differs from glowbug-make's")
+
     def test_a_key_on_the_picture_or_a_tap_ends_the_band_and_nothing_logs_an_error(self):
         self.page.call("Log.enable")
         for what in ("key", "tap"):
@@ -346,16 +372,16 @@ class Narrow(KitCase):
             ".filter(e => !e.hidden && e.getBoundingClientRect().right > 390).map(e => e.id)")
         self.assertEqual(wide, [])
         order = []
-        for _ in range(16):
+        for _ in range(17):
             self.page.key("Tab", "rawKeyDown")
             self.page.key("Tab", "keyUp")
             order.append(self.page.evaluate(
                 "(document.activeElement.id || document.activeElement.dataset.for || '') + ' ' +"
                 " getComputedStyle(document.activeElement).outlineStyle"))
         self.assertEqual([o.split()[0] for o in order],
-                         ["logo", "logo", "banner", "banner", "font", "font", "credits", "rows",
-                          "name", "title", "description", "card-image", "screen", "again", "com",
-                          "page"])
+                         ["logo", "logo", "banner", "banner", "font", "font", "credits",
+                          "stand-ins", "rows", "name", "title", "description", "card-image",
+                          "screen", "again", "com", "page"])
         self.assertTrue(all(o.split()[1] != "none" for o in order), order)
 
 

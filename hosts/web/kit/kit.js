@@ -19,6 +19,7 @@
   const again = document.getElementById('again');
   const rowsInput = document.getElementById('rows');
   const creditsInput = document.getElementById('credits');
+  const standInsInput = document.getElementById('stand-ins');
   const nameInput = document.getElementById('name');
   const nameMessage = document.getElementById('name-message');
   const words = ['title', 'description', 'card-image'].map((id) => document.getElementById(id));
@@ -118,19 +119,22 @@
       written.push(n.credits);
     }
     const rows = Number(rowsInput.value);
+    const standIns = standInsInput.checked ? 1 : 0;
     let partsGood = true;
     for (const part of [...Parts, 'credits']) {
       const only = ['logo', 'banner', 'font', 'credits'].map((p) => (p === part ? n[p] : ''));
       const good = n[part] === '' ||
-          kit.ccall('kit_check', 'number', ['string', 'string', 'string', 'string', 'number'],
-                    [...only, part === 'banner' ? rows : 0]) === 1;
+          kit.ccall('kit_check', 'number',
+                    ['string', 'string', 'string', 'string', 'number', 'number'],
+                    [...only, part === 'banner' ? rows : 0, standIns]) === 1;
       const text = n[part] === '' ? '' : kit.UTF8ToString(kit._kit_message());
       status.messages[part] = text;
       setMessage(document.getElementById(part + '-message'), text, good ? 'note' : 'error');
       partsGood = partsGood && good;
     }
-    const good = kit.ccall('kit_make', 'number', ['string', 'string', 'string', 'string', 'number'],
-                           [n.logo, n.banner, n.font, n.credits, rows]) === 1;
+    const good = kit.ccall('kit_make', 'number',
+                           ['string', 'string', 'string', 'string', 'number', 'number'],
+                           [n.logo, n.banner, n.font, n.credits, rows, standIns]) === 1;
     const text = kit.UTF8ToString(kit._kit_message());
     status.messages.show = text;
     // A fault of the whole show that no part shows alone (the built-in banner with other rows
@@ -236,6 +240,7 @@
     creditsTimer = setTimeout(update, 150);
   });
   rowsInput.addEventListener('change', update);
+  standInsInput.addEventListener('change', update);
 
   // --- the preview: the player's module on the page's clock, as the player page runs it ---
   let run = null;  // the current run

@@ -30,8 +30,9 @@ std::vector<uint8_t> Result;
 std::string Message;
 
 command_line::ShowFiles FilesOf(const char* logo, const char* banner, const char* font,
-                                const char* credits, int rows) {
+                                const char* credits, int rows, int transliterate) {
   command_line::ShowFiles files;
+  files.transliterate = transliterate != 0;
   files.logo = logo;
   files.banner = banner;
   files.font = font;
@@ -84,17 +85,18 @@ EMSCRIPTEN_KEEPALIVE void kit_remove_file(const char* name) {
 }
 
 // One part read alone, as glowbug-make reads it with only that part named (the banner with
-// `rows`): 1 if good, 0 with its message. Empty names are parts left out.
+// `rows`, the credits with `transliterate` as --transliterate): 1 if good, 0 with its
+// message. Empty names are parts left out.
 EMSCRIPTEN_KEEPALIVE int kit_check(const char* logo, const char* banner, const char* font,
-                                   const char* credits, int rows) {
+                                   const char* credits, int rows, int transliterate) {
   show::Show show;
-  return Read(FilesOf(logo, banner, font, credits, rows), show) ? 1 : 0;
+  return Read(FilesOf(logo, banner, font, credits, rows, transliterate), show) ? 1 : 0;
 }
 
 // The whole show, kept for the downloads and the preview: 1 if good, 0 with its message.
 EMSCRIPTEN_KEEPALIVE int kit_make(const char* logo, const char* banner, const char* font,
-                                  const char* credits, int rows) {
-  ShowGood = Read(FilesOf(logo, banner, font, credits, rows), TheShow);
+                                  const char* credits, int rows, int transliterate) {
+  ShowGood = Read(FilesOf(logo, banner, font, credits, rows, transliterate), TheShow);
   return ShowGood ? 1 : 0;
 }
 
