@@ -3,27 +3,26 @@
 // cast of the same frames.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/artfiles/file_bytes.h"
 #include "common/command_line/command_line.h"
 #include "common/files/output_file.h"
 #include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
+#include "common/show/show_data.h"
 #include "common/show/show_reader.h"
-#include "hosts/record/apng_encoder.h"
 #include "hosts/record/capture.h"
-#include "hosts/record/cast_writer.h"
-#include "hosts/record/frame_timing.h"
-#include "hosts/record/gif_encoder.h"
 #include "hosts/record/progress_bar.h"
 #include "hosts/record/record_options.h"
 #include "hosts/record/recording_colours.h"
-#include "hosts/record/timeline.h"
-#include "hosts/record/video_encoder.h"
+#include "hosts/record/recording_file.h"
 #include "render/palette.h"
 
 namespace {
@@ -37,6 +36,19 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
+// The show glowbug-make hands over, one block of its bytes.
+bool ReadShowData(const std::string& path, show::Show& show) {
+  try {
+    const std::vector<uint8_t> data =
+        artfiles::ReadFileBytes(path, show::ShowDataBytes, "a show's data");
+    if (show::ShowFromData(data, show)) return true;
+    Fail(files::ShownName(path) + ": not a show's data", 1);
+  } catch (const std::exception& fault) {
+    Fail(fault.what(), 1);
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,82 +59,59 @@ int main(int argc, char** argv) {
   command_line::OptionParser parser = record::OptionParser(options);
   const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
   if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
-  std::string error = record::CheckOptions(options);
+  std::vector<record::Options> each;
+  std::string error = record::CheckOptions(options, each);
   if (!error.empty()) return parser.Refuse(error);
   show::Show show;
-  if (!show::LoadShow(Program.c_str(), options.show, show)) return 1;
+  if (!options.showData.empty()) {
+    if (!ReadShowData(options.showData, show)) return 1;
+  } else if (!show::LoadShow(Program.c_str(), options.show, show)) {
+    return 1;
+  }
   // The pictures have the show's letter spacing throughout, its credits' too.
   options.cellWidth = (show.look[0] & LookEightDots) != 0 ? 8 : 9;
+  for (record::Options& one : each)
+    if (one.format != record::Options::Format::Cast) one.cellWidth = options.cellWidth;
 
   record::Recording recording;
   if (!record::CaptureRun(show, options.keyAtMs, recording, error)) return Fail(error, 1);
-  const uint64_t start = record::RecordingStart(recording);
-  const uint64_t end = record::RecordingEnd(recording);
-  if (options.stillAtMs) {
-    const uint64_t at = *options.stillAtMs * 1000;
-    if (at < start || at >= end)
-      return parser.Refuse("--still " + std::to_string(*options.stillAtMs) +
-                           " lies outside the recording, which runs from " +
-                           std::to_string(start / 1000) + " to " + std::to_string(end / 1000) +
-                           " ms");
-  }
+  error = record::StillProblem(recording, options);
+  if (!error.empty()) return parser.Refuse(error);
 
-  files::OutputFile out;
-  if (!out.Open(options.output)) return Fail(out.Error(), 1);
   render::Palette palette;
-  if (!record::ChooseRecordingColours(recording, palette) &&
-      options.format != record::Options::Format::Cast)
+  const bool anyPicture = std::any_of(each.begin(), each.end(), [](const record::Options& one) {
+    return one.format != record::Options::Format::Cast;
+  });
+  if (!record::ChooseRecordingColours(recording, palette) && anyPicture)
     std::fprintf(stderr,
-                 "glowbug-record: the show and its credits draw with more than 16 colours; the "
-                 "others are the nearest of the show's own\n");
-  const int width = Mode3Columns * options.cellWidth * options.scale;
-  const int height = record::PictureLines(options);
-  uint64_t frames = 1;
-  try {
-    if (options.format == record::Options::Format::Cast) {
-      frames = record::WriteCast(out, recording);
-    } else if (options.stillAtMs) {
-      record::Image picture;
-      record::PictureAt(recording, *options.stillAtMs * 1000, options.cellWidth, options.scale,
-                        height, picture);
-      record::WriteStillPng(out, picture, palette);
-    } else {
-      std::unique_ptr<record::FrameEncoder> encoder;
-      uint64_t unitUs = 1000, shortest = 1;
-      if (options.format == record::Options::Format::Png) {
-        encoder = std::make_unique<record::ApngEncoder>(out, width, height, palette);
-      } else if (options.format == record::Options::Format::Mp4 ||
-                 options.format == record::Options::Format::Webm) {
-        encoder = std::make_unique<record::VideoEncoder>(
-            out, width, height, palette,
-            options.format == record::Options::Format::Mp4 ? record::VideoEncoder::Codec::H264
-                                                           : record::VideoEncoder::Codec::Vp9);
-      } else {
-        encoder = std::make_unique<record::GifEncoder>(out, width, height, palette);
-        unitUs = 10000;
-        shortest = 2;
-      }
-      record::FrameMerger merger(*encoder);
-      record::FrameTiming timing(merger, unitUs, shortest);
+                 "%s: the show and its credits draw with more than 16 colours; the others are "
+                 "the nearest of the show's own\n",
+                 Program.c_str());
+  // Every file is made under its temporary name first, and none renamed until all are made.
+  std::vector<std::unique_ptr<files::OutputFile>> files;
+  std::vector<std::string> lines;
+  for (const record::Options& one : each) {
+    files.push_back(std::make_unique<files::OutputFile>());
+    files::OutputFile& out = *files.back();
+    if (!out.Open(one.output)) return Fail(out.Error(), 1);
+    try {
       record::ProgressBar bar(stderr, isatty(STDERR_FILENO) == 1);
-      record::PlayRecording(recording, options.cellWidth, options.scale, height, timing,
-                            [&](size_t done, size_t total) { bar.Update(done, total); });
-      merger.Finish();
+      const uint64_t frames =
+          record::WriteRecording(out, recording, one, palette,
+                                 [&](size_t done, size_t total) { bar.Update(done, total); });
       bar.Close();
-      frames = merger.FramesWritten();
+      lines.push_back(record::RecordingLine(one.output, recording, one, frames, out.Position()));
+    } catch (const std::exception& fault) {
+      return Fail(one.output + ": " + fault.what(), 1);
     }
-  } catch (const std::exception& fault) {
-    out.Abandon();
-    return Fail(options.output + ": " + fault.what(), 1);
   }
-  const uint64_t bytes = out.Position();
-  if (!out.Commit()) return Fail(out.Error(), 1);
-  // The line about the file goes beside it, never into it.
+  for (const std::unique_ptr<files::OutputFile>& out : files)
+    if (!out->Commit()) return Fail(out->Error(), 1);
+  // The lines about the files go beside them, never into them.
+  const bool toStandardOutput =
+      std::find(options.outputs.begin(), options.outputs.end(), "-") != options.outputs.end();
   if (!options.quiet)
-    std::fprintf(options.output == "-" ? stderr : stdout, "%s: %llu frame%s, %llu ms, %llu bytes\n",
-                 files::ShownName(options.output).c_str(), static_cast<unsigned long long>(frames),
-                 frames == 1 ? "" : "s",
-                 static_cast<unsigned long long>(options.stillAtMs ? 0 : (end - start) / 1000),
-                 static_cast<unsigned long long>(bytes));
+    for (const std::string& line : lines)
+      std::fprintf(toStandardOutput ? stderr : stdout, "%s\n", line.c_str());
   return 0;
 }
