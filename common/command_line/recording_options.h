@@ -13,7 +13,7 @@
 
 namespace command_line {
 
-// The longest run a recording takes: every snapshot is kept in memory until it is encoded.
+// The latest moment a recording's key goes down: ten minutes on the virtual clock.
 constexpr uint64_t MostKeyAtMs = 600000;
 constexpr int MostScale = 8;
 

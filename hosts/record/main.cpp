@@ -1,13 +1,17 @@
 // glowbug-record: the whole show on the software PC with the virtual clock, as an animated PNG
 // or GIF whose frames are the program's frames with their true durations, or as a terminal
 // cast of the same frames.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +53,66 @@ bool ReadShowData(const std::string& path, show::Show& show) {
   return false;
 }
 
+// The recording's palette for a show with colours of its own, from a run of the show in a
+// child process (the program runs once in a process), so that every frame's colours are
+// known before the first is encoded and nothing of the run is kept: the virtual clock makes
+// the child's run the same as the one recorded.
+bool GatherColours(const show::Show& show, std::optional<uint64_t> keyAtMs,
+                   render::Palette& palette, bool& exact, std::string& error) {
+  int ends[2];
+  if (pipe(ends) != 0) {
+    error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  if (child < 0) {
+    error = std::string("cannot start a process: ") + std::strerror(errno);
+    close(ends[0]);
+    close(ends[1]);
+    return false;
+  }
+  constexpr size_t Bytes = 1 + 16 * 3;
+  if (child == 0) {
+    close(ends[0]);
+    record::ColourGatherer gatherer;
+    record::RunSpan span;
+    std::string ignored;
+    uint8_t answer[Bytes] = {};
+    if (record::CaptureRun(show, keyAtMs, gatherer, span, ignored)) {
+      render::Palette chosen;
+      answer[0] = gatherer.Choose(chosen) ? 2 : 1;
+      for (size_t i = 0; i < 16; ++i) {
+        answer[1 + 3 * i] = chosen[i].r;
+        answer[2 + 3 * i] = chosen[i].g;
+        answer[3 + 3 * i] = chosen[i].b;
+      }
+    }
+    const ssize_t wrote = write(ends[1], answer, Bytes);
+    _exit(wrote == static_cast<ssize_t>(Bytes) ? 0 : 1);
+  }
+  close(ends[1]);
+  uint8_t answer[Bytes] = {};
+  size_t got = 0;
+  while (got < Bytes) {
+    const ssize_t n = read(ends[0], answer + got, Bytes - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(ends[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  // A run that fails fails the same way in this process, which says why.
+  if (got != Bytes || answer[0] == 0) return true;
+  exact = answer[0] == 2;
+  for (size_t i = 0; i < 16; ++i)
+    palette[i] = render::Rgb{answer[1 + 3 * i], answer[2 + 3 * i], answer[3 + 3 * i]};
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,38 +137,54 @@ int main(int argc, char** argv) {
   for (record::Options& one : each)
     if (one.format != record::Options::Format::Cast) one.cellWidth = options.cellWidth;
 
-  record::Recording recording;
-  if (!record::CaptureRun(show, options.keyAtMs, recording, error)) return Fail(error, 1);
-  error = record::StillProblem(recording, options);
-  if (!error.empty()) return parser.Refuse(error);
-
-  render::Palette palette;
   const bool anyPicture = std::any_of(each.begin(), each.end(), [](const record::Options& one) {
     return one.format != record::Options::Format::Cast;
   });
-  if (!record::ChooseRecordingColours(recording, palette) && anyPicture)
-    std::fprintf(stderr,
-                 "%s: the show and its credits draw with more than 16 colours; the others are "
-                 "the nearest of the show's own\n",
-                 Program.c_str());
-  // Every file is made under its temporary name first, and none renamed until all are made.
-  std::vector<std::unique_ptr<files::OutputFile>> files;
-  std::vector<std::string> lines;
-  for (const record::Options& one : each) {
-    files.push_back(std::make_unique<files::OutputFile>());
-    files::OutputFile& out = *files.back();
-    if (!out.Open(one.output)) return Fail(out.Error(), 1);
-    try {
-      record::ProgressBar bar(stderr, isatty(STDERR_FILENO) == 1);
-      const uint64_t frames =
-          record::WriteRecording(out, recording, one, palette,
-                                 [&](size_t done, size_t total) { bar.Update(done, total); });
-      bar.Close();
-      lines.push_back(record::RecordingLine(one.output, recording, one, frames, out.Position()));
-    } catch (const std::exception& fault) {
-      return Fail(one.output + ": " + fault.what(), 1);
-    }
+  render::Palette palette = render::DefaultPalette();
+  if (anyPicture && (show.look[0] & LookPalette) != 0) {
+    bool exact = true;
+    if (!GatherColours(show, options.keyAtMs, palette, exact, error)) return Fail(error, 1);
+    if (!exact)
+      std::fprintf(stderr,
+                   "%s: the show and its credits draw with more than 16 colours; the others are "
+                   "the nearest of the show's own\n",
+                   Program.c_str());
   }
+
+  // Every file is made under its temporary name first, and none renamed until all are made;
+  // each is encoded as the run goes, so that the run's length costs no memory.
+  std::vector<std::unique_ptr<files::OutputFile>> files;
+  std::vector<std::unique_ptr<record::RecordingWriter>> writers;
+  std::vector<record::ScreenSink*> sinks;
+  record::RunSpan span;
+  try {
+    for (const record::Options& one : each) {
+      files.push_back(std::make_unique<files::OutputFile>());
+      if (!files.back()->Open(one.output)) return Fail(files.back()->Error(), 1);
+      writers.push_back(std::make_unique<record::RecordingWriter>(*files.back(), one, palette));
+      sinks.push_back(writers.back().get());
+    }
+    record::Recolouring recolouring(palette, sinks);
+    record::ProgressBar bar(stderr, isatty(STDERR_FILENO) == 1);
+    // How far the run has come to the key; the wipe and the credits after it are short.
+    const auto progress = [&](uint64_t nowUs, uint64_t keyAtUs) {
+      bar.Update(std::min(nowUs, keyAtUs) / 1000, keyAtUs / 1000);
+    };
+    const bool ran = record::CaptureRun(show, options.keyAtMs, recolouring, span, error, progress);
+    if (ran) bar.Update(1, 1);
+    bar.Close();
+    if (!ran) return Fail(error, 1);
+  } catch (const std::exception& fault) {
+    std::string names;
+    for (const record::Options& one : each) names += (names.empty() ? "" : ", ") + one.output;
+    return Fail(names + ": " + fault.what(), 1);
+  }
+  error = record::StillProblem(span, options);
+  if (!error.empty()) return parser.Refuse(error);
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < each.size(); ++i)
+    lines.push_back(record::RecordingLine(each[i].output, span, each[i], writers[i]->Frames(),
+                                          files[i]->Position()));
   for (const std::unique_ptr<files::OutputFile>& out : files)
     if (!out->Commit()) return Fail(out->Error(), 1);
   // The lines about the files go beside them, never into them.
