@@ -4,12 +4,15 @@
 // core=auto, cycles=auto) running GLOWBUG.COM. Each is measured over 10 s of its band; the two
 // windows overlap by most of their length. Beside them, the floor: a program that only waits
 // and writes a frame each 28 ms, what the kernel alone takes for a terminal show.
-// Needs dosbox, xdotool and $DISPLAY (Xvfb will do).
+// Needs dosbox, xdotool and Xvfb: DOSBox goes on a display of its own, where no other DOSBox
+// window can be taken for it.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 
+#include "bench/support/own_display.h"
 #include "bench/support/program_in_pty.h"
 #include "tests/dos/dosbox_session.h"
 
@@ -24,6 +27,12 @@ constexpr double GlowbugSeconds = 10.0;
 }  // namespace
 
 int main() {
+  bench::OwnDisplay display;
+  if (!display.Started()) {
+    std::fprintf(stderr, "glowbug-beside-dosbox: no display of its own: %s\n",
+                 display.error().c_str());
+    return 2;
+  }
   const std::string missing = dosbox::MissingPrerequisite();
   if (!missing.empty()) {
     std::fprintf(stderr, "glowbug-beside-dosbox: %s\n", missing.c_str());
@@ -58,8 +67,21 @@ int main() {
     return 1;
   }
   if (run.cpuSeconds < 0) {
-    std::fprintf(stderr, "glowbug-beside-dosbox: DOSBox did not run the band for %d ms\n%s",
-                 DosboxToMs, run.log.c_str());
+    std::string why;
+    if (!run.started)
+      why = "its window never came up";
+    else if (run.timedOut)
+      why = "it was still running at the host's timeout";
+    else if (std::find(run.programsSeen.begin(), run.programsSeen.end(), "GLOWBUG") ==
+             run.programsSeen.end())
+      why = "GLOWBUG never showed in its title";
+    else
+      why = "GLOWBUG ended before " + std::to_string(DosboxToMs) + " ms (DOSBox's exit status " +
+            std::to_string(run.exitStatus) + ")";
+    std::fprintf(stderr,
+                 "glowbug-beside-dosbox: DOSBox did not run the band for %d ms: %s\n"
+                 "DOSBox's output:\n%s\n",
+                 DosboxToMs, why.c_str(), run.log.empty() ? "(none)" : run.log.c_str());
     return 1;
   }
   const double ours = 100.0 * (cpu1 - cpu0) / GlowbugSeconds;

@@ -2,7 +2,11 @@
 // clock, the key at 24 s): bytes per band frame (mean, median, max) and per 400-frame cycle,
 // per wipe, for kitty and sixel; the encode time per band frame (comparing the lines and
 // encoding the strip; the rasterizer's time apart); and, where an X display and the terminals
-// are there, the CPU glowbug takes while its band runs in kitty and in xterm -ti vt340.
+// are there, the CPU glowbug takes while its band runs in kitty and in xterm -ti vt340; and,
+// side by side in ptys that take kitty's pictures, sixel and text, the CPU of each (all of a
+// process's threads, from the scheduler's nanoseconds).
+//
+// usage: graphics_bench [SECONDS of band per CPU figure, default 10] [ROUNDS of the ptys, 3]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/program_in_pty.h"
 #include "hosts/terminal/output/picture/kitty_output.h"
 #include "hosts/terminal/output/picture/picture_layout.h"
 #include "hosts/terminal/output/picture/sixel_output.h"
@@ -103,16 +108,45 @@ Figures Measure(PictureOutput& output, const PictureLayout& layout, const Frames
   return fig;
 }
 
-double ProcessCpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const size_t close = text.rfind(')');
-  unsigned long utime = 0, stime = 0;
-  if (close == std::string::npos ||
-      std::sscanf(text.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu",
-                  &utime, &stime) != 2)
-    return -1;
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+using bench::ProcessCpuSeconds;
+
+// glowbug in a 125x41 pty of 1000x697 pixels (kitty's and xterm's cells under Xvfb) with each
+// output forced, all three at once, so that the machine's load falls on them alike: the CPU
+// each takes over `seconds` of the band, in per cent of a core.
+struct PtyFigures {
+  double kitty = -1, sixel = -1, text = -1;
+};
+
+PtyFigures CpuInPtys(double bandStartS, double seconds) {
+  bench::PtyTerminal terminal;
+  terminal.columns = 125;
+  terminal.rows = 41;
+  terminal.pixelWidth = 1000;
+  terminal.pixelHeight = 697;
+  bench::PtyTerminal sixelTerminal = terminal;
+  sixelTerminal.answer = "\x1b[?62;4c";
+  bench::ProgramInPty kitty(GLOWBUG_PATH, {"--graphics=kitty"}, terminal);
+  bench::ProgramInPty sixel(GLOWBUG_PATH, {"--graphics=sixel"}, sixelTerminal);
+  bench::ProgramInPty text(GLOWBUG_PATH, {"--graphics=text"}, terminal);
+  PtyFigures f;
+  if (!kitty.Started() || !sixel.Started() || !text.Started()) return f;
+  std::this_thread::sleep_for(std::chrono::duration<double>(bandStartS + 1.0));
+  const double k0 = kitty.CpuSeconds(), s0 = sixel.CpuSeconds(), t0 = text.CpuSeconds();
+  const auto wall0 = Clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const double k1 = kitty.CpuSeconds(), s1 = sixel.CpuSeconds(), t1 = text.CpuSeconds();
+  const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+  // A program that ended early would pass for a thrifty one.
+  if (!kitty.Running() || !sixel.Running() || !text.Running()) return f;
+  f.kitty = 100.0 * (k1 - k0) / wall;
+  f.sixel = 100.0 * (s1 - s0) / wall;
+  f.text = 100.0 * (t1 - t0) / wall;
+  return f;
+}
+
+void PrintSpread(const char* what, std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  std::printf("  %-26s %7.3f %7.3f %7.3f\n", what, v.front(), v[v.size() / 2], v.back());
 }
 
 // glowbug in a terminal on the X display: its CPU over `seconds` of the band. The terminal
@@ -173,7 +207,10 @@ bool Found(const char* program) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // The seconds of band each CPU figure spans, and how many rounds of the pty figures.
+  const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 10.0;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   Frames frames;
   const auto t0 = Clock::now();
   if (!ModelFrames(frames)) {
@@ -203,12 +240,35 @@ int main() {
                 r.f.meanBytes, r.f.medianBytes, r.f.maxBytes, r.f.cycleBytes, r.f.wipeBytes,
                 r.f.microsPerFrame, r.f.compareMicros, r.goal);
 
+  const double bandStartS = frames.bandStartUs / 1e6;
+  std::vector<double> kittyCpu, sixelCpu, textCpu, kittyRatio, sixelRatio;
+  for (int i = 0; i < rounds; ++i) {
+    const PtyFigures f = CpuInPtys(bandStartS, seconds);
+    if (f.text <= 0 || f.kitty < 0 || f.sixel < 0) {
+      std::fputs("graphics_bench: glowbug did not run its band in a pty\n", stderr);
+      return 1;
+    }
+    kittyCpu.push_back(f.kitty);
+    sixelCpu.push_back(f.sixel);
+    textCpu.push_back(f.text);
+    kittyRatio.push_back(f.kitty / f.text);
+    sixelRatio.push_back(f.sixel / f.text);
+  }
+  std::printf(
+      "\nCPU of glowbug during the band in a 125x41 pty, the three side by side, %d x %.0f s"
+      " (all threads, schedstat), %% of a core:\n  %-26s %7s %7s %7s\n",
+      rounds, seconds, "", "min", "median", "max");
+  PrintSpread("kitty", kittyCpu);
+  PrintSpread("sixel", sixelCpu);
+  PrintSpread("text", textCpu);
+  PrintSpread("kitty / text (goal <= 1.5)", kittyRatio);
+  PrintSpread("sixel / text (goal <= 1.5)", sixelRatio);
+
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == 0) {
     std::puts("\nCPU in kitty and xterm: no X display ($DISPLAY), not measured");
     return 0;
   }
-  const double bandStartS = frames.bandStartUs / 1e6;
   struct Terminal {
     const char* name;
     const char* program;
@@ -235,11 +295,11 @@ int main() {
       continue;
     }
     std::string chosen;
-    const double cpu = CpuInTerminal(t.argv, t.graphics, bandStartS, 10.0, chosen);
+    const double cpu = CpuInTerminal(t.argv, t.graphics, bandStartS, seconds, chosen);
     std::printf(
-        "CPU of glowbug during the band in %s (10 s): %.2f %% of a core (goal <= 1 %%)\n"
+        "CPU of glowbug during the band in %s (%.0f s): %.2f %% of a core (goal <= 1 %%)\n"
         "  %s\n",
-        t.name, cpu, chosen.empty() ? "(no report)" : chosen.c_str());
+        t.name, seconds, cpu, chosen.empty() ? "(no report)" : chosen.c_str());
   }
   return 0;
 }

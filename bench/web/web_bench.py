@@ -24,21 +24,30 @@ import devtools  # noqa: E402
 FRAME_US = 28000
 CYCLE_FRAMES = 400
 CYCLE_S = CYCLE_FRAMES * FRAME_US / 1e6
-TICK = os.sysconf("SC_CLK_TCK")
 
 
 def cpu_seconds(pid):
+    """All of a process's threads as the scheduler counts them (nanoseconds): /proc's stat
+    ticks are 10 ms, too coarse for a few per cent over seconds."""
+    total, seen = 0, False
     try:
-        with open("/proc/%d/stat" % pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
+        tasks = os.listdir("/proc/%d/task" % pid)
     except OSError:
         return None
-    return (int(fields[11]) + int(fields[12])) / TICK
+    for task in tasks:
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+                seen = True
+        except (OSError, ValueError, IndexError):
+            pass  # a thread that has just ended
+    return total / 1e9 if seen else None
 
 
 def asset_bytes(page_dir):
-    """The art and fonts as the program holds them: the generated source's byte arrays."""
-    source = os.path.join(page_dir, "..", "assets", "glowbug_assets.cpp")
+    """The art and fonts as the program holds them: the generated source's byte arrays, which
+    the web build writes beside its page folder."""
+    source = os.path.join(page_dir, "..", "generated", "glowbug_assets.cpp")
     with open(source) as f:
         text = f.read()
     arrays = {}
@@ -169,16 +178,18 @@ def side_by_side(page_dir, glowbug, seconds):
              worst / 1000.0, CYCLE_S, 100.0 * (worst / 1000.0 - CYCLE_S) / CYCLE_S))
 
 
-# The least a page can do for the band: put the three band rows (720 x 48 dots) on a
-# 720 x 400 canvas shown at 720 x 540, on an animation frame every 28 ms. What the browser
-# itself spends on that is the floor under the page's figure.
+# The least a page can do for the band, through the page's own call (show_run.js): a new
+# 720 x 400 ImageData over the picture's pixels each frame, put with the band's three rows
+# (720 x 48 dots) as the dirty rectangle, on a canvas shown at 720 x 540, on an animation frame
+# every 28 ms. What the browser itself spends on that is the floor under the page's figure.
 FLOOR_PAGE = """data:text/html,<!DOCTYPE html><body style="margin:0;background:%23000">
 <canvas id=c width=720 height=400 style="width:720px;height:540px;image-rendering:pixelated">
 </canvas><script>
 const c = document.getElementById('c').getContext('2d', {alpha: false});
-const d = new ImageData(720, 400); let n = 0; window.puts = 0;
-function tick() { n++; for (let i = 0; i < d.data.length; i += 4096) d.data[i] = n;
-  requestAnimationFrame(() => { c.putImageData(d, 0, 0, 0, 352, 720, 48); puts++; });
+const p = new Uint8ClampedArray(720 * 400 * 4); let n = 0; window.puts = 0;
+function tick() { n++; for (let i = 352 * 720 * 4; i < p.length; i += 4096) p[i] = n;
+  requestAnimationFrame(() => {
+    c.putImageData(new ImageData(p, 720, 400), 0, 0, 0, 352, 720, 48); puts++; });
   setTimeout(tick, 28); }
 tick();
 </script>"""
@@ -188,16 +199,18 @@ def floor(seconds):
     with devtools.Browser(width=1440, height=1080) as browser:
         browser.page.navigate(FLOOR_PAGE)
         time.sleep(1.0)
-        renderers = browser.pids().get("renderer", [])
-        before = [cpu_seconds(p) for p in renderers]
+        watched = browser.pids()
+        before = {kind: [cpu_seconds(p) for p in pids] for kind, pids in watched.items()}
         puts = browser.page.evaluate("puts")
         time.sleep(seconds)
         puts = browser.page.evaluate("puts") - puts
-        used = [b - a for a, b in zip(before, [cpu_seconds(p) for p in renderers])
-                if a is not None and b is not None]
-    print("floor: a page that only puts the band's rows on a canvas every 28 ms: renderer "
-          "%.2f %% of a core, %.2f pictures a second (%.1f s)"
-          % (100.0 * max(used) / seconds, puts / seconds, seconds))
+        after = {kind: [cpu_seconds(p) for p in pids] for kind, pids in watched.items()}
+    print("floor: a page that only puts the band's rows of a 720x400 picture on a canvas every "
+          "28 ms, as the page does, %.2f pictures a second (%.1f s), %% of a core:"
+          % (puts / seconds, seconds))
+    for kind in sorted(after):
+        used = [b - a for a, b in zip(before[kind], after[kind]) if a is not None and b is not None]
+        print("  chromium %-14s %6.2f %%" % (kind, 100.0 * sum(used) / seconds))
 
 
 def main():

@@ -119,6 +119,13 @@ void AddShowFileOptions(OptionParser& parser, ShowFiles& files) {
          files.rows = rows;
          return std::string();
        }});
+  parser.Add({"transliterate", 0, "",
+              "the credits' characters code page 437 lacks by their plain stand-ins (\"(c)\" for "
+              "a copyright sign, \" for typographic quotes, - for dashes...), said once",
+              [&files](std::string_view) {
+                files.transliterate = true;
+                return std::string();
+              }});
   path("show",
        "a show file of NAME = VALUE lines naming the parts, paths relative to it; options "
        "beside it win",

@@ -41,6 +41,7 @@ struct ShowFiles {
   int columns = 0;
   Bit7 bit7 = Bit7::AsDrawn;
   int cells = 0;  // --cells: 8 or 9 dots a cell; 0: as the logo's SAUCE asks (9 without)
+  bool transliterate = false;  // credits' characters outside code page 437 by their stand-ins
 };
 
 // Parses "COLUMN,ROW", two whole numbers of 0 to 65535.
@@ -48,7 +49,8 @@ bool ParseLogoAt(std::string_view text, LogoAt& at);
 
 // --logo FILE, --banner FILE, --banner-text TEXT, --banner-font FILE, --banner-colour N,
 // --font FILE, --credits FILE, --rows N (1 to 3), --logo-at COLUMN,ROW, --banner-at ROW,
-// --columns N, --show FILE, --allow-outside, --ice, --blink and --cells 8|9, into `files`.
+// --columns N, --show FILE, --allow-outside, --ice, --blink, --cells 8|9 and --transliterate,
+// into `files`.
 void AddShowFileOptions(OptionParser& parser, ShowFiles& files);
 
 }  // namespace command_line

@@ -140,7 +140,7 @@ std::string TemporaryName(const std::string& stem) {
 int CreateTemporary(const std::string& stem, std::string& created) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = TemporaryName(stem);
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       created = name;
       return fd;
@@ -156,8 +156,7 @@ int CreateTemporary(const std::string& stem, std::string& created) {
 // older kernel, a file system without it, no /proc to link it into place through).
 int CreateNameless(const std::string& folder) {
   if (access("/proc/self/fd", X_OK) != 0) return -1;
-  const int fd =
-      open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 0) {
@@ -299,7 +298,8 @@ bool OutputFile::Open(const std::string& path) {
     slot_ = TakeSlot(temp_);
   }
   if (keepMode) fchmod(fd, mode);
-  file_ = fdopen(fd, "wb");
+  // Read and written: a video muxer reads back what it moves to put its index in front.
+  file_ = fdopen(fd, "w+b");
   if (file_ == nullptr) {
     Fail(errno);
     close(fd);
@@ -323,20 +323,45 @@ void OutputFile::Write(const void* data, size_t size) {
 
 void OutputFile::WriteAt(uint64_t offset, const void* data, size_t size) {
   if (toStandardOutput_ && !Failed()) {
-    if (offset + size > held_.size()) {
+    if (offset > held_.size()) {
       Fail(EINVAL);
       return;
     }
+    if (offset + size > held_.size()) held_.resize(offset + size);
     std::memcpy(held_.data() + offset, data, size);
+    position_ = held_.size();
     return;
   }
   if (file_ == nullptr || Failed()) return;
+  if (offset > position_) {
+    Fail(EINVAL);
+    return;
+  }
   if (std::fflush(file_) != 0 || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
     Fail(errno);
     return;
   }
   if (std::fwrite(data, 1, size, file_) != size) Fail(errno);
+  if (offset + size > position_) position_ = offset + size;
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_END) != 0) Fail(errno);
+}
+
+size_t OutputFile::ReadAt(uint64_t offset, void* data, size_t size) {
+  if (Failed() || offset >= position_) return 0;
+  if (size > position_ - offset) size = static_cast<size_t>(position_ - offset);
+  if (toStandardOutput_) {
+    std::memcpy(data, held_.data() + offset, size);
+    return size;
+  }
+  if (file_ == nullptr) return 0;
+  if (std::fflush(file_) != 0 || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+    Fail(errno);
+    return 0;
+  }
+  const size_t got = std::fread(data, 1, size, file_);
+  if (got != size) Fail(std::ferror(file_) ? errno : EIO);
+  if (std::fseek(file_, 0, SEEK_END) != 0) Fail(errno);
+  return got;
 }
 
 bool OutputFile::Commit() {

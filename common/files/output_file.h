@@ -36,8 +36,11 @@ class OutputFile {
   // False, with Error() set, when the target is refused or the temporary file cannot be made.
   bool Open(const std::string& path);
   void Write(const void* data, size_t size);
-  // Overwrites bytes written before (a count or a checksum known only at the end).
+  // Overwrites bytes written before (a count or a checksum known only at the end), going on
+  // past the end if they reach it (a muxer moving its data to put an index in front).
   void WriteAt(uint64_t offset, const void* data, size_t size);
+  // Reads back bytes written before; the count read (fewer at the end).
+  size_t ReadAt(uint64_t offset, void* data, size_t size);
   uint64_t Position() const { return position_; }
   // Closes and renames; false, with Error() set and nothing left behind, on any failure.
   bool Commit();

@@ -19,9 +19,15 @@ constexpr size_t MostCreditFileBytes = 4096;
 
 using CreditText = std::array<std::array<char, CreditLineBytes>, CreditLineCount>;
 
-// Throws artfiles::ArtFileError naming `file`, the line and the column of a character outside
-// code page 437 or of bytes that are not UTF-8, a line too long or a fifth line.
-CreditText ParseCreditLines(std::span<const uint8_t> bytes, const std::string& file);
-CreditText ReadCreditLines(const std::filesystem::path& path);
+// Throws artfiles::ArtFileError naming `file` and every problem in it, each character outside
+// code page 437 or bytes that are not UTF-8 with their line and column, each line too long
+// and a fifth line; a character with a plain stand-in in code page 437 (a copyright sign as
+// "(c)", typographic quotes and dashes as " ' -, letters code page 437 lacks as their base
+// letter, O with a stroke as 0) is named with it. With `transliterate` such a character is
+// replaced by its stand-in instead, their count put in `replaced`.
+CreditText ParseCreditLines(std::span<const uint8_t> bytes, const std::string& file,
+                            bool transliterate = false, int* replaced = nullptr);
+CreditText ReadCreditLines(const std::filesystem::path& path, bool transliterate = false,
+                           int* replaced = nullptr);
 
 }  // namespace show

@@ -331,6 +331,7 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
   if (files.bannerAt) named.bannerAt = files.bannerAt;
   if (files.columns != 0) named.columns = files.columns;
   named.allowOutside = files.allowOutside;
+  named.transliterate = files.transliterate;
   return named;
 }
 
@@ -408,7 +409,16 @@ Show ReadShow(const command_line::ShowFiles& given) {
     if (!files.banner.empty()) banner = drawing;
     show.scrollRows = static_cast<int16_t>(rows);
   }
-  if (!files.credits.empty()) show.creditLines = ReadCreditLines(files.credits);
+  if (!files.credits.empty()) {
+    int replaced = 0;
+    show.creditLines = ReadCreditLines(files.credits, files.transliterate, &replaced);
+    if (replaced != 0)
+      show.notes.push_back(
+          files::ShownName(files.credits) + ": " +
+          artfiles::Count(static_cast<size_t>(replaced), "character", "characters") +
+          " outside code page 437 shown by " +
+          (replaced == 1 ? "its stand-in" : "their stand-ins") + " (--transliterate)");
+  }
   // Drawings of more colours than a palette holds, named in one line.
   std::string nearest;
   if (logo && logo->colourCount > 16) nearest = files::ShownName(files.logo);

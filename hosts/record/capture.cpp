@@ -9,21 +9,46 @@
 namespace record {
 namespace {
 
+// Thrown through the machine when the sink failed, so that the failure is not taken for the
+// machine's.
+struct SinkFailed {};
+
 class Capture {
  public:
-  Capture(int16_t scrollRows, std::optional<uint64_t> keyAtMs, Recording& recording)
-      : recording_(recording),
+  Capture(int16_t scrollRows, std::optional<uint64_t> keyAtMs, ScreenSink& sink,
+          const std::function<void(uint64_t, uint64_t)>& progress)
+      : sink_(sink),
+        progress_(progress),
         cycleUs_(BandCycleUs(scrollRows)),
         host_(RunAfterKeyUs, [this](pc::Machine& m, uint32_t us) { AtWait(m, us); }) {
     if (keyAtMs) SetKeyAt(*keyAtMs * 1000);
   }
 
   pc::VirtualClockHost& host() { return host_; }
+  std::exception_ptr sinkError() const { return sinkError_; }
+  uint64_t startUs() const { return startUs_; }
 
   void Take(const pc::Machine& machine) {
-    auto& shots = recording_.snapshots;
-    if (!shots.empty() && shots.back().screen.Matches(machine)) return;
-    shots.push_back(Snapshot{machine.Now(), render::ScreenSnapshot::Of(machine)});
+    if (taken_ && last_.screen.Matches(machine)) return;
+    last_.us = machine.Now();
+    last_.screen = render::ScreenSnapshot::Of(machine);
+    if (!taken_) startUs_ = last_.us;
+    taken_ = true;
+    try {
+      sink_.Take(last_);
+    } catch (...) {
+      sinkError_ = std::current_exception();
+      throw SinkFailed{};
+    }
+  }
+
+  void End(uint64_t endUs) {
+    try {
+      sink_.End(endUs);
+    } catch (...) {
+      sinkError_ = std::current_exception();
+      throw SinkFailed{};
+    }
   }
 
  private:
@@ -43,35 +68,48 @@ class Capture {
       keyQueued_ = true;
     }
     Take(machine);
+    if (progress_ && keyAtUs_) progress_(now, *keyAtUs_);
   }
 
-  Recording& recording_;
+  ScreenSink& sink_;
+  const std::function<void(uint64_t, uint64_t)>& progress_;
   uint64_t cycleUs_;
   pc::VirtualClockHost host_;
   std::optional<uint64_t> keyAtUs_;
   bool keyQueued_ = false;
+  Snapshot last_;  // the screen handed on last, to compare the next wait's with
+  bool taken_ = false;
+  uint64_t startUs_ = 0;
+  std::exception_ptr sinkError_;
 };
 
 }  // namespace
 
-bool CaptureRun(const show::Show& show, std::optional<uint64_t> keyAtMs, Recording& recording,
-                std::string& error) {
-  recording = Recording{};
+bool CaptureRun(const show::Show& show, std::optional<uint64_t> keyAtMs, ScreenSink& sink,
+                RunSpan& span, std::string& error,
+                const std::function<void(uint64_t, uint64_t)>& progress) {
+  span = RunSpan{};
   pc::Machine machine(show::ShowConfig(show));
-  Capture capture(show.scrollRows, keyAtMs, recording);
+  Capture capture(show.scrollRows, keyAtMs, sink, progress);
   try {
-    const std::optional<int> exit = capture.host().Run(machine, RunProcess);
-    if (!exit) {
-      error = "the program did not end within 600 s of virtual time after the key";
+    try {
+      const std::optional<int> exit = capture.host().Run(machine, RunProcess);
+      if (!exit) {
+        error = "the program did not end within 600 s of virtual time after the key";
+        return false;
+      }
+      span.exitCode = *exit;
+    } catch (const std::exception& fault) {
+      error = std::string("the machine stopped: ") + fault.what();
       return false;
     }
-    recording.exitCode = *exit;
-  } catch (const std::exception& fault) {
-    error = std::string("the machine stopped: ") + fault.what();
-    return false;
+    span.endUs = machine.Now();
+    capture.Take(machine);
+    span.startUs = capture.startUs();
+    capture.End(span.endUs);
+  } catch (const SinkFailed&) {
+    std::rethrow_exception(capture.sinkError());
   }
-  recording.endUs = machine.Now();
-  capture.Take(machine);
   return true;
 }
 

@@ -1,6 +1,7 @@
-// One run of the program on the software PC with the virtual clock, kept as the screens it
-// showed: a copy of the text page, the cursor and the character set at every wait of the
-// program (its frame boundary) that changed any of them, and the screen it left at the end.
+// One run of the program on the software PC with the virtual clock, as the screens it showed:
+// a copy of the text page, the cursor and the character set at every wait of the program (its
+// frame boundary) that changed any of them, and the screen it left at the end, each handed on
+// as it comes.
 //
 // The key that ends the band goes down inside the program's waits: at a given moment, or by
 // default one full band cycle after the band starts. The band is recognised by its frame
@@ -8,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,17 +39,32 @@ struct Snapshot {
   std::array<uint8_t, 16> colourMap = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 };
 
-struct Recording {
-  std::vector<Snapshot> snapshots;  // in time order, each different from the last
-  uint64_t endUs = 0;               // when the process ended
+// What takes the run's screens as the run shows them, so that nothing of the run but the
+// screen at hand is kept: a recording of any length takes the same memory.
+class ScreenSink {
+ public:
+  virtual ~ScreenSink() = default;
+  // The screens in time order, each different from the one before it; the first at the
+  // recording's start.
+  virtual void Take(const Snapshot& shot) = 0;
+  // The process ended at `endUs`, after its last screen.
+  virtual void End(uint64_t endUs) = 0;
+};
+
+struct RunSpan {
+  uint64_t startUs = 0;  // the first screen's moment
+  uint64_t endUs = 0;    // when the process ended
   int exitCode = 0;
 };
 
-// Runs the program once (a process can run it only once) with `show`'s data. `keyAtMs` is the
-// key's moment in virtual milliseconds; without it, one band cycle of the show after the first
-// 28 ms wait. False, with a
-// reason in `error`, when the machine stops on a fault or the program runs on too long.
-bool CaptureRun(const show::Show& show, std::optional<uint64_t> keyAtMs, Recording& recording,
-                std::string& error);
+// Runs the program once (a process can run it only once) with `show`'s data, handing its
+// screens to `sink` as they come. `keyAtMs` is the key's moment in virtual milliseconds;
+// without it, one band cycle of the show after the first 28 ms wait. `progress`, if given,
+// hears the virtual time now and the key's moment at each wait once the key's moment is known.
+// False, with a reason in `error`, when the machine stops on a fault or the program runs on
+// too long; what `sink` throws goes to the caller as it is.
+bool CaptureRun(const show::Show& show, std::optional<uint64_t> keyAtMs, ScreenSink& sink,
+                RunSpan& span, std::string& error,
+                const std::function<void(uint64_t nowUs, uint64_t keyAtUs)>& progress = {});
 
 }  // namespace record

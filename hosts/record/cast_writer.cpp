@@ -1,6 +1,9 @@
 #include "hosts/record/cast_writer.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 #include "hosts/record/timeline.h"
 
@@ -20,8 +23,9 @@ void WriteLine(files::OutputFile& out, const std::string& line) {
   out.Write("\n", 1);
 }
 
-void WriteEvent(files::OutputFile& out, uint64_t us, std::string_view bytes) {
-  WriteLine(out, "[" + Seconds(us) + ", \"o\", " + JsonString(bytes) + "]");
+// An event's line, its newline included.
+std::string Event(uint64_t us, std::string_view bytes) {
+  return "[" + Seconds(us) + ", \"o\", " + JsonString(bytes) + "]\n";
 }
 
 }  // namespace
@@ -55,29 +59,50 @@ std::string JsonString(std::string_view text) {
   return json;
 }
 
-uint64_t WriteCast(files::OutputFile& out, const Recording& recording) {
-  const uint64_t origin = RecordingStart(recording);
-  const uint64_t end = RecordingEnd(recording);
-  WriteLine(out, "{\"version\": 2, \"width\": " + std::to_string(Mode3Columns) + ", \"height\": " +
-                     std::to_string(Mode3Rows) + ", \"duration\": " + Seconds(end - origin) +
-                     ", \"title\": \"Glowbug\", \"env\": {\"TERM\": \"xterm-256color\"}}");
-  terminal::FrameEncoder encoder(CastTraits());
-  encoder.SetTerminalSize(Mode3Columns, Mode3Rows);
-  std::string bytes;
-  uint64_t events = 0;
-  for (const Snapshot& shot : recording.snapshots) {
-    bytes.clear();
-    const render::Cursor& c = shot.screen.cursor;
-    encoder.Encode(shot.screen.cells.data(), terminal::ScreenCursor{c.row, c.column, !c.hidden},
-                   bytes);
-    if (bytes.empty()) continue;
-    WriteEvent(out, shot.us - origin, bytes);
-    ++events;
-  }
+CastWriter::CastWriter(files::OutputFile& out)
+    : out_(out), eventsFile_(std::tmpfile()), encoder_(CastTraits()) {
+  if (eventsFile_ == nullptr)
+    throw std::runtime_error(std::string("a temporary file for the events: ") +
+                             std::strerror(errno));
+  encoder_.SetTerminalSize(Mode3Columns, Mode3Rows);
+}
+
+CastWriter::~CastWriter() {
+  std::fclose(eventsFile_);
+}
+
+void CastWriter::Take(const Snapshot& shot) {
+  if (!started_) origin_ = shot.us;
+  started_ = true;
+  bytes_.clear();
+  const render::Cursor& c = shot.screen.cursor;
+  encoder_.Encode(shot.screen.cells.data(), terminal::ScreenCursor{c.row, c.column, !c.hidden},
+                  bytes_);
+  if (bytes_.empty()) return;
+  const std::string line = Event(shot.us - origin_, bytes_);
+  if (std::fwrite(line.data(), 1, line.size(), eventsFile_) != line.size())
+    throw std::runtime_error(std::string("the temporary file for the events: ") +
+                             std::strerror(errno));
+  ++events_;
+}
+
+void CastWriter::End(uint64_t endUs) {
+  const uint64_t end = RecordingEnd(endUs);
+  WriteLine(out_, "{\"version\": 2, \"width\": " + std::to_string(Mode3Columns) + ", \"height\": " +
+                      std::to_string(Mode3Rows) + ", \"duration\": " + Seconds(end - origin_) +
+                      ", \"title\": \"Glowbug\", \"env\": {\"TERM\": \"xterm-256color\"}}");
+  std::rewind(eventsFile_);
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, eventsFile_)) > 0) out_.Write(buffer, n);
+  if (std::ferror(eventsFile_))
+    throw std::runtime_error(std::string("the temporary file for the events: ") +
+                             std::strerror(errno));
   // The terminal's own colours again, as the terminal host leaves them; the final screen
   // stays until then.
-  WriteEvent(out, end - origin, "\x1b[0m");
-  return events + 1;
+  const std::string last = Event(end - origin_, "\x1b[0m");
+  out_.Write(last.data(), last.size());
+  ++events_;
 }
 
 }  // namespace record

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,30 @@ terminal::EncoderTraits CastTraits();
 // `text` as a JSON string, quotes included: control bytes as \u00XX, UTF-8 as it is.
 std::string JsonString(std::string_view text);
 
-// Writes the whole cast of `recording` to `out`; times are seconds from RecordingStart, to
-// the microsecond. The last event, at RecordingEnd, puts the terminal's colours back and
-// makes the cast last as long as the show. Returns the number of events.
-uint64_t WriteCast(files::OutputFile& out, const Recording& recording);
+// The cast of the screens as they come; times are seconds from the first screen, to the
+// microsecond. The last event, at the recording's end, puts the terminal's colours back and
+// makes the cast last as long as the show. The header, which says the duration, comes first
+// in the file and is known last: the events wait in an unnamed temporary file until then.
+class CastWriter : public ScreenSink {
+ public:
+  explicit CastWriter(files::OutputFile& out);
+  ~CastWriter() override;
+  CastWriter(const CastWriter&) = delete;
+  CastWriter& operator=(const CastWriter&) = delete;
+  void Take(const Snapshot& shot) override;
+  // Writes the header, the events and the last one to `out`.
+  void End(uint64_t endUs) override;
+  // The events written, the last one among them.
+  uint64_t Events() const { return events_; }
+
+ private:
+  files::OutputFile& out_;
+  std::FILE* eventsFile_ = nullptr;
+  terminal::FrameEncoder encoder_;
+  std::string bytes_;
+  uint64_t origin_ = 0;
+  bool started_ = false;
+  uint64_t events_ = 0;
+};
 
 }  // namespace record

@@ -1,29 +1,32 @@
 // glowbug-record: the whole show on the software PC with the virtual clock, as an animated PNG
 // or GIF whose frames are the program's frames with their true durations, or as a terminal
 // cast of the same frames.
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "common/artfiles/file_bytes.h"
 #include "common/command_line/command_line.h"
 #include "common/files/output_file.h"
 #include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
+#include "common/show/show_data.h"
 #include "common/show/show_reader.h"
-#include "hosts/record/apng_encoder.h"
 #include "hosts/record/capture.h"
-#include "hosts/record/cast_writer.h"
-#include "hosts/record/frame_timing.h"
-#include "hosts/record/gif_encoder.h"
 #include "hosts/record/progress_bar.h"
 #include "hosts/record/record_options.h"
 #include "hosts/record/recording_colours.h"
-#include "hosts/record/timeline.h"
-#include "hosts/record/video_encoder.h"
+#include "hosts/record/recording_file.h"
 #include "render/palette.h"
 
 namespace {
@@ -37,6 +40,79 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
+// The show glowbug-make hands over, one block of its bytes.
+bool ReadShowData(const std::string& path, show::Show& show) {
+  try {
+    const std::vector<uint8_t> data =
+        artfiles::ReadFileBytes(path, show::ShowDataBytes, "a show's data");
+    if (show::ShowFromData(data, show)) return true;
+    Fail(files::ShownName(path) + ": not a show's data", 1);
+  } catch (const std::exception& fault) {
+    Fail(fault.what(), 1);
+  }
+  return false;
+}
+
+// The recording's palette for a show with colours of its own, from a run of the show in a
+// child process (the program runs once in a process), so that every frame's colours are
+// known before the first is encoded and nothing of the run is kept: the virtual clock makes
+// the child's run the same as the one recorded.
+bool GatherColours(const show::Show& show, std::optional<uint64_t> keyAtMs,
+                   render::Palette& palette, bool& exact, std::string& error) {
+  int ends[2];
+  if (pipe(ends) != 0) {
+    error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  if (child < 0) {
+    error = std::string("cannot start a process: ") + std::strerror(errno);
+    close(ends[0]);
+    close(ends[1]);
+    return false;
+  }
+  constexpr size_t Bytes = 1 + 16 * 3;
+  if (child == 0) {
+    close(ends[0]);
+    record::ColourGatherer gatherer;
+    record::RunSpan span;
+    std::string ignored;
+    uint8_t answer[Bytes] = {};
+    if (record::CaptureRun(show, keyAtMs, gatherer, span, ignored)) {
+      render::Palette chosen;
+      answer[0] = gatherer.Choose(chosen) ? 2 : 1;
+      for (size_t i = 0; i < 16; ++i) {
+        answer[1 + 3 * i] = chosen[i].r;
+        answer[2 + 3 * i] = chosen[i].g;
+        answer[3 + 3 * i] = chosen[i].b;
+      }
+    }
+    const ssize_t wrote = write(ends[1], answer, Bytes);
+    _exit(wrote == static_cast<ssize_t>(Bytes) ? 0 : 1);
+  }
+  close(ends[1]);
+  uint8_t answer[Bytes] = {};
+  size_t got = 0;
+  while (got < Bytes) {
+    const ssize_t n = read(ends[0], answer + got, Bytes - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(ends[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  // A run that fails fails the same way in this process, which says why.
+  if (got != Bytes || answer[0] == 0) return true;
+  exact = answer[0] == 2;
+  for (size_t i = 0; i < 16; ++i)
+    palette[i] = render::Rgb{answer[1 + 3 * i], answer[2 + 3 * i], answer[3 + 3 * i]};
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,82 +123,75 @@ int main(int argc, char** argv) {
   command_line::OptionParser parser = record::OptionParser(options);
   const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
   if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
-  std::string error = record::CheckOptions(options);
+  std::vector<record::Options> each;
+  std::string error = record::CheckOptions(options, each);
   if (!error.empty()) return parser.Refuse(error);
   show::Show show;
-  if (!show::LoadShow(Program.c_str(), options.show, show)) return 1;
+  if (!options.showData.empty()) {
+    if (!ReadShowData(options.showData, show)) return 1;
+  } else if (!show::LoadShow(Program.c_str(), options.show, show)) {
+    return 1;
+  }
   // The pictures have the show's letter spacing throughout, its credits' too.
   options.cellWidth = (show.look[0] & LookEightDots) != 0 ? 8 : 9;
+  for (record::Options& one : each)
+    if (one.format != record::Options::Format::Cast) one.cellWidth = options.cellWidth;
 
-  record::Recording recording;
-  if (!record::CaptureRun(show, options.keyAtMs, recording, error)) return Fail(error, 1);
-  const uint64_t start = record::RecordingStart(recording);
-  const uint64_t end = record::RecordingEnd(recording);
-  if (options.stillAtMs) {
-    const uint64_t at = *options.stillAtMs * 1000;
-    if (at < start || at >= end)
-      return parser.Refuse("--still " + std::to_string(*options.stillAtMs) +
-                           " lies outside the recording, which runs from " +
-                           std::to_string(start / 1000) + " to " + std::to_string(end / 1000) +
-                           " ms");
+  const bool anyPicture = std::any_of(each.begin(), each.end(), [](const record::Options& one) {
+    return one.format != record::Options::Format::Cast;
+  });
+  render::Palette palette = render::DefaultPalette();
+  if (anyPicture && (show.look[0] & LookPalette) != 0) {
+    bool exact = true;
+    if (!GatherColours(show, options.keyAtMs, palette, exact, error)) return Fail(error, 1);
+    if (!exact)
+      std::fprintf(stderr,
+                   "%s: the show and its credits draw with more than 16 colours; the others are "
+                   "the nearest of the show's own\n",
+                   Program.c_str());
   }
 
-  files::OutputFile out;
-  if (!out.Open(options.output)) return Fail(out.Error(), 1);
-  render::Palette palette;
-  if (!record::ChooseRecordingColours(recording, palette) &&
-      options.format != record::Options::Format::Cast)
-    std::fprintf(stderr,
-                 "glowbug-record: the show and its credits draw with more than 16 colours; the "
-                 "others are the nearest of the show's own\n");
-  const int width = Mode3Columns * options.cellWidth * options.scale;
-  const int height = record::PictureLines(options);
-  uint64_t frames = 1;
+  // Every file is made under its temporary name first, and none renamed until all are made;
+  // each is encoded as the run goes, so that the run's length costs no memory.
+  std::vector<std::unique_ptr<files::OutputFile>> files;
+  std::vector<std::unique_ptr<record::RecordingWriter>> writers;
+  std::vector<record::ScreenSink*> sinks;
+  record::RunSpan span;
   try {
-    if (options.format == record::Options::Format::Cast) {
-      frames = record::WriteCast(out, recording);
-    } else if (options.stillAtMs) {
-      record::Image picture;
-      record::PictureAt(recording, *options.stillAtMs * 1000, options.cellWidth, options.scale,
-                        height, picture);
-      record::WriteStillPng(out, picture, palette);
-    } else {
-      std::unique_ptr<record::FrameEncoder> encoder;
-      uint64_t unitUs = 1000, shortest = 1;
-      if (options.format == record::Options::Format::Png) {
-        encoder = std::make_unique<record::ApngEncoder>(out, width, height, palette);
-      } else if (options.format == record::Options::Format::Mp4 ||
-                 options.format == record::Options::Format::Webm) {
-        encoder = std::make_unique<record::VideoEncoder>(
-            out, width, height, palette,
-            options.format == record::Options::Format::Mp4 ? record::VideoEncoder::Codec::H264
-                                                           : record::VideoEncoder::Codec::Vp9);
-      } else {
-        encoder = std::make_unique<record::GifEncoder>(out, width, height, palette);
-        unitUs = 10000;
-        shortest = 2;
-      }
-      record::FrameMerger merger(*encoder);
-      record::FrameTiming timing(merger, unitUs, shortest);
-      record::ProgressBar bar(stderr, isatty(STDERR_FILENO) == 1);
-      record::PlayRecording(recording, options.cellWidth, options.scale, height, timing,
-                            [&](size_t done, size_t total) { bar.Update(done, total); });
-      merger.Finish();
-      bar.Close();
-      frames = merger.FramesWritten();
+    for (const record::Options& one : each) {
+      files.push_back(std::make_unique<files::OutputFile>());
+      if (!files.back()->Open(one.output)) return Fail(files.back()->Error(), 1);
+      writers.push_back(std::make_unique<record::RecordingWriter>(*files.back(), one, palette));
+      sinks.push_back(writers.back().get());
     }
+    record::Recolouring recolouring(palette, sinks);
+    record::ProgressBar bar(stderr, isatty(STDERR_FILENO) == 1);
+    // How far the run has come to the key; the wipe and the credits after it are short.
+    const auto progress = [&](uint64_t nowUs, uint64_t keyAtUs) {
+      bar.Update(std::min(nowUs, keyAtUs) / 1000, keyAtUs / 1000);
+    };
+    const bool ran = record::CaptureRun(show, options.keyAtMs, recolouring, span, error, progress);
+    if (ran) bar.Update(1, 1);
+    bar.Close();
+    if (!ran) return Fail(error, 1);
   } catch (const std::exception& fault) {
-    out.Abandon();
-    return Fail(options.output + ": " + fault.what(), 1);
+    std::string names;
+    for (const record::Options& one : each) names += (names.empty() ? "" : ", ") + one.output;
+    return Fail(names + ": " + fault.what(), 1);
   }
-  const uint64_t bytes = out.Position();
-  if (!out.Commit()) return Fail(out.Error(), 1);
-  // The line about the file goes beside it, never into it.
+  error = record::StillProblem(span, options);
+  if (!error.empty()) return parser.Refuse(error);
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < each.size(); ++i)
+    lines.push_back(record::RecordingLine(each[i].output, span, each[i], writers[i]->Frames(),
+                                          files[i]->Position()));
+  for (const std::unique_ptr<files::OutputFile>& out : files)
+    if (!out->Commit()) return Fail(out->Error(), 1);
+  // The lines about the files go beside them, never into them.
+  const bool toStandardOutput =
+      std::find(options.outputs.begin(), options.outputs.end(), "-") != options.outputs.end();
   if (!options.quiet)
-    std::fprintf(options.output == "-" ? stderr : stdout, "%s: %llu frame%s, %llu ms, %llu bytes\n",
-                 files::ShownName(options.output).c_str(), static_cast<unsigned long long>(frames),
-                 frames == 1 ? "" : "s",
-                 static_cast<unsigned long long>(options.stillAtMs ? 0 : (end - start) / 1000),
-                 static_cast<unsigned long long>(bytes));
+    for (const std::string& line : lines)
+      std::fprintf(toStandardOutput ? stderr : stdout, "%s\n", line.c_str());
   return 0;
 }

@@ -11,14 +11,6 @@ namespace record {
 
 namespace {
 
-// A whole decimal number no larger than `max`.
-bool ParseNumber(std::string_view text, uint64_t max, uint64_t& value) {
-  uint64_t parsed = 0;
-  if (!command_line::ParseNumber(text, parsed) || parsed > max) return false;
-  value = parsed;
-  return true;
-}
-
 bool EndsWith(std::string_view text, std::string_view tail) {
   if (text.size() < tail.size()) return false;
   for (size_t i = 0; i < tail.size(); ++i) {
@@ -33,7 +25,8 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 command_line::OptionParser OptionParser(Options& options) {
   command_line::OptionParser parser(
       "glowbug-record",
-      "usage: glowbug-record [options] -o OUT.png|OUT.gif|OUT.cast|OUT.mp4|OUT.webm\n"
+      "usage: glowbug-record [options] -o OUT.png|OUT.apng|OUT.gif|OUT.cast|OUT.mp4|OUT.webm [-o "
+      "OUT...]\n"
       "Runs Glowbug on the software PC with the virtual clock (the same bytes every time) and\n"
       "writes the whole show as an animation: every frame at the program's waits, with its true\n"
       "duration (the time to the next wait, or to the end), drawn as a VGA draws mode 3. The\n"
@@ -51,80 +44,85 @@ command_line::OptionParser OptionParser(Options& options) {
       "read-only file is refused.\n"
       "Exit codes: 0 written; 1 the file cannot be written (or the run failed); 2 bad "
       "arguments.\n");
-  parser.Flag("quiet", 0, "no line about the file at the end", options.quiet);
-  parser.Add({"output", 'o', "OUT",
-              "the recording: OUT.png an animated PNG (16-colour palette frames, delays exact to "
-              "the millisecond, 28/1000 and 10/1000 s, unchanged frames merged, only changed "
-              "rectangles); OUT.gif an animated GIF, looping (the VGA's 16 colours, delays in "
-              "hundredths of a second on a running total, the whole duration exact to 10 ms, "
-              "changed rectangles only; frames shorter than 20 ms give their time to the next "
-              "picture, since browsers show a delay of 0 or 1 hundredth as a tenth of a "
-              "second); OUT.cast an asciicast v2 file (asciinema's format) of the terminal host's "
-              "own output for an 80x25 terminal in 24-bit colour, every frame at its virtual "
-              "time to the microsecond, for asciinema play and its web player; OUT.mp4 an H.264 "
-              "video (libx264, crf 18), OUT.webm a VP9 video (libvpx, crf 24): variable frame "
-              "rate on a 1/1000 s time base, every frame at its exact start and with its exact "
-              "length, 4:2:0 in BT.601's video range; - a PNG on "
-              "standard output when it is not a terminal",
+  parser.Flag("quiet", 0, "no line about the files at the end", options.quiet);
+  parser.Add(
+      {"output", 'o', "OUT",
+       "a recording: OUT.png or OUT.apng an animated PNG (16-colour palette frames, delays "
+       "exact to the millisecond, 28/1000 and 10/1000 s, unchanged frames merged, only changed "
+       "rectangles); OUT.gif an animated GIF, looping (the VGA's 16 colours, delays in "
+       "hundredths of a second on a running total, the whole duration exact to 10 ms, "
+       "changed rectangles only; frames shorter than 20 ms give their time to the next "
+       "picture, since browsers show a delay of 0 or 1 hundredth as a tenth of a "
+       "second); OUT.cast an asciicast v2 file (asciinema's format) of the terminal host's "
+       "own output for an 80x25 terminal in 24-bit colour, every frame at its virtual "
+       "time to the microsecond, for asciinema play and its web player; OUT.mp4 an H.264 "
+       "video (libx264, crf 18), OUT.webm a VP9 video (libvpx, crf 24): variable frame "
+       "rate on a 1/1000 s time base, every frame at its exact start and with its exact "
+       "length, 4:4:4 (each dot's own colour) in BT.601's video range, the index in front of "
+       "the pictures; - a PNG on standard output when it is not a terminal. Again for more "
+       "recordings of the one run",
+       [&options](std::string_view v) {
+         if (v.empty()) return std::string("--output needs a file name");
+         options.outputs.emplace_back(v);
+         return std::string();
+       }});
+  parser.Add({"show-data", 0, "FILE",
+              "the show as one block of its bytes, as a page carries it (- standard input), in "
+              "place of the show's files: how glowbug-make hands over a show it has read",
               [&options](std::string_view v) {
-                if (v.empty()) return std::string("--output needs a file name");
-                options.output = v;
+                if (v.empty()) return std::string("--show-data needs a file name");
+                options.showData = v;
                 return std::string();
               }});
-  auto moment = [&parser](const char* name, const char* help, std::optional<uint64_t>& into) {
-    parser.Add({name, 0, "MS", help, [name, &into](std::string_view v) {
-                  uint64_t n = 0;
-                  if (!ParseNumber(v, MaxKeyAtMs, n))
-                    return "--" + std::string(name) +
-                           " takes milliseconds from 0 to 600000, not '" + std::string(v) + "'";
-                  into = n;
-                  return std::string();
-                }});
-  };
-  moment("key-at",
-         "the key that ends the band goes down at MS virtual milliseconds after the start (at "
-         "most 600000; before the band: in its first frame). Default: one full band cycle (400 "
-         "frames of 28 ms, 11200 ms) after the band starts",
-         options.keyAtMs);
-  parser.Add({"scale", 0, "N",
-              "every dot N pixels wide and N lines high (with --aspect 4:3, the 400 lines at N "
-              "then stretched to 540 x N, or 480 x N), 1 to 8 (default 1)",
-              [&options](std::string_view v) {
-                uint64_t n = 0;
-                if (!ParseNumber(v, MaxScale, n) || n < 1)
-                  return "--scale takes a whole number from 1 to 8, not '" + std::string(v) + "'";
-                options.scale = static_cast<int>(n);
-                return std::string();
-              }});
-  command_line::AddAspectOption(parser, options.aspect, "Default: 4:3");
-  moment("still", "write only the picture at MS virtual milliseconds as a plain PNG",
-         options.stillAtMs);
+  command_line::AddRecordingOptions(parser, options);
   command_line::AddShowFileOptions(parser, options.show);
   return parser;
 }
 
-std::string CheckOptions(Options& options) {
-  if (options.output.empty()) return "no -o OUT.png, OUT.gif, OUT.cast, OUT.mp4 or OUT.webm";
-  if (options.output == "-" || EndsWith(options.output, ".png")) {
-    options.format = Options::Format::Png;
-  } else if (EndsWith(options.output, ".gif")) {
-    options.format = Options::Format::Gif;
-  } else if (EndsWith(options.output, ".cast")) {
-    options.format = Options::Format::Cast;
-  } else if (EndsWith(options.output, ".mp4")) {
-    options.format = Options::Format::Mp4;
-  } else if (EndsWith(options.output, ".webm")) {
-    options.format = Options::Format::Webm;
-  } else {
-    return "the output file must end in .png, .gif, .cast, .mp4 or .webm, not '" + options.output +
-           "'";
+std::optional<Options::Format> FormatOfName(std::string_view name) {
+  if (EndsWith(name, ".png") || EndsWith(name, ".apng")) return Options::Format::Png;
+  if (EndsWith(name, ".gif")) return Options::Format::Gif;
+  if (EndsWith(name, ".cast")) return Options::Format::Cast;
+  if (EndsWith(name, ".mp4")) return Options::Format::Mp4;
+  if (EndsWith(name, ".webm")) return Options::Format::Webm;
+  return std::nullopt;
+}
+
+std::string CheckOptions(const Options& options, std::vector<Options>& each) {
+  if (options.outputs.empty()) return "no -o OUT.png, OUT.gif, OUT.cast, OUT.mp4 or OUT.webm";
+  bool anyStill = false, anyPicture = false;
+  for (const std::string& name : options.outputs) {
+    const std::optional<Options::Format> format =
+        name == "-" ? Options::Format::Png : FormatOfName(name);
+    if (!format)
+      return "the output file must end in .png, .apng, .gif, .cast, .mp4 or .webm, not '" + name +
+             "'";
+    Options one = options;
+    one.output = name;
+    one.format = *format;
+    const bool still = *format == Options::Format::Png && !EndsWith(name, ".apng");
+    if (!still) one.stillAtMs.reset();
+    anyStill = anyStill || still;
+    if (*format == Options::Format::Cast) {
+      command_line::RecordingShape unshaped;
+      unshaped.keyAtMs = options.keyAtMs;
+      static_cast<command_line::RecordingShape&>(one) = unshaped;
+    } else {
+      anyPicture = true;
+    }
+    each.push_back(one);
   }
-  if (options.stillAtMs && options.format != Options::Format::Png)
-    return "--still writes a PNG, not '" + options.output + "'";
-  if (options.format == Options::Format::Cast &&
-      (options.scale != 1 || options.show.cells != 0 || options.aspect))
-    return "--cells, --scale and --aspect shape pictures; '" + options.output +
-           "' is terminal text";
+  const std::string& first = options.outputs.front();
+  if (options.stillAtMs && !anyStill) return "--still writes a PNG, not '" + first + "'";
+  if ((command_line::Shaped(options) || options.show.cells != 0) && !anyPicture)
+    return "--cells, --scale and --aspect shape pictures; '" + first + "' is terminal text";
+  const command_line::ShowFiles& s = options.show;
+  if (!options.showData.empty() &&
+      (!s.logo.empty() || !s.banner.empty() || !s.font.empty() || !s.credits.empty() ||
+       !s.show.empty() || s.rows != 0 || !s.bannerText.empty() || !s.bannerFont.empty() ||
+       s.bannerColour >= 0 || s.logoAt || s.bannerAt || s.columns != 0 ||
+       s.bit7 != command_line::Bit7::AsDrawn || s.cells != 0 || s.transliterate))
+    return "--show-data is the whole show; it takes no show options beside it";
   return "";
 }
 

@@ -7,14 +7,29 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "hosts/record/capture.h"
 #include "render/palette.h"
 
 namespace record {
 
-// The recording's palette, and for each snapshot the palette entry of each VGA colour index
-// (Snapshot::colourMap). True when no colour had to be made nearer.
-bool ChooseRecordingColours(Recording& recording, render::Palette& palette);
+// The colours the screens draw with, gathered as they come.
+class ColourGatherer : public ScreenSink {
+ public:
+  void Take(const Snapshot& shot) override;
+  void End(uint64_t) override {}
+  // The recording's palette; true when no colour had to be made nearer.
+  bool Choose(render::Palette& palette) const;
+
+ private:
+  // In the order they are first needed: the show's own (any palette other than the default
+  // one), then the others, so that the show's are the ones kept.
+  std::vector<render::Rgb> own_, others_;
+  bool allDefault_ = true;
+};
+
+// `shot`'s palette entry in `palette` for each VGA colour index (Snapshot::colourMap).
+void MapColours(Snapshot& shot, const render::Palette& palette);
 
 }  // namespace record

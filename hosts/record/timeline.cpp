@@ -30,34 +30,36 @@ uint64_t NextPhaseChange(uint64_t us, bool text, bool cursor) {
   return next;
 }
 
-void PictureAt(const Recording& recording, uint64_t us, int cellWidth, int scale, int lines,
-               Image& out) {
-  const auto& shots = recording.snapshots;
-  auto after = std::upper_bound(shots.begin(), shots.end(), us,
-                                [](uint64_t t, const Snapshot& s) { return t < s.us; });
-  const Snapshot& shot = after == shots.begin() ? shots.front() : *(after - 1);
+void PictureAt(const Snapshot& shot, uint64_t us, int cellWidth, int scale, int lines, Image& out) {
   Image base;
   Draw(shot, render::PhasesAt(us), cellWidth, scale, lines, base, out);
 }
 
-void PlayRecording(const Recording& recording, int cellWidth, int scale, int lines,
-                   FrameTiming& timing, const std::function<void(size_t, size_t)>& progress) {
-  const auto& shots = recording.snapshots;
-  const uint64_t origin = RecordingStart(recording);
-  Image base, picture;
-  for (size_t i = 0; i < shots.size(); ++i) {
-    const Snapshot& shot = shots[i];
-    const uint64_t end = i + 1 < shots.size() ? shots[i + 1].us : RecordingEnd(recording);
-    const render::TextScreen screen = shot.screen.Text(render::Phases{}, cellWidth);
-    const bool text = render::ShowsBlinkingText(screen), cursor = render::ShowsCursor(screen);
-    for (uint64_t t = shot.us; t < end;) {
-      Draw(shot, render::PhasesAt(t), cellWidth, scale, lines, base, picture);
-      timing.Add(picture, t - origin);
-      t = std::min(end, NextPhaseChange(t, text, cursor));
-    }
-    if (progress) progress(i + 1, shots.size());
+void Player::PlayHeld(uint64_t until) {
+  const render::TextScreen screen = held_.screen.Text(render::Phases{}, cellWidth_);
+  const bool text = render::ShowsBlinkingText(screen), cursor = render::ShowsCursor(screen);
+  for (uint64_t t = held_.us; t < until;) {
+    Draw(held_, render::PhasesAt(t), cellWidth_, scale_, lines_, base_, picture_);
+    timing_.Add(picture_, t - origin_);
+    t = std::min(until, NextPhaseChange(t, text, cursor));
   }
-  timing.End(RecordingEnd(recording) - origin);
+}
+
+void Player::Take(const Snapshot& shot) {
+  if (holding_) {
+    PlayHeld(shot.us);
+  } else {
+    origin_ = shot.us;
+  }
+  held_ = shot;
+  holding_ = true;
+}
+
+void Player::End(uint64_t endUs) {
+  const uint64_t end = RecordingEnd(endUs);
+  if (!holding_) return;
+  PlayHeld(end);
+  timing_.End(end - origin_);
 }
 
 }  // namespace record

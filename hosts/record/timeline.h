@@ -1,4 +1,4 @@
-// The recording as pictures at moments. Each snapshot stands from its wait to the next one
+// The run's screens as pictures at moments. Each snapshot stands from its wait to the next one
 // (the last until two seconds after the end). The VGA blinks on its own clock, so a snapshot
 // that shows a blinking cell or a visible cursor is cut where either phase turns: each piece
 // is drawn with the phases of its first moment (render::PhasesAt), as a screen would show it
@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "hosts/record/capture.h"
 #include "hosts/record/frame_timing.h"
@@ -23,22 +22,51 @@ constexpr uint64_t FinalHoldUs = 2000 * 1000;
 // neither is asked for.
 uint64_t NextPhaseChange(uint64_t us, bool text, bool cursor);
 
-// The moments the recording spans, from its first frame boundary.
-inline uint64_t RecordingStart(const Recording& r) {
-  return r.snapshots.empty() ? r.endUs : r.snapshots.front().us;
-}
-inline uint64_t RecordingEnd(const Recording& r) {
-  return r.endUs + FinalHoldUs;
+// When the recording ends: the final screen held after the process.
+inline uint64_t RecordingEnd(uint64_t processEndUs) {
+  return processEndUs + FinalHoldUs;
 }
 
-// Draws the picture of `recording` at virtual time `us` (within the recording).
-// `scale` and `lines` as ScaleImage takes them.
-void PictureAt(const Recording& recording, uint64_t us, int cellWidth, int scale, int lines,
-               Image& out);
+// Draws `shot` at virtual time `us`, with the phases of that moment. `scale` and `lines` as
+// ScaleImage takes them.
+void PictureAt(const Snapshot& shot, uint64_t us, int cellWidth, int scale, int lines, Image& out);
 
-// Feeds every piece to `timing`, times counted from RecordingStart, then its end. `progress`
-// hears how many snapshots of how many are done.
-void PlayRecording(const Recording& recording, int cellWidth, int scale, int lines,
-                   FrameTiming& timing, const std::function<void(size_t, size_t)>& progress = {});
+// Plays the screens as they come: every piece goes to `timing`, times counted from the first
+// screen, then the recording's end. Only the screen at hand is kept.
+class Player : public ScreenSink {
+ public:
+  Player(int cellWidth, int scale, int lines, FrameTiming& timing)
+      : cellWidth_(cellWidth), scale_(scale), lines_(lines), timing_(timing) {}
+  void Take(const Snapshot& shot) override;
+  void End(uint64_t endUs) override;
+
+ private:
+  // The held screen's pieces from its moment to `until`.
+  void PlayHeld(uint64_t until);
+  int cellWidth_, scale_, lines_;
+  FrameTiming& timing_;
+  Snapshot held_;
+  bool holding_ = false;
+  uint64_t origin_ = 0;
+  Image base_, picture_;
+};
+
+// Keeps the screen that stands at `us` (the last one from before it, or the first), for a
+// still.
+class StillPicker : public ScreenSink {
+ public:
+  explicit StillPicker(uint64_t us) : us_(us) {}
+  void Take(const Snapshot& shot) override {
+    if (!found_ || shot.us <= us_) shot_ = shot;
+    found_ = true;
+  }
+  void End(uint64_t) override {}
+  const Snapshot& shot() const { return shot_; }
+
+ private:
+  uint64_t us_;
+  Snapshot shot_;
+  bool found_ = false;
+};
 
 }  // namespace record

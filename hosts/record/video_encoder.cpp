@@ -54,6 +54,49 @@ int64_t VideoEncoder::Seek(void* opaque, int64_t offset, int whence) {
   return to;
 }
 
+int VideoEncoder::OpenReader(AVFormatContext* format, AVIOContext** reader, const char*, int flags,
+                             AVDictionary**) {
+  if ((flags & AVIO_FLAG_WRITE) != 0) return AVERROR(EINVAL);
+  auto* self = static_cast<VideoEncoder*>(format->opaque);
+  auto* buffer = static_cast<uint8_t*>(av_malloc(IoBufferBytes));
+  if (buffer == nullptr) return AVERROR(ENOMEM);
+  self->readPosition_ = 0;
+  *reader = avio_alloc_context(buffer, IoBufferBytes, 0, self, &VideoEncoder::ReadPacket, nullptr,
+                               &VideoEncoder::SeekReader);
+  if (*reader == nullptr) {
+    av_free(buffer);
+    return AVERROR(ENOMEM);
+  }
+  return 0;
+}
+
+int VideoEncoder::CloseReader(AVFormatContext*, AVIOContext* reader) {
+  if (reader == nullptr) return 0;
+  av_freep(&reader->buffer);
+  avio_context_free(&reader);
+  return 0;
+}
+
+int VideoEncoder::ReadPacket(void* opaque, uint8_t* data, int size) {
+  auto* self = static_cast<VideoEncoder*>(opaque);
+  const size_t got = self->out_.ReadAt(self->readPosition_, data, static_cast<size_t>(size));
+  if (got == 0) return self->out_.Failed() ? AVERROR(EIO) : AVERROR_EOF;
+  self->readPosition_ += got;
+  return static_cast<int>(got);
+}
+
+int64_t VideoEncoder::SeekReader(void* opaque, int64_t offset, int whence) {
+  auto* self = static_cast<VideoEncoder*>(opaque);
+  const int64_t end = static_cast<int64_t>(self->out_.Position());
+  if (whence == AVSEEK_SIZE) return end;
+  int64_t to = offset;
+  if ((whence & ~AVSEEK_FORCE) == SEEK_CUR) to += static_cast<int64_t>(self->readPosition_);
+  if ((whence & ~AVSEEK_FORCE) == SEEK_END) to += end;
+  if (to < 0 || to > end) return AVERROR(EINVAL);
+  self->readPosition_ = static_cast<uint64_t>(to);
+  return to;
+}
+
 VideoEncoder::VideoEncoder(files::OutputFile& out, int width, int height,
                            const render::Palette& palette, Codec codec)
     : out_(out), palette_(palette), width_(width), height_(height) {
@@ -73,7 +116,7 @@ VideoEncoder::VideoEncoder(files::OutputFile& out, int width, int height,
     throw std::runtime_error("out of memory");
   codec_->width = width;
   codec_->height = height;
-  codec_->pix_fmt = AV_PIX_FMT_YUV420P;
+  codec_->pix_fmt = AV_PIX_FMT_YUV444P;
   codec_->time_base = Millisecond;
   // A hint only; the stamps carry the real times. The band's rate: 1000/28 frames a second.
   codec_->framerate = AVRational{1000, 28};
@@ -95,7 +138,8 @@ VideoEncoder::VideoEncoder(files::OutputFile& out, int width, int height,
   } else {
     av_opt_set(codec_->priv_data, "crf", "24", 0);
     av_opt_set(codec_->priv_data, "deadline", "good", 0);
-    av_opt_set(codec_->priv_data, "cpu-used", "4", 0);
+    // An eighth more time than cpu-used 4 takes a third off the file, at a better likeness.
+    av_opt_set(codec_->priv_data, "cpu-used", "2", 0);
     av_opt_set(codec_->priv_data, "row-mt", "1", 0);
     codec_->bit_rate = 0;
   }
@@ -107,18 +151,30 @@ VideoEncoder::VideoEncoder(files::OutputFile& out, int width, int height,
   format_->pb = avio_alloc_context(buffer, IoBufferBytes, 1, this, nullptr,
                                    &VideoEncoder::WritePacket, &VideoEncoder::Seek);
   if (format_->pb == nullptr) throw std::runtime_error("out of memory");
-  Check(avformat_write_header(format_, nullptr), "container header");
+  // The same bytes every run (no random segment UID, no library version).
+  format_->flags |= AVFMT_FLAG_BITEXACT;
+  format_->opaque = this;
+  format_->io_open = &VideoEncoder::OpenReader;
+  format_->io_close2 = &VideoEncoder::CloseReader;
+  AVDictionary* muxing = nullptr;
+  av_dict_set(&muxing, codec == Codec::H264 ? "movflags" : "cues_to_front",
+              codec == Codec::H264 ? "+faststart" : "1", 0);
+  const int header = avformat_write_header(format_, &muxing);
+  const bool unknown = av_dict_count(muxing) != 0;
+  av_dict_free(&muxing);
+  Check(header, "container header");
+  if (unknown) throw std::runtime_error("libavformat cannot put the index in front");
 
-  frame_->format = AV_PIX_FMT_YUV420P;
+  frame_->format = AV_PIX_FMT_YUV444P;
   frame_->width = width;
   frame_->height = height;
   frame_->color_range = AVCOL_RANGE_MPEG;
   frame_->colorspace = AVCOL_SPC_BT470BG;
   Check(av_frame_get_buffer(frame_, 0), "frame");
-  scale_ = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
+  scale_ = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV444P,
                           SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
                           nullptr);
-  if (scale_ == nullptr) throw std::runtime_error("swscale: no RGB to YUV 4:2:0");
+  if (scale_ == nullptr) throw std::runtime_error("swscale: no RGB to YUV 4:4:4");
   rgb_.resize(static_cast<size_t>(width) * height * 3);
 }
 

@@ -3,7 +3,10 @@
 // stamped at its start in milliseconds and lasts its own delay, so the band's 28 ms frames
 // and the wipe's 10 ms steps are all kept exactly. (A constant rate that both divide, 500
 // frames a second at 2 ms, would repeat every band frame 14 times for the same picture.)
-// The last packet carries its duration, so the stream lasts exactly the show.
+// The last packet carries its duration, so the stream lasts exactly the show. The chroma is
+// kept at every dot (4:4:4: H.264's High 4:4:4 Predictive profile, VP9's profile 1), so that
+// a one-dot edge between two colours keeps both, and the index comes before the pictures
+// (MP4's moov, WebM's Cues), so that a player starts before it has the whole file.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,8 @@
 #include "render/palette.h"
 
 struct AVCodecContext;
+struct AVDictionary;
+struct AVIOContext;
 struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
@@ -26,7 +31,7 @@ namespace record {
 class VideoEncoder final : public FrameEncoder {
  public:
   enum class Codec { H264, Vp9 };
-  // `width` and `height` even (4:2:0 chroma).
+  // `width` and `height` even (the codecs' own rule).
   VideoEncoder(files::OutputFile& out, int width, int height, const render::Palette& palette,
                Codec codec);
   ~VideoEncoder() override;
@@ -40,9 +45,17 @@ class VideoEncoder final : public FrameEncoder {
  private:
   static int WritePacket(void* opaque, uint8_t* data, int size);
   static int64_t Seek(void* opaque, int64_t offset, int whence);
+  // The muxer's second pass, moving the pictures to put the index in front, reads the file
+  // back: these open and close a reader of what was written.
+  static int OpenReader(AVFormatContext* format, AVIOContext** reader, const char* url, int flags,
+                        AVDictionary** options);
+  static int CloseReader(AVFormatContext* format, AVIOContext* reader);
+  static int ReadPacket(void* opaque, uint8_t* data, int size);
+  static int64_t SeekReader(void* opaque, int64_t offset, int whence);
   void Send(AVFrame* frame);
   files::OutputFile& out_;
-  uint64_t position_ = 0;  // where libavformat writes next
+  uint64_t position_ = 0;      // where libavformat writes next
+  uint64_t readPosition_ = 0;  // where its reader reads next
   const render::Palette& palette_;
   int width_, height_;
   AVFormatContext* format_ = nullptr;

@@ -304,10 +304,11 @@ bool StartVideo(std::string& reason) {
   return false;
 }
 
-int RunWindow(const show::Show& show) {
+int RunWindow(const show::Show& show, RendererProbe& probe) {
   WindowDisplay display;
   std::string error;
-  if (!display.Open(error)) {
+  // A child that has not answered within two seconds is stuck; the renderer is asked then.
+  if (!display.Open(probe.Wait(2000), error)) {
     std::fprintf(stderr, "glowbug-window: cannot open a window: %s\n", error.c_str());
     return 1;
   }
@@ -337,6 +338,8 @@ int main(int argc, char** argv) {
   show::Show show;
   if (!show::LoadShow("glowbug-window", options.show, show)) return 1;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  window::RendererProbe probe;
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) probe.Start(window::StartVideo);
   std::string reason;
   window::PrepareWindowWatch();
   if (!window::StartVideo(reason)) {
@@ -344,7 +347,7 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
-  const int code = window::RunWindow(show);
+  const int code = window::RunWindow(show, probe);
   // SDL's cleanup of a window another client destroyed reaches the X server as requests on a
   // window that no longer exists, whose errors come back after SDL has put Xlib's default
   // handler (exit(1)) back; the server frees the rest of the connection when the process ends.

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 
+#include "hosts/window/renderer_probe.h"
 #include "hosts/window/window_watch.h"
 #include "render/palette.h"
 
@@ -26,22 +26,6 @@ void ForEachRowRun(const bool (&rows)[Mode3Rows], Run run) {
     run(r, end);
     r = end;
   }
-}
-
-// Whether the renderer is OpenGL on a rasterizer that runs on the CPU.
-bool DrawnByCpu(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
-    return false;
-  using GetString = const unsigned char* (*)(unsigned int);
-  constexpr unsigned int GlRenderer = 0x1F01;
-  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (getString == nullptr) return false;
-  const char* name = reinterpret_cast<const char*>(getString(GlRenderer));
-  if (name == nullptr) return false;
-  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-    if (std::strstr(name, soft) != nullptr) return true;
-  return false;
 }
 
 int SoftwareRenderer() {
@@ -67,7 +51,7 @@ WindowDisplay::~WindowDisplay() {
   if (window_ != nullptr && !WindowGone()) SDL_DestroyWindow(window_);
 }
 
-bool WindowDisplay::Open(std::string& error) {
+bool WindowDisplay::Open(RendererProbe::Answer drawing, std::string& error) {
   // The largest whole step of the picture that leaves room on the desktop.
   int steps = 1;
   SDL_Rect usable;
@@ -78,7 +62,7 @@ bool WindowDisplay::Open(std::string& error) {
   const int width = steps * MonitorPictureWidth, height = steps * MonitorPictureHeight;
   // Hidden until the way of drawing is settled, which may take a second window.
   const uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-  const bool opened = OpenRenderer(width, height, flags);
+  const bool opened = OpenRenderer(drawing, width, height, flags);
   if (!opened) {
     error = SDL_GetError();
     return false;
@@ -88,23 +72,33 @@ bool WindowDisplay::Open(std::string& error) {
   return true;
 }
 
-bool WindowDisplay::OpenRenderer(int width, int height, uint32_t flags) {
+bool WindowDisplay::OpenRenderer(RendererProbe::Answer drawing, int width, int height,
+                                 uint32_t flags) {
+  // OpenGL drawn by the CPU (Mesa's llvmpipe, as under Xvfb or without a GPU driver) wakes
+  // a thread per core for every present and redraws the whole window each time.
+  const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (!chosen && drawing == RendererProbe::Answer::Cpu)
+    return OpenSurfaceOrSoftware(width, height, flags);
   window_ = NewWindow(width, height, flags);
   if (window_ == nullptr) return false;
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (renderer_ != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
+  // Without the probe's answer the renderer itself is asked, which leaves Mesa in the process.
+  if (renderer_ != nullptr && !chosen && drawing == RendererProbe::Answer::Unknown &&
       DrawnByCpu(renderer_)) {
-    // OpenGL drawn by the CPU (Mesa's llvmpipe, as under Xvfb or without a GPU driver) wakes
-    // a thread per core for every present and redraws the whole window each time.
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (OpenSurface(width, height, flags)) return true;
-    window_ = NewWindow(width, height, flags);
-    if (window_ == nullptr) return false;
-    renderer_ = SDL_CreateRenderer(window_, SoftwareRenderer(), SDL_RENDERER_PRESENTVSYNC);
+    return OpenSurfaceOrSoftware(width, height, flags);
   }
+  return renderer_ != nullptr;
+}
+
+bool WindowDisplay::OpenSurfaceOrSoftware(int width, int height, uint32_t flags) {
+  if (OpenSurface(width, height, flags)) return true;
+  window_ = NewWindow(width, height, flags);
+  if (window_ == nullptr) return false;
+  renderer_ = SDL_CreateRenderer(window_, SoftwareRenderer(), SDL_RENDERER_PRESENTVSYNC);
   return renderer_ != nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hosts/window/picture_scaler.h"
+#include "hosts/window/renderer_probe.h"
 #include "render/changed_rows.h"
 #include "render/picture_scale.h"
 
@@ -25,8 +26,9 @@ class WindowDisplay {
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;
 
-  // Opens the window; on failure `error` holds SDL's reason.
-  bool Open(std::string& error);
+  // Opens the window, through its own image where `drawing` says the CPU draws OpenGL; on
+  // failure `error` holds SDL's reason.
+  bool Open(RendererProbe::Answer drawing, std::string& error);
   uint32_t NativeWindowId() const;
   bool Fullscreen() const;
   void ToggleFullscreen();
@@ -46,7 +48,8 @@ class WindowDisplay {
   int outputHeight() const { return outputHeight_; }
 
  private:
-  bool OpenRenderer(int width, int height, uint32_t flags);
+  bool OpenRenderer(RendererProbe::Answer drawing, int width, int height, uint32_t flags);
+  bool OpenSurfaceOrSoftware(int width, int height, uint32_t flags);
   bool OpenSurface(int width, int height, uint32_t flags);
   // Output size, picture place and scaler; false if there is nothing to draw on.
   bool FitOutput();

@@ -16,6 +16,8 @@
 #include <thread>
 #include <utility>
 
+#include "tests/support/display_refusal.h"
+
 extern char** environ;
 
 namespace dosbox {
@@ -181,11 +183,12 @@ std::string Session::ReadFile(const std::string& name, bool* exists) const {
 
 Result Session::Run(const Options& options) {
   // An X server under load now and then refuses a client; that is no result of the program.
-  for (int attempt = 1;; ++attempt) {
+  const auto until = Clock::now() + testing_support::DisplayRetryLimit;
+  for (;;) {
     Result result = RunOnce(options);
-    if (result.started || attempt == 3 || result.log.find("Can't init SDL") == std::string::npos)
+    if (result.started || !testing_support::DisplayRefused(result.log) || Clock::now() >= until)
       return result;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(testing_support::DisplayRetryPause);
   }
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "render/palette.h"
+#include "tests/support/display_refusal.h"
 #include "tests/terminal/model_pictures.h"
 #include "tests/window/window_process.h"
 #include "tests/window/x_window.h"
@@ -122,10 +123,15 @@ class TerminalRun {
                                "/pid; wait $!; echo $? > " + folder_ + "/code" +
                                (prompt ? "; printf '$ '; sleep 120" : "");
     terminal.insert(terminal.end(), {"sh", "-c", script});
+    terminal_ = std::move(terminal);
+    Launch();
+  }
+  // Starts the terminal with the shell in it.
+  void Launch() {
     pid_ = fork();
     if (pid_ == 0) {
       std::vector<char*> argv;
-      for (std::string& a : terminal) argv.push_back(a.data());
+      for (std::string& a : terminal_) argv.push_back(a.data());
       argv.push_back(nullptr);
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
       unsetenv("TMUX");
@@ -139,6 +145,7 @@ class TerminalRun {
       _exit(127);
     }
   }
+
   ~TerminalRun() {
     if (shell_ > 0) kill(shell_, SIGCONT);
     if (pid_ > 0) {
@@ -149,10 +156,22 @@ class TerminalRun {
     std::filesystem::remove_all(folder_, ignored);
   }
 
-  // The window and the shell that became glowbug, once both are there.
+  // The window and the shell that became glowbug, once both are there. A terminal the display
+  // refused is started again.
   bool Started() {
+    const auto retryUntil = std::chrono::steady_clock::now() + testing_support::DisplayRetryLimit;
     for (int i = 0; i < 150 && (window_ == 0 || shell_ <= 0); ++i) {
       std::this_thread::sleep_for(100ms);
+      if (window_ == 0 && pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        if (!testing_support::DisplayRefused(TerminalLog()) ||
+            std::chrono::steady_clock::now() >= retryUntil)
+          return false;
+        std::this_thread::sleep_for(testing_support::DisplayRetryPause);
+        Launch();
+        i = 0;
+        continue;
+      }
       if (window_ == 0) window_ = VisibleWindowOf(pid_);
       if (shell_ <= 0) shell_ = std::atoi(window_test::ReadText(folder_ + "/pid").c_str());
     }
@@ -183,6 +202,7 @@ class TerminalRun {
 
  private:
   XDisplay x_;
+  std::vector<std::string> terminal_;  // the terminal's command line, the shell's at its end
   std::string folder_;
   pid_t pid_ = -1;
   pid_t shell_ = -1;

@@ -106,7 +106,9 @@ class KitIsTheBuild : public testing::TestWithParam<NamedBuiltIn> {
 };
 
 TEST_P(KitIsTheBuild, MakesGlowbugComByteForByte) {
-  const std::string out = At(std::string(GetParam().name) + ".COM");
+  // A folder of the case's own, so that the program's name is one DOS runs.
+  std::filesystem::create_directories(At(GetParam().name));
+  const std::string out = At(std::string(GetParam().name) + "/GLOWBUG.COM");
   const auto run = RunChild(Argv(GetParam().options, out));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, GetParam().err);
@@ -457,7 +459,10 @@ class BadShow : public testing::TestWithParam<BadInput> {
 
 TEST_P(BadShow, SaysOneLineAndWritesNothing) {
   const BadInput c = GetParam();
-  const std::string output = At(std::string("bad-") + c.name + "." + c.output);
+  // A folder of the case's own, so that the file's name is one DOS runs.
+  const std::string folder = At(std::string("bad-") + c.name);
+  std::filesystem::create_directories(folder);
+  const std::string output = folder + "/BAD." + c.output;
   const std::string kept = "an older file, kept";
   testing_support::WriteFile(output, kept);
   std::vector<std::string> argv = {Make};
@@ -474,8 +479,8 @@ TEST_P(BadShow, SaysOneLineAndWritesNothing) {
   }
   EXPECT_EQ(ReadFile(output), kept);
   // Nothing else in the folder: no temporary file left behind.
-  for (const std::string& name : testing_support::FolderNames(Scratch()))
-    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  for (const std::string& name : testing_support::FolderNames(folder))
+    EXPECT_EQ(name, "BAD." + std::string(c.output));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -623,7 +628,7 @@ INSTANTIATE_TEST_SUITE_P(
 // recorder's too, under glowbug-make's name.
 TEST(KitOutput, SaysNothingOnStandardOutputAndFaultsUnderItsOwnName) {
   const std::string folder = testing_support::MakeTempFolder(Scratch(), "quiet");
-  std::vector<std::string> formats = {"COM", "gif", "png"};
+  std::vector<std::string> formats = {"COM", "gif", "apng"};
   if (std::filesystem::exists(BuiltPage)) formats.push_back("html");
   for (const std::string& format : formats) {
     SCOPED_TRACE(format);
@@ -681,7 +686,7 @@ TEST_P(StandardInputPart, MakesWhatTheFileMakes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, StandardInputPart, testing::Values("COM", "html", "gif", "png"),
+INSTANTIATE_TEST_SUITE_P(Formats, StandardInputPart, testing::Values("COM", "html", "gif", "apng"),
                          [](const auto& p) { return std::string(p.param); });
 
 // A show file names files in its own folder only, unless the command line names the part or

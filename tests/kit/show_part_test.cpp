@@ -153,7 +153,8 @@ TEST_P(ShowPart, IsSaidOnceAndIsTheCellsTheShowHolds) {
   const PartCase& c = GetParam();
   std::vector<std::string> argv = {Make};
   for (const std::string& option : c.options) argv.push_back(Fixture(option));
-  argv.insert(argv.end(), {"-o", At(std::string(c.name) + ".COM")});
+  // A name DOS runs: the cases' own names are longer than 8.3.
+  argv.insert(argv.end(), {"-o", At("PART.COM")});
   const auto run = RunChild(argv);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   std::string err;

@@ -40,8 +40,8 @@ TEST_F(RecordCli, BadArgumentsAreOneLineAndExitCodeTwo) {
   const std::vector<Case> cases = {
       {{}, "no -o OUT.png, OUT.gif, OUT.cast, OUT.mp4 or OUT.webm"},
       {{png}, "no arguments besides options"},
-      {{"-o", Path("out.bmp")}, ".png, .gif, .cast, .mp4 or .webm"},
-      {{"-o", Path("out")}, ".png, .gif, .cast, .mp4 or .webm"},
+      {{"-o", Path("out.bmp")}, ".png, .apng, .gif, .cast, .mp4 or .webm"},
+      {{"-o", Path("out")}, ".png, .apng, .gif, .cast, .mp4 or .webm"},
       {{"--still", "0", "-o", Path("out.mp4")}, "--still writes a PNG"},
       {{"--scale", "2", "-o", Path("out.cast")}, "is terminal text"},
       {{"--aspect", "dots", "-o", Path("out.cast")}, "is terminal text"},

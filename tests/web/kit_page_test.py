@@ -240,7 +240,9 @@ class Downloads(KitCase):
                                  self.page.evaluate("JSON.stringify(glowbugKit.messages)"))
                 options = self.make_options(files, credits, rows)
                 for button, name in (("com", "MYSHOW.COM"), ("page", "myshow.html")):
-                    expected = os.path.join(self.folder, "expected-" + name)
+                    # In a folder of their own: the .COM keeps a name DOS runs.
+                    os.makedirs(os.path.join(self.folder, "expected"), exist_ok=True)
+                    expected = os.path.join(self.folder, "expected", name)
                     made = self.glowbug_make(options, expected)
                     self.assertEqual(made.returncode, 0, made.stderr)
                     with open(expected, "rb") as out:
@@ -329,6 +331,80 @@ class Downloads(KitCase):
             self.assertTrue(self.download("com", "MYSHOW.COM") == out.read(),
                             "the dropped show's MYSHOW.COM differs from glowbug-make's")
 
+    def type_into(self, element, text):
+        self.page.evaluate(
+            "(() => { const e = document.getElementById('%s'); e.value = %s;"
+            " e.dispatchEvent(new Event('input')); })()" % (element, repr(text)))
+
+    def test_the_name_said_before_the_download_and_the_page_words_glowbug_makes(self):
+        self.page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
+        self.open_kit()
+        # (typed, what the page says, the .COM offered)
+        names = [
+            ("Intro", "The downloads: INTRO.COM and intro.html", True),
+            ("", "The downloads: MYSHOW.COM and myshow.html", True),
+            ("my-art-pack-2026", "'my-art-pack-2026.COM' is not a name DOS runs: it has 16 "
+             "characters before .COM; DOS runs a name of at most 8; MY-ART-P.COM would do", False),
+            ("con", "'con.COM' is not a name DOS runs: it is the name of the DOS device CON, "
+             "which DOS opens in place of any file of that name; CON_.COM would do", False),
+            ("LPT1", "the DOS device LPT1", False),
+            ("my show", "holds ' '", False),
+        ]
+        for typed, said, offered in names:
+            with self.subTest(typed):
+                self.type_into("name", typed)
+                message = self.page.evaluate("document.getElementById('name-message').textContent")
+                self.assertIn(said, message)
+                self.assertEqual(self.page.evaluate("glowbugKit.messages.name"), message)
+                self.assertEqual(self.page.evaluate("document.getElementById('com').hidden"),
+                                 not offered)
+                self.assertFalse(self.page.evaluate("document.getElementById('page').hidden"))
+        # The page's words, as glowbug-make writes them.
+        self.type_into("name", "worded")
+        title, description = "Glow <&> \"bug\"", "An art pack's loader"
+        card = "https://example.org/card.png"
+        for element, text in (("title", title), ("description", description),
+                              ("card-image", card)):
+            self.type_into(element, text)
+        expected = os.path.join(self.folder, "expected.html")
+        made = self.glowbug_make(["--title", title, "--description", description,
+                                  "--card-image", card], expected)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        with open(expected, "rb") as out:
+            self.assertTrue(self.download("page", "worded.html") == out.read(),
+                            "the worded page differs from glowbug-make's")
+        # A card that is not an address: refused beside it, as glowbug-make refuses it.
+        self.type_into("card-image", "card.png")
+        self.page.evaluate("document.getElementById('page').click()")
+        self.assertIn("absolute http:// or https://",
+                      self.page.evaluate("document.getElementById('card-message').textContent"))
+
+    def test_credits_with_stand_ins_refused_then_taken_as_glowbug_make_takes_them(self):
+        self.page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
+        self.open_kit()
+        credits = "Art \u00a9 2026 \u201cGl\u00f8w\u201d\nby \u00d8ystein \u2014 ok\n"
+        self.set_inputs({}, credits)
+        self.assertEqual(self.page.evaluate("glowbugKit.kit"), "bad")
+        said = self.page.evaluate("glowbugKit.messages.credits")
+        for part in ("6 characters are not of code page 437", "line 1, column 5 U+00A9 "
+                     "(stand-in \"(c)\")", "line 2, column 4 U+00D8 (stand-in \"0\")",
+                     "line 2, column 12 U+2014 (stand-in \"-\")"):
+            self.assertIn(part, said)
+        self.page.evaluate("(() => { const c = document.getElementById('stand-ins');"
+                           " c.checked = true; c.dispatchEvent(new Event('change')); })()")
+        self.settled()
+        self.assertEqual(self.page.evaluate("glowbugKit.kit"), "good",
+                         self.page.evaluate("JSON.stringify(glowbugKit.messages)"))
+        self.assertIn("6 characters outside code page 437 shown by their stand-ins",
+                      self.page.evaluate("glowbugKit.messages.credits"))
+        os.makedirs(os.path.join(self.folder, "expected"), exist_ok=True)
+        expected = os.path.join(self.folder, "expected", "MYSHOW.COM")
+        made = self.glowbug_make(self.make_options({}, credits, 3) + ["--transliterate"], expected)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        with open(expected, "rb") as out:
+            self.assertTrue(self.download("com", "MYSHOW.COM") == out.read(),
+                            "MYSHOW.COM with the stand-ins differs from glowbug-make's")
+
     def test_a_key_on_the_picture_or_a_tap_ends_the_band_and_nothing_logs_an_error(self):
         self.page.call("Log.enable")
         for what in ("key", "tap"):
@@ -340,6 +416,7 @@ class Downloads(KitCase):
                     self.page.evaluate("document.getElementById('screen').focus()")
                     browser_test.hold(self.page, "Space")
                 else:
+                    # A tap lands only on what the window shows.
                     box = self.page.evaluate(
                         "(() => { const s = document.getElementById('screen');"
                         " s.scrollIntoView({block: 'center'}); const r = s.getBoundingClientRect();"
@@ -369,7 +446,7 @@ class Narrow(KitCase):
             ".filter(e => !e.hidden && e.getBoundingClientRect().right > 390).map(e => e.id)")
         self.assertEqual(wide, [])
         order = []
-        for _ in range(16):
+        for _ in range(26):
             self.page.key("Tab", "rawKeyDown")
             self.page.key("Tab", "keyUp")
             order.append(self.page.evaluate(
@@ -378,7 +455,9 @@ class Narrow(KitCase):
         self.assertEqual([o.split()[0] for o in order],
                          ["screen", "again", "com", "page", "template-xb", "template-ans", "logo",
                           "logo", "logo-at", "banner", "banner", "banner-text", "banner-font",
-                          "banner-font", "banner-colour", "banner-at"])
+                          "banner-font", "banner-colour", "banner-at", "columns", "font",
+                          "font", "rows", "credits", "stand-ins", "name", "title",
+                          "description", "card-image"])
         self.assertTrue(all(o.split()[1] != "none" for o in order), order)
 
 

@@ -125,7 +125,7 @@ class Videos(unittest.TestCase):
                     drawn = Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
                     self.assertEqual(drawn.size, self.size)
                     error = mean_error(drawn, band)
-                    # 4:2:0 chroma and the codec's loss blur the text's colour edges; the
+                    # The codec's loss blurs the text's edges a little; the
                     # mean stays small, and the band one frame on is far off.
                     self.assertLess(error, 2.0, "mean error per colour byte at %d ms"
                                     % BAND_FRAME_MS)

@@ -2,7 +2,8 @@
 // the X display of $DISPLAY: the band (the show proper, until a key), the wipe and the end
 // screen with its blinking cursor. All threads of the process count (user and system time
 // from /proc/<pid>/stat). With "hook" the host's test hook is on as well, which costs two small
-// file writes a present, and the presents per second are printed too.
+// file writes a present, and the presents per second are printed too, with the time from the
+// start to the first picture; and in both the resident memory and the threads during the band.
 //
 //   window_cpu_figure [seconds of band, default 10] [hook]
 #include <unistd.h>
@@ -34,6 +35,18 @@ double CpuSeconds(pid_t pid) {
   std::sscanf(text.c_str() + close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu",
               &utime, &stime);
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A field of /proc/<pid>/status, as written there ("13184 kB", "2").
+std::string StatusField(pid_t pid, const std::string& name) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(name + ":", 0) == 0) {
+      const size_t value = line.find_first_not_of(" \t", name.size() + 1);
+      return value == std::string::npos ? "" : line.substr(value);
+    }
+  return "?";
 }
 
 struct Sample {
@@ -90,8 +103,16 @@ int main(int argc, char** argv) {
   {
     window_test::EnvironmentChanges environment;
     if (hook) environment.push_back({window::FrameDumpVariable, dumpPath});
+    const auto started = Clock::now();
     window_test::Child child(GLOWBUG_WINDOW_PATH, environment, errPath);
     std::printf("%s%s\n", GLOWBUG_WINDOW_PATH, hook ? " with the test hook" : "");
+    if (hook) {
+      // The hook writes its file at the first present.
+      while (access(dumpPath.c_str(), F_OK) != 0 && Clock::now() - started < 15s)
+        std::this_thread::sleep_for(500us);
+      std::printf("first picture %.1f ms after the start\n",
+                  std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+    }
     window_test::XDisplay x;
     uint32_t window = 0;
     if (child.Started() && Await(dumpPath, hook, true, 15s, 1000ms))
@@ -107,6 +128,10 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::seconds(bandSeconds));
       const Sample bandEnd = Take(child.pid(), dumpPath);
       Print("band", bandStart, bandEnd, hook);
+      std::printf("during the band: %s resident (at most %s), %s threads\n",
+                  StatusField(child.pid(), "VmRSS").c_str(),
+                  StatusField(child.pid(), "VmHWM").c_str(),
+                  StatusField(child.pid(), "Threads").c_str());
 
       window_test::PressKey(window, "space");
       const Sample wipeStart = Take(child.pid(), dumpPath);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/display_refusal.h"
 #include "tests/window/x_window.h"
 
 extern char** environ;
@@ -22,7 +23,26 @@ namespace window_test {
 using namespace std::chrono_literals;
 
 Child::Child(const std::string& path, const EnvironmentChanges& changes,
-             const std::string& stderrPath, const std::vector<std::string>& arguments) {
+             const std::string& stderrPath, const std::vector<std::string>& arguments,
+             const std::function<bool()>& reachedDisplay) {
+  Spawn(path, changes, stderrPath, arguments);
+  if (!reachedDisplay) return;
+  const auto until = std::chrono::steady_clock::now() + testing_support::DisplayRetryLimit;
+  while (pid_ > 0 && !reachedDisplay() && std::chrono::steady_clock::now() < until) {
+    if (!Wait(0ms)) {
+      std::this_thread::sleep_for(5ms);
+      continue;
+    }
+    // Ended before it reached the display: the test's failure, unless the display refused it.
+    if (!testing_support::DisplayRefused(ReadText(stderrPath))) return;
+    std::this_thread::sleep_for(testing_support::DisplayRetryPause);
+    status_.reset();
+    Spawn(path, changes, stderrPath, arguments);
+  }
+}
+
+void Child::Spawn(const std::string& path, const EnvironmentChanges& changes,
+                  const std::string& stderrPath, const std::vector<std::string>& arguments) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;

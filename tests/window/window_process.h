@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,11 +16,14 @@ using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std:
 
 // A child process with some variables of this environment set (or, given nullopt, removed),
 // standard input from /dev/null and standard error into a file. Killed if still running when
-// it goes out of scope.
+// it goes out of scope. Given `reachedDisplay` (whether the child has got past its X display,
+// say by its first picture), a child that ends saying the display refused it is started again,
+// for up to testing_support::DisplayRetryLimit.
 class Child {
  public:
   Child(const std::string& path, const EnvironmentChanges& changes, const std::string& stderrPath,
-        const std::vector<std::string>& arguments = {});
+        const std::vector<std::string>& arguments = {},
+        const std::function<bool()>& reachedDisplay = {});
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
@@ -31,6 +35,8 @@ class Child {
   std::optional<int> Wait(std::chrono::milliseconds timeout);
 
  private:
+  void Spawn(const std::string& path, const EnvironmentChanges& changes,
+             const std::string& stderrPath, const std::vector<std::string>& arguments);
   pid_t pid_ = -1;
   std::string error_;
   std::optional<int> status_;

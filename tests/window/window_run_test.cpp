@@ -71,7 +71,7 @@ class WindowRun : public testing::Test {
     std::remove(dumpPath_.c_str());
     return Child(GLOWBUG_WINDOW_PATH,
                  {{window::FrameDumpVariable, dumpPath_}, {"SDL_RENDER_DRIVER", renderDriver}},
-                 stderrPath_, arguments);
+                 stderrPath_, arguments, [this] { return access(dumpPath_.c_str(), F_OK) == 0; });
   }
 
   // The newest presented dump that satisfies `want`, waiting up to `timeout` for one.

@@ -1,53 +1,62 @@
-// glowbug-make [show options] -o NAME.COM|NAME.html|NAME.gif|NAME.png: a person's own show
-// as the program in one of its forms. The .COM is the built program image with the show's
-// data written at its places and packed as GLOWBUG.COM is, so no compiler is needed; the page
-// is the built page carrying the show's data; a recording is the one glowbug-record makes.
-#include <sys/mman.h>
+// glowbug-make [show options] -o NAME.EXT [-o NAME.EXT...]: a person's own show as the
+// program in every form the project makes, from one reading of the show. The .COM is the
+// built program image with the show's data written at its places and packed as GLOWBUG.COM
+// is, so no compiler is needed; the page is the built page carrying the show's data; the
+// recordings (a still .png, .apng, .gif, .mp4, .webm, .cast) are glowbug-record's own, from one
+// run of the show captured once.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/artfiles/art_file_error.h"
-#include "common/artfiles/art_limits.h"
-#include "common/artfiles/file_bytes.h"
 #include "common/command_line/option_parser.h"
+#include "common/command_line/recording_options.h"
 #include "common/command_line/show_files.h"
 #include "common/files/output_file.h"
 #include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
+#include "common/make/dos_name.h"
 #include "common/make/dos_program.h"
 #include "common/make/page_file.h"
+#include "common/show/show_data.h"
 #include "common/show/show_reader.h"
 
 namespace {
 
-enum class Format { None, Com, Recording, Page };
+enum class Kind { Com, Page, Recording };
+
+struct Output {
+  std::string name;
+  Kind kind = Kind::Com;
+};
 
 struct Options {
   command_line::ShowFiles show;
-  std::string output;
+  std::vector<std::string> outputs;
   std::string page;  // the built page; empty: glowbug.html of the data folder
+  make::PageWords words;
+  command_line::RecordingShape recording;  // --key-at, --scale, --aspect, --still
 };
 
+constexpr const char* Formats = ".COM, .html, .png, .apng, .gif, .mp4, .webm, .cast";
+
+// From the name's last dot, ".COM" alone (a name DOS is told it lacks) included.
 std::string LowerExtension(const std::string& name) {
-  std::string extension = std::filesystem::path(name).extension().string();
+  const std::string file = std::filesystem::path(name).filename().string();
+  const size_t dot = file.rfind('.');
+  std::string extension = dot == std::string::npos ? "" : file.substr(dot);
   for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return extension;
-}
-
-Format FormatOf(const std::string& name) {
-  const std::string extension = LowerExtension(name);
-  if (extension == ".com") return Format::Com;
-  if (extension == ".gif" || extension == ".png") return Format::Recording;
-  if (extension == ".html" || extension == ".htm") return Format::Page;
-  return Format::None;
 }
 
 std::filesystem::path ProgramFolder() {
@@ -94,104 +103,128 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-bool NamesStandardInput(const command_line::ShowFiles& files) {
-  for (const std::string* name :
-       {&files.logo, &files.banner, &files.font, &files.credits, &files.show})
-    if (*name == "-") return true;
+bool IsRecording(const std::string& extension) {
+  for (const char* recording : {".png", ".apng", ".gif", ".mp4", ".webm", ".cast"})
+    if (extension == recording) return true;
   return false;
 }
 
-// A part read from standard input is read once, into a file in memory that becomes standard
-// input in its place: this program reads the show from it, and the recorder it starts reads
-// the same bytes again from the start (a pipe would be drained by then).
-void RewindStandardInput() {
-  lseek(STDIN_FILENO, 0, SEEK_SET);
-}
-
-void HoldStandardInput() {
-  const std::vector<uint8_t> bytes =
-      artfiles::ReadFileBytes("-", artfiles::MostArtFileBytes, "a part of a show");
-  const int held = memfd_create("glowbug-make standard input", MFD_CLOEXEC);
-  size_t done = 0;
-  while (held >= 0 && done < bytes.size()) {
-    const ssize_t wrote = write(held, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    done += static_cast<size_t>(wrote);
+// The kind of each output; the reason they do not go together ("" when they do). The
+// recorder takes the recording options as glowbug-record does, each shaping only the
+// outputs it can.
+std::string Plan(const Options& options, std::vector<Output>& plan) {
+  const command_line::RecordingShape& recording = options.recording;
+  bool anyPicture = false, anyRecording = false, anyStill = false, anyPage = false;
+  std::set<std::string> seen;
+  for (const std::string& name : options.outputs) {
+    if (!seen.insert(std::filesystem::path(name).lexically_normal().string()).second)
+      return "'" + files::ShownName(name) + "' is named twice";
+    Output output{name, Kind::Com};
+    const std::string extension = LowerExtension(name);
+    if (extension == ".com") {
+      const make::DosNameVerdict verdict =
+          make::CheckDosName(std::filesystem::path(name).filename().string());
+      if (!verdict.problem.empty())
+        return "'" + files::ShownName(name) + "' is not a name DOS runs: it " + verdict.problem +
+               "; " + verdict.suggestion + " would do";
+    } else if (extension == ".html" || extension == ".htm") {
+      output.kind = Kind::Page;
+      anyPage = true;
+    } else if (IsRecording(extension)) {
+      output.kind = Kind::Recording;
+      anyRecording = true;
+      anyPicture = anyPicture || extension != ".cast";
+      if (extension == ".png") {
+        if (!recording.stillAtMs)
+          return "'" + files::ShownName(name) +
+                 "' is a still picture: --still MS names its moment (the "
+                 "animation is NAME.apng)";
+        anyStill = true;
+      }
+    } else {
+      return "'" + files::ShownName(name) + "' names no format glowbug-make makes (" + Formats +
+             ")";
+    }
+    plan.push_back(output);
   }
-  // dup2 leaves the new descriptor open across execv, for the recorder.
-  const bool isHeld = held >= 0 && done == bytes.size() && dup2(held, STDIN_FILENO) == STDIN_FILENO;
-  const int fault = errno;
-  if (held >= 0) close(held);
-  if (!isHeld)
-    throw artfiles::ArtFileError("-",
-                                 std::string("cannot be held in memory: ") + std::strerror(fault));
-  RewindStandardInput();
+  if (recording.stillAtMs && !anyStill) return "--still shapes a .png; no -o names one";
+  if (command_line::Shaped(recording) && !anyPicture)
+    return "--scale and --aspect shape pictures (.png, .apng, .gif, .mp4, .webm); no -o names one";
+  if (recording.keyAtMs && !anyRecording)
+    return "--key-at times a recording's key; no -o names a recording";
+  const make::PageWords& words = options.words;
+  if ((!words.title.empty() || !words.description.empty() || !words.cardImage.empty()) && !anyPage)
+    return "--title, --description and --card-image are the page's; no -o names an .html";
+  if (!words.cardImage.empty()) return make::CardImageProblem(words.cardImage);
+  return "";
 }
 
-int WriteCom(const Options& options, const show::Show& show) {
-  std::vector<uint8_t> com;
-  try {
-    com = make::MakeCom(make::ReadDosParts(DataFolder()), show);
-  } catch (const std::exception& error) {
-    return Fail(error.what());
-  }
-  files::OutputFile out;
-  if (!out.Open(options.output)) return Fail(out.Error());
-  out.Write(com.data(), com.size());
-  if (!out.Commit()) return Fail(out.Error());
-  return 0;
-}
-
-int WritePage(const Options& options, const show::Show& show) {
-  const std::string pagePath = options.page.empty() ? BuiltPage().string() : options.page;
-  if (options.page.empty() && !std::filesystem::exists(pagePath))
-    return Fail(files::ShownName(pagePath) +
-                ": no built page there; the web preset builds it (cmake --preset web && cmake "
-                "--build --preset web), or --page names one");
-  std::string page;
-  try {
-    page = make::ShowPage(make::ReadBuiltPage(pagePath), show);
-  } catch (const std::invalid_argument& error) {
-    return Fail(files::ShownName(pagePath) + ": " + error.what());
-  } catch (const std::exception& error) {
-    return Fail(error.what());
-  }
-  files::OutputFile out;
-  if (!out.Open(options.output)) return Fail(out.Error());
-  out.Write(page.data(), page.size());
-  if (!out.Commit()) return Fail(out.Error());
-  return 0;
-}
-
-// The recorder beside this program, given the show's parts as this program read them.
-int Record(const Options& options, const command_line::ShowFiles& files) {
+// Every recording from one run of the recorder beside this program, handed the show as this
+// program read it (its bytes on the recorder's standard input, so that nothing is read
+// twice); its exit code, or -1 when it cannot be started.
+int Record(const Options& options, const std::vector<Output>& plan, const show::Show& show) {
   const std::string recorder = (ProgramFolder() / "glowbug-record").string();
   // Started as glowbug-make, its messages carry this program's name; quiet, since a .COM and
   // a page are written without a word too.
-  std::vector<std::string> args = {"glowbug-make", "--quiet"};
-  const auto pass = [&args](const char* option, const std::string& value) {
-    if (value.empty()) return;
-    args.push_back(option);
-    args.push_back(value);
-  };
-  pass("--logo", files.logo);
-  pass("--banner", files.banner);
-  pass("--font", files.font);
-  pass("--credits", files.credits);
-  if (files.rows != 0) pass("--rows", std::to_string(files.rows));
-  if (files.logoAt)
-    pass("--logo-at",
-         std::to_string(files.logoAt->column) + "," + std::to_string(files.logoAt->row));
-  if (files.bannerAt) pass("--banner-at", std::to_string(*files.bannerAt));
-  if (files.columns != 0) pass("--columns", std::to_string(files.columns));
-  pass("--output", options.output);
+  std::vector<std::string> args = {"glowbug-make", "--quiet", "--show-data", "-"};
+  for (const std::string& arg : command_line::RecordingArguments(options.recording))
+    args.push_back(arg);
+  for (const Output& output : plan)
+    if (output.kind == Kind::Recording) args.insert(args.end(), {"-o", output.name});
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return -1;
+  std::fflush(stdout);
   std::fflush(stderr);
-  execv(recorder.c_str(), argv.data());
-  return Fail("cannot start " + recorder);
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    dup2(pipe_ends[0], STDIN_FILENO);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    execv(recorder.c_str(), argv.data());
+    std::fprintf(stderr, "glowbug-make: cannot start %s\n", recorder.c_str());
+    _exit(1);
+  }
+  close(pipe_ends[0]);
+  const std::vector<uint8_t> data = show::ShowData(show);
+  // A recorder that ends before reading says why itself; its pipe's end is no fault here.
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  for (size_t done = 0; done < data.size();) {
+    const ssize_t wrote = write(pipe_ends[1], data.data() + done, data.size() - done);
+    if (wrote <= 0) break;
+    done += static_cast<size_t>(wrote);
+  }
+  close(pipe_ends[1]);
+  std::signal(SIGPIPE, previous);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+void WriteCom(const show::Show& show, files::OutputFile& out) {
+  const std::vector<uint8_t> com = make::MakeCom(make::ReadDosParts(DataFolder()), show);
+  out.Write(com.data(), com.size());
+}
+
+// The page with the show, or the reason it cannot be made.
+std::string WritePage(const Options& options, const show::Show& show, files::OutputFile& out) {
+  const std::string pagePath = options.page.empty() ? BuiltPage().string() : options.page;
+  if (options.page.empty() && !std::filesystem::exists(pagePath))
+    return files::ShownName(pagePath) +
+           ": no built page there; the web preset builds it (cmake --preset web && cmake "
+           "--build --preset web), or --page names one";
+  std::string page;
+  try {
+    page = make::ShowPage(make::ReadBuiltPage(pagePath), show, options.words);
+  } catch (const std::invalid_argument& error) {
+    return files::ShownName(pagePath) + ": " + error.what();
+  }
+  out.Write(page.data(), page.size());
+  return "";
 }
 
 }  // namespace
@@ -201,26 +234,30 @@ int main(int argc, char** argv) {
   Options options;
   command_line::OptionParser parser(
       "glowbug-make",
-      "usage: glowbug-make [show options] -o NAME.COM|NAME.html|NAME.gif|NAME.png\n"
-      "Makes a show of your own art into the program: a packed DOS program (.COM), the same\n"
-      "unpacker and program image as GLOWBUG.COM with the show's data in place of the\n"
-      "built-in art; the one-file page (.html) playing it; or its recording (.gif, .png) as\n"
-      "glowbug-record makes it. Any part not named is the built-in one.\n",
+      "usage: glowbug-make [show options] [recording options] -o NAME.EXT [-o NAME.EXT...]\n"
+      "Makes a show of your own art into the program, in every form: a packed DOS program\n"
+      "(.COM), the same unpacker and program image as GLOWBUG.COM with the show's data in\n"
+      "place of the built-in art; the one-file page (.html) playing it; a still picture of it\n"
+      "(.png, with --still); or its recording as glowbug-record makes it (.apng, .gif, .mp4,\n"
+      ".webm, .cast). Several -o make several files from one reading of the show and one run\n"
+      "of it. Any part not named is the built-in one.\n",
       "The .COM is made from UNPACKER.BIN, GLOWUNP.COM and GLOWUNP.places, the page from\n"
       "glowbug.html, in share/glowbug (in a build tree: the parts beside the program, the\n"
       "page from the web preset's build beside it, web/page/); no compiler is needed.\n"
+      "A .COM's name must be one DOS runs: at most 8 letters, digits or !#$%&'()-@^_`{}~\n"
+      "before .COM, and not a device's (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, CLOCK$).\n"
       "Exit codes: 0 written; 1 a file cannot be read, is not what the show needs or cannot\n"
-      "be written (nothing is written then); 2 a bad command line.\n");
+      "be written (nothing is written then, none of the files named); 2 a bad command line.\n");
   command_line::AddShowFileOptions(parser, options.show);
-  parser.Add(
-      {"output", 'o', "NAME",
-       "the file to write, its format named by its ending (any case): .COM, .html, "
-       ".gif or .png; written under a temporary name in its folder and renamed when complete",
-       [&options](std::string_view v) {
-         if (v.empty()) return std::string("--output needs a file name");
-         options.output = v;
-         return std::string();
-       }});
+  parser.Add({"output", 'o', "NAME",
+              "a file to write, its format named by its ending (any case): .COM, .html, .png (a "
+              "still), .apng, .gif, .mp4, .webm or .cast; again for more files; each written "
+              "under a temporary name in its folder and renamed when all are complete",
+              [&options](std::string_view v) {
+                if (v.empty()) return std::string("--output needs a file name");
+                options.outputs.emplace_back(v);
+                return std::string();
+              }});
   parser.Add({"page", 0, "PAGE.html",
               "with -o NAME.html: the built one-file page to put the show into (default: "
               "glowbug.html in share/glowbug)",
@@ -229,36 +266,72 @@ int main(int argc, char** argv) {
                 options.page = v;
                 return std::string();
               }});
+  const auto words = [&parser](const char* name, const char* value, const char* help,
+                               std::string& into) {
+    parser.Add({name, 0, value, help, [name, &into](std::string_view v) {
+                  if (v.empty()) return "--" + std::string(name) + " needs a text";
+                  into = v;
+                  return std::string();
+                }});
+  };
+  words("title", "TEXT",
+        "with -o NAME.html: the page's title (the tab's, and its cards' on sites and in chats)",
+        options.words.title);
+  words("description", "TEXT",
+        "with -o NAME.html: a sentence on the page for search engines and cards",
+        options.words.description);
+  words("card-image", "URL",
+        "with -o NAME.html: the picture a card shows (og:image), an absolute http(s) address",
+        options.words.cardImage);
+  command_line::AddRecordingOptions(parser, options.recording);
   const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
   if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
-  if (options.output.empty()) return parser.Refuse("-o NAME is needed: the file to write");
-  const Format format = FormatOf(options.output);
-  if (format == Format::None)
-    return parser.Refuse("'" + files::ShownName(options.output) +
-                         "' names no format glowbug-make makes (.COM, .html, .gif, .png)");
+  if (options.outputs.empty()) return parser.Refuse("-o NAME is needed: the file to write");
+  std::vector<Output> plan;
+  std::string problem = Plan(options, plan);
+  if (!problem.empty()) return parser.Refuse(problem);
+
   command_line::ShowFiles parts;
   try {
-    if (NamesStandardInput(options.show)) HoldStandardInput();
     parts = show::ResolveShowFile(options.show);
-    RewindStandardInput();
   } catch (const std::exception& error) {
     return Fail(error.what());
   }
-  for (const std::string& input : Inputs(options, parts))
-    if (!input.empty() && input != "-" && files::SameFile(input, options.output))
-      return parser.Refuse(files::OutputIsInput(options.output, input));
+  for (const Output& output : plan)
+    for (const std::string& input : Inputs(options, parts))
+      if (!input.empty() && input != "-" && files::SameFile(input, output.name))
+        return parser.Refuse(files::OutputIsInput(output.name, input));
   show::Show show;
-  if (format == Format::Recording) {
-    // The recorder says the show's notes itself; reading it here first keeps its faults
-    // under this program's name.
+  // The show file as read above, so that none of it is read twice (standard input, once).
+  if (!show::LoadShow("glowbug-make", parts, show)) return 1;
+  // The program and the page are made under their temporary names first, renamed only once
+  // the recordings are written too.
+  std::vector<std::unique_ptr<files::OutputFile>> files;
+  bool anyRecording = false;
+  for (const Output& output : plan) {
+    anyRecording = anyRecording || output.kind == Kind::Recording;
+    if (output.kind == Kind::Recording) continue;
+    files.push_back(std::make_unique<files::OutputFile>());
+    files::OutputFile& out = *files.back();
+    if (!out.Open(output.name)) return Fail(out.Error());
     try {
-      show = show::ReadShow(options.show);
+      if (output.kind == Kind::Com) {
+        WriteCom(show, out);
+      } else {
+        problem = WritePage(options, show, out);
+        if (!problem.empty()) return Fail(problem);
+      }
     } catch (const std::exception& error) {
       return Fail(error.what());
     }
-    RewindStandardInput();
-    return Record(options, parts);
+    if (out.Failed()) return Fail(out.Error());
   }
-  if (!show::LoadShow("glowbug-make", options.show, show)) return 1;
-  return format == Format::Page ? WritePage(options, show) : WriteCom(options, show);
+  if (anyRecording) {
+    const int recorded = Record(options, plan, show);
+    if (recorded < 0) return Fail("cannot start " + (ProgramFolder() / "glowbug-record").string());
+    if (recorded != 0) return recorded;
+  }
+  for (const std::unique_ptr<files::OutputFile>& out : files)
+    if (!out->Commit()) return Fail(out->Error());
+  return 0;
 }

@@ -32,10 +32,14 @@
   const again = document.getElementById('again');
   const rowsInput = document.getElementById('rows');
   const creditsInput = document.getElementById('credits');
+  const standInsInput = document.getElementById('stand-ins');
   const nameInput = document.getElementById('name');
   const bannerTextInput = document.getElementById('banner-text');
   const bannerColourInput = document.getElementById('banner-colour');
   const previewNote = document.getElementById('preview-note');
+  const nameMessage = document.getElementById('name-message');
+  const words = ['title', 'description', 'card-image'].map((id) => document.getElementById(id));
+  const cardMessage = document.getElementById('card-message');
   const showMessage = document.getElementById('show-message');
   // Each choice: its input, the part whose check takes it.
   const Choices = {'logo-at': 'logo', 'banner-at': 'banner', columns: 'columns'};
@@ -157,7 +161,9 @@
       written.push(n.credits);
     }
     const rows = Number(rowsInput.value);
-    const types = ['string', 'string', 'string', 'string', 'number', 'string', 'string', 'string'];
+    const types = ['string', 'string', 'string', 'string', 'number', 'string', 'string', 'string',
+                   'number'];
+    const standIns = standInsInput.checked ? 1 : 0;
     // The choices for a part's check: its own, and --columns for the drawings.
     const choicesOf = (part) => Object.keys(Choices).map((name) =>
       (Choices[name] === part || (name === 'columns' && (part === 'logo' || part === 'banner'))
@@ -183,7 +189,8 @@
       // What the reading depends on: the files' names and versions (the credits' text), the
       // banner's rows and typed text, the choices.
       const version = (f) => (f === null ? '' : f.version);
-      const key = [n[part] || '', version(file), part === 'credits' ? creditsInput.value : '',
+      const key = [n[part] || '', version(file),
+                   part === 'credits' ? creditsInput.value + '\n' + standIns : '',
                    part === 'banner' ? [rows, typedText, n['banner-font'], version(fontFile),
                                         bannerColourInput.value].join('\n') : '',
                    ...chosen].join('\n');
@@ -195,7 +202,7 @@
         } else if (asked) {
           typed(withTyped);
           good = kit.ccall('kit_check', 'number', types,
-                           [...only, part === 'banner' ? rows : 0, ...chosen]) === 1;
+                           [...only, part === 'banner' ? rows : 0, ...chosen, standIns]) === 1;
           text = kit.UTF8ToString(kit._kit_message());
         }
         checked[part] = {key, good, text};
@@ -210,7 +217,8 @@
     typed(true);
     const good = !anyRefused &&
         kit.ccall('kit_make', 'number', types,
-                  [n.logo, n.banner, n.font, n.credits, rows, ...Object.keys(Choices).map(choice)]) === 1;
+                  [n.logo, n.banner, n.font, n.credits, rows, ...Object.keys(Choices).map(choice),
+                   standIns]) === 1;
     const text = anyRefused ? '' : kit.UTF8ToString(kit._kit_message());
     status.messages.show = text;
     // A fault of the whole show that no part shows alone (the built-in banner with other rows
@@ -232,23 +240,49 @@
         (one ? ' (its message says why).' : ' (their messages say why).');
     status.messages.preview = why;
     setMessage(previewNote, why, 'error');
-    comButton.hidden = pageButton.hidden = !good;
     status.kit = good ? 'good' : 'bad';
     root.dataset.kit = status.kit;
+    showDownloads();
     if (good) play(result(kit._kit_show_data()));
   }
 
+  // The downloads' name as the person typed it (MYSHOW when empty), said before the download
+  // with the names it gives; a name DOS cannot run is refused as glowbug-make refuses it,
+  // with one that would do, and the .COM not offered.
   function fileName() {
-    const name = nameInput.value.replace(/[^A-Za-z0-9_-]/g, '').slice(0, 8);
+    const name = nameInput.value.trim();
     return name === '' ? 'MYSHOW' : name;
   }
+
+  function nameGood() {
+    if (kit === null) return false;
+    const name = fileName();
+    const good = kit.ccall('kit_dos_name', 'number', ['string'], [name]) === 1;
+    status.messages.name = good
+        ? 'The downloads: ' + name.toUpperCase() + '.COM and ' + name.toLowerCase() + '.html'
+        : "'" + name + ".COM' is not a name DOS runs: " + kit.UTF8ToString(kit._kit_message());
+    setMessage(nameMessage, status.messages.name, good ? 'note' : 'error');
+    return good;
+  }
+
+  function showDownloads() {
+    const name = nameGood();
+    comButton.hidden = status.kit !== 'good' || !name;
+    pageButton.hidden = status.kit !== 'good';
+  }
+  nameInput.addEventListener('input', showDownloads);
 
   function download(kind) {
     if (status.kit !== 'good') return;
     const started = performance.now();
-    const bytes = result(kind === 'com' ? kit._kit_com() : kit._kit_page());
+    if (kind === 'com' && !nameGood()) return;
+    setMessage(cardMessage, '', 'note');
+    const bytes = result(kind === 'com' ? kit._kit_com()
+                                        : kit.ccall('kit_page', 'number', ['string', 'string', 'string'],
+                                                    words.map((input) => input.value.trim())));
     if (bytes === null) {
-      setMessage(showMessage, kit.UTF8ToString(kit._kit_message()), 'error');
+      setMessage(kind === 'page' && words[2].value.trim() !== '' ? cardMessage : showMessage,
+                 kit.UTF8ToString(kit._kit_message()), 'error');
       return;
     }
     status.made[kind] = [performance.now() - started, bytes.length];
@@ -368,6 +402,7 @@
       update();
     });
   }
+  standInsInput.addEventListener('change', update);
 
   // --- the preview: the player's module on the page's clock, as the player page runs it ---
   let run = null;  // the current run

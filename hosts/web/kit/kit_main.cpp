@@ -16,6 +16,7 @@
 #include "common/artfiles/art_limits.h"
 #include "common/command_line/option_parser.h"
 #include "common/command_line/show_files.h"
+#include "common/make/dos_name.h"
 #include "common/make/dos_program.h"
 #include "common/make/logo_template.h"
 #include "common/make/page_file.h"
@@ -50,8 +51,9 @@ struct Choices {
 };
 
 command_line::ShowFiles FilesOf(const char* logo, const char* banner, const char* font,
-                                const char* credits, int rows) {
+                                const char* credits, int rows, int transliterate) {
   command_line::ShowFiles files;
+  files.transliterate = transliterate != 0;
   files.logo = logo;
   files.banner = banner;
   files.font = font;
@@ -151,21 +153,25 @@ EMSCRIPTEN_KEEPALIVE void kit_put_size(const char* name, double size) {
 }
 
 // One part read alone, as glowbug-make reads it with only that part named (the banner with
-// `rows`) and the choices given for it (--logo-at, --banner-at, --columns): 1 if good, 0 with
-// its message. Empty names are parts left out, empty choices choices not made.
+// `rows`, the credits with `transliterate` as --transliterate) and the choices given for it
+// (--logo-at, --banner-at, --columns): 1 if good, 0 with its message. Empty names are parts
+// left out, empty choices choices not made.
 EMSCRIPTEN_KEEPALIVE int kit_check(const char* logo, const char* banner, const char* font,
                                    const char* credits, int rows, const char* logoAt,
-                                   const char* bannerAt, const char* columns) {
+                                   const char* bannerAt, const char* columns, int transliterate) {
   show::Show show;
-  return Read(FilesOf(logo, banner, font, credits, rows), {logoAt, bannerAt, columns}, show) ? 1
-                                                                                             : 0;
+  return Read(FilesOf(logo, banner, font, credits, rows, transliterate),
+              {logoAt, bannerAt, columns}, show)
+             ? 1
+             : 0;
 }
 
 // The whole show, kept for the downloads and the preview: 1 if good, 0 with its message.
 EMSCRIPTEN_KEEPALIVE int kit_make(const char* logo, const char* banner, const char* font,
                                   const char* credits, int rows, const char* logoAt,
-                                  const char* bannerAt, const char* columns) {
-  ShowGood = Read(FilesOf(logo, banner, font, credits, rows), {logoAt, bannerAt, columns}, TheShow);
+                                  const char* bannerAt, const char* columns, int transliterate) {
+  ShowGood = Read(FilesOf(logo, banner, font, credits, rows, transliterate),
+                  {logoAt, bannerAt, columns}, TheShow);
   return ShowGood ? 1 : 0;
 }
 
@@ -196,12 +202,29 @@ EMSCRIPTEN_KEEPALIVE int kit_com() {
   }
 }
 
-// NAME.html, the player page with the show, as glowbug-make writes it.
-EMSCRIPTEN_KEEPALIVE int kit_page() {
+// Whether DOS runs NAME.COM, as glowbug-make judges it: 1 if it does, 0 with the reason and
+// a name that would do as the message ("it ... ; NAME.COM would do").
+EMSCRIPTEN_KEEPALIVE int kit_dos_name(const char* name) {
+  const make::DosNameVerdict verdict = make::CheckDosName(std::string(name) + ".COM");
+  if (verdict.problem.empty()) return 1;
+  Message = "it " + verdict.problem + "; " + verdict.suggestion + " would do";
+  return 0;
+}
+
+// NAME.html, the player page with the show and the person's words for it, as glowbug-make
+// writes it; -1 with the message when the card's address is refused, as glowbug-make refuses
+// it.
+EMSCRIPTEN_KEEPALIVE int kit_page(const char* title, const char* description,
+                                  const char* cardImage) {
   if (!ShowGood) return -1;
+  const make::PageWords words{title, description, cardImage};
+  if (!words.cardImage.empty() && !make::CardImageProblem(words.cardImage).empty()) {
+    Message = make::CardImageProblem(words.cardImage);
+    return -1;
+  }
   try {
     const std::string made = make::ShowPage(
-        make::ReadBuiltPage(std::filesystem::path(PartsFolder) / "glowbug.html"), TheShow);
+        make::ReadBuiltPage(std::filesystem::path(PartsFolder) / "glowbug.html"), TheShow, words);
     return static_cast<int>(Keep(std::vector<uint8_t>(made.begin(), made.end())).size());
   } catch (const std::exception& error) {
     Message = error.what();
