@@ -331,6 +331,10 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
   if (files.bannerAt) named.bannerAt = files.bannerAt;
   if (files.columns != 0) named.columns = files.columns;
   named.allowOutside = files.allowOutside;
+  // The command line's own choices, which a show file does not name.
+  named.bit7 = files.bit7;
+  named.cells = files.cells;
+  named.transliterate = files.transliterate;
   named.transliterate = files.transliterate;
   return named;
 }

@@ -507,3 +507,15 @@ TEST(ShowLookPictures, FollowTheVgaAtEachMoment) {
 }
 
 }  // namespace
+
+// A show file names the parts; the look the command line asks for goes with them.
+TEST(ShowLook, TheCommandLinesLookHoldsBesideAShowFile) {
+  testing_support::WriteFile(At("look.show"), "rows = 2\n");
+  command_line::ShowFiles files;
+  files.show = At("look.show");
+  files.cells = 8;
+  files.bit7 = command_line::Bit7::Ice;
+  const show::Show show = show::ReadShow(files);
+  EXPECT_EQ(show.scrollRows, 2);
+  EXPECT_EQ(show.look[0], LookEightDots | LookIceColours);
+}
