@@ -45,7 +45,12 @@ class Browser:
     """One Chromium process and its first page."""
 
     def __init__(self, width=1440, height=1080, extra_flags=()):
-        self.profile = tempfile.mkdtemp(prefix="glowbug-chromium-")
+        # A Unix socket's path holds at most 107 bytes, and Chromium puts its singleton socket
+        # at TMPDIR/org.chromium.Chromium.XXXXXX/SingletonSocket: below a deep TMPDIR it aborts
+        # at start ("Socket path too long"), so the profile then goes in /tmp.
+        room = 107 - len("/org.chromium.Chromium.XXXXXX/SingletonSocket")
+        deep = len(os.path.join(tempfile.gettempdir(), "glowbug-chromium-XXXXXXXX", "tmp")) > room
+        self.profile = tempfile.mkdtemp(prefix="glowbug-chromium-", dir="/tmp" if deep else None)
         flags = QUIET_FLAGS + ["--remote-debugging-port=0", "--user-data-dir=" + self.profile,
                                "--window-size=%d,%d" % (width, height)]
         if os.geteuid() == 0:
