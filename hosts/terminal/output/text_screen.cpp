@@ -14,7 +14,9 @@ void TextScreen::SetTerminalSize(int columns, int rows) {
 
 void TextScreen::Present(const pc::Machine& machine, std::string& out) {
   const pc::Vga& vga = machine.vga();
-  encoder_.SetLook(render::PaletteFromDac(vga.TextColours().data()), vga.Blinking());
+  encoder_.SetLook(coloursInTerminal_ ? render::DefaultPalette()
+                                      : render::PaletteFromDac(vga.TextColours().data()),
+                   vga.Blinking());
   const pc::CursorState c = machine.Cursor();
   encoder_.Encode(machine.TextPage(), ScreenCursor{c.row, c.column, !c.hidden}, out);
 }
