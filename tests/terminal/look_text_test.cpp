@@ -1,10 +1,10 @@
 // A show's own look in the terminal's text: the VGA's colours (the DAC through the attribute
 // controller's map) and its blink bit, set and put back as a show does, through the text
-// output of each kind of terminal into a terminal in memory (libvterm, or the model of
-// CTerm). Every cell shows the colours the rasterizer draws it in at the same moment, or the
-// nearest the terminal has; with the blink off the backgrounds are bright and nothing blinks;
-// CTerm gets the colours as its palette and CSI ? 33 h only for iCE colours, and its own
-// palette and modes back at the end.
+// output of each kind of terminal (24-bit, 256 and 16 colours, the Linux console's SGR, CTerm) into
+// a terminal in memory (libvterm, or the model of CTerm). Every cell shows the colours the
+// rasterizer draws it in at the same moment, or the nearest the terminal has; with the blink off
+// the backgrounds are bright and nothing blinks; CTerm gets the colours as its palette and CSI ? 33
+// h only for iCE colours, and its own palette and modes back at the end.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,7 +35,7 @@ struct LookCase {
   bool ice;         // the blink bit off
 };
 
-enum class Kind { Direct24, Palette256, Ansi16, Cterm };
+enum class Kind { Direct24, Palette256, Ansi16, LinuxConsole, Cterm };
 struct KindCase {
   const char* name;
   Kind kind;
@@ -115,18 +115,25 @@ int Distance(Rgb a, Rgb b) {
   return dr * dr + dg * dg + db * db;
 }
 
-// Empty when libvterm's colour is `want`, or the nearest of the colours the terminal has.
-std::string ColourFault(const VTermColor& c, Kind kind, Rgb want) {
+// Empty when libvterm's colour is `want`, or the nearest of the colours the terminal has. The
+// Linux console's are the eight dark ones, and the bright foregrounds through its intensity.
+std::string ColourFault(const VTermColor& c, Kind kind, Rgb want, bool background, bool bold) {
   if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return "the default colour";
   if (kind == Kind::Direct24) {
     if (!VTERM_COLOR_IS_RGB(&c)) return "not 24-bit";
     return Rgb{c.rgb.red, c.rgb.green, c.rgb.blue} == want ? "" : "another colour";
   }
   if (!VTERM_COLOR_IS_INDEXED(&c)) return "not an indexed colour";
-  const int have = c.indexed.idx;
+  int have = c.indexed.idx;
   // The 256-colour terminal's entries 16-255 (its first 16 are its own taste), the
   // 16-colour one's 16 as the VGA's defaults.
-  const int first = kind == Kind::Palette256 ? 16 : 0, last = kind == Kind::Palette256 ? 255 : 15;
+  const int first = kind == Kind::Palette256 ? 16 : 0;
+  int last = kind == Kind::Palette256 ? 255 : 15;
+  if (kind == Kind::LinuxConsole) {
+    if (have > 7) return "entry " + std::to_string(have) + " beyond the console's SGR";
+    if (background) last = 7;
+    if (bold && !background) have |= 8;
+  }
   if (have < first || have > last) return "entry " + std::to_string(have) + " out of range";
   auto rgbOf = [&](int entry) {
     return kind == Kind::Palette256 ? terminal::PaletteRgb(entry)
@@ -149,11 +156,13 @@ std::string VtermMismatch(const terminal_fixtures::VtermScreen& screen, const pc
       const VTermScreenCell cell = screen.Cell(r, c);
       std::string fault;
       if (d.bg >= 0) {
-        const std::string f = ColourFault(cell.bg, kind, palette[static_cast<size_t>(d.bg)]);
+        const std::string f =
+            ColourFault(cell.bg, kind, palette[static_cast<size_t>(d.bg)], true, false);
         if (!f.empty()) fault += " background: " + f;
       }
       if (d.fg >= 0) {
-        const std::string f = ColourFault(cell.fg, kind, palette[static_cast<size_t>(d.fg)]);
+        const std::string f = ColourFault(cell.fg, kind, palette[static_cast<size_t>(d.fg)], false,
+                                          cell.attrs.bold != 0);
         if (!f.empty()) fault += " foreground: " + f;
         if ((cell.attrs.blink != 0) != d.blinks) fault += d.blinks ? " no blink" : " blinks";
       }
@@ -208,9 +217,10 @@ TEST_P(LookText, CellsShowTheRasterizersColoursAndBlinkAndTheTerminalIsLeftAsFou
   const pc::Vga mode3 = machine.vga();
 
   terminal::EncoderTraits traits;
-  traits.depth = kind == Kind::Palette256 ? ColourDepth::Palette256
-                 : kind == Kind::Ansi16   ? ColourDepth::Ansi16
-                                          : ColourDepth::Direct24;
+  traits.depth = kind == Kind::Palette256     ? ColourDepth::Palette256
+                 : kind == Kind::Ansi16       ? ColourDepth::Ansi16
+                 : kind == Kind::LinuxConsole ? ColourDepth::LinuxConsole
+                                              : ColourDepth::Direct24;
   std::unique_ptr<terminal::ScreenOutput> output;
   if (kind == Kind::Cterm)
     output = std::make_unique<terminal::CtermScreen>(terminal::CtermLook{}, 80, 25);
@@ -274,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Values(KindCase{"truecolor", Kind::Direct24},
                                      KindCase{"colours_256", Kind::Palette256},
                                      KindCase{"colours_16", Kind::Ansi16},
+                                     KindCase{"linux_console", Kind::LinuxConsole},
                                      KindCase{"cterm", Kind::Cterm})),
     [](const testing::TestParamInfo<std::tuple<LookCase, KindCase>>& p) {
       return std::string(std::get<0>(p.param).name) + "_in_" + std::get<1>(p.param).name;
