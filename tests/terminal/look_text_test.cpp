@@ -1,10 +1,11 @@
 // A show's own look in the terminal's text: the VGA's colours (the DAC through the attribute
 // controller's map) and its blink bit, set and put back as a show does, through the text
-// output of each kind of terminal (24-bit, 256 and 16 colours, the Linux console's SGR, CTerm) into
-// a terminal in memory (libvterm, or the model of CTerm). Every cell shows the colours the
-// rasterizer draws it in at the same moment, or the nearest the terminal has; with the blink off
-// the backgrounds are bright and nothing blinks; CTerm gets the colours as its palette and CSI ? 33
-// h only for iCE colours, and its own palette and modes back at the end.
+// output of each kind of terminal (24-bit, 256 and 16 colours, the Linux console's SGR,
+// CTerm) into a terminal in memory (libvterm, or the model of CTerm). Every cell shows the
+// colours the rasterizer draws it in at the same moment, or the nearest the terminal has;
+// with the blink off the backgrounds are bright and nothing blinks; CTerm gets the colours as
+// its palette and CSI ? 33 h only for iCE colours, and its own palette and modes back at the
+// end; no other terminal's palette is touched.
 #include <gtest/gtest.h>
 
 #include <array>
