@@ -3,7 +3,8 @@
 // plain changed-cells encoder on the same frames; and the CPU the host takes while the band
 // runs. The frames are the show's own, recorded by glowbug-trace: a key at 24 s ends the band,
 // the first 400 band frames are one whole cycle, and the wipe follows. And how soon the first
-// frame follows CTerm's answer, glowbug run as a door on a socket pair.
+// frame follows CTerm's answer, glowbug run as a door on a socket pair. And the same frames in
+// a show's own look (its colours, iCE colours) beside mode 3's.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -330,6 +331,36 @@ int main() {
     });
     std::printf("%-7s %-8s %10.1f %9zu %11zu %11zu %9.2f %11zu\n", name, "glowbug", f.meanBytes,
                 f.maxBytes, f.cycleBytes, f.wipeBytes, f.microsPerFrame, f.unchangedBytes);
+  }
+  // A show's own look on the same frames: sixteen colours of its own in the DAC and the blink
+  // off (iCE colours), against the same frames in mode 3's colours with the blink on.
+  render::Palette own{};
+  for (int i = 0; i < 16; ++i)
+    own[static_cast<size_t>(i)] =
+        render::Rgb{static_cast<uint8_t>(17 * i), static_cast<uint8_t>(255 - 13 * i),
+                    static_cast<uint8_t>((97 * i) % 256)};
+  std::printf("\nA look (own colours, iCE colours) on the same frames, B/frame mean and max:\n");
+  auto ofDepth = [](ColourDepth depth) {
+    terminal::EncoderTraits t;
+    t.depth = depth;
+    return t;
+  };
+  for (const auto& [name, traits] :
+       {std::pair{"24-bit", ofDepth(ColourDepth::Direct24)},
+        std::pair{"256", ofDepth(ColourDepth::Palette256)},
+        std::pair{"16", ofDepth(ColourDepth::Ansi16)},
+        std::pair{"CTerm", terminal::CtermTraits(terminal::CtermLook{})}}) {
+    Figures shown[2];
+    for (int look = 0; look < 2; ++look)
+      shown[look] = Measure(frames, [&] {
+        auto encoder = std::make_shared<terminal::FrameEncoder>(traits);
+        if (look == 1) encoder->SetLook(own, false);
+        return [encoder](const Page& p, std::string& out) {
+          encoder->Encode(p.data(), terminal::ScreenCursor{}, out);
+        };
+      });
+    std::printf("%-7s mode 3's look %8.1f %6zu   the show's look %8.1f %6zu\n", name,
+                shown[0].meanBytes, shown[0].maxBytes, shown[1].meanBytes, shown[1].maxBytes);
   }
   std::printf(
       "\nSynchronized output, where the terminal has it, adds 16 bytes to each frame "

@@ -74,13 +74,57 @@ void AppendCup(std::string& out, int row, int column) {
 FrameEncoder::FrameEncoder(const EncoderTraits& traits) : traits_(traits) {
   for (int code = 0; code < 256; ++code) blank_[code] = IsBlankGlyph(static_cast<uint8_t>(code));
   MakeGlyphs();
+  MakeColours();
   Invalidate();
 }
 
 void FrameEncoder::SetTraits(const EncoderTraits& traits) {
   traits_ = traits;
   MakeGlyphs();
+  MakeColours();
   Invalidate();
+}
+
+void FrameEncoder::MakeColours() {
+  // CTerm's SGR colours are its palette entries, which the CTerm screen sets to the VGA's.
+  colours_ = ColoursFor(traits_.depth, traits_.cterm ? render::DefaultPalette() : palette_);
+  // How light each colour looks (Rec. 709 luma), for the monochrome styles.
+  for (int i = 0; i < 16; ++i) {
+    const Rgb c = palette_[i];
+    greyLevel_[i] = (2126 * c.r + 7152 * c.g + 722 * c.b) / 2550;
+  }
+}
+
+void FrameEncoder::SetLook(const render::Palette& palette, bool blink) {
+  if (blink != lookBlink_) {
+    // Every cell's key and CTerm's meaning of SGR 5 change with the bit.
+    lookBlink_ = blink;
+    palette_ = palette;
+    MakeColours();
+    Invalidate();
+    return;
+  }
+  if (palette == palette_) return;
+  const TerminalColours was = colours_;
+  palette_ = palette;
+  MakeColours();
+  // The keys hold colour numbers; without colours they hold the styles, made anew.
+  pageKnown_ = false;
+  if (traits_.monochrome) return;
+  std::array<bool, 16> fgChanged{}, bgChanged{};
+  for (int i = 0; i < 16; ++i) {
+    const bool rgb = traits_.depth == ColourDepth::Direct24 && !(was.rgb[i] == colours_.rgb[i]);
+    fgChanged[i] = rgb || was.fg[i] != colours_.fg[i];
+    bgChanged[i] = rgb || was.bg[i] != colours_.bg[i];
+  }
+  for (Row& row : state_.shown)
+    for (Key& key : row)
+      if (key != Unknown && (bgChanged[BgOf(key)] || (!BlankKey(key) && fgChanged[FgOf(key)])))
+        key = Unknown;
+  Pen& pen = state_.pen;
+  if (pen.known &&
+      ((pen.fg >= 0 && fgChanged[pen.fg & 15]) || (pen.bg >= 0 && bgChanged[pen.bg & 15])))
+    pen.known = false;
 }
 
 void FrameEncoder::SetBlankGlyphs(const std::array<bool, 256>& blank) {
@@ -117,11 +161,6 @@ void FrameEncoder::MakeGlyphs() {
       g.length = 1;
       g.lineDrawing = seven.lineDrawing;
     }
-  }
-  // How light each colour looks (Rec. 709 luma), for the monochrome styles.
-  for (int i = 0; i < 16; ++i) {
-    const Rgb c = VgaRgb(i);
-    greyLevel_[i] = (2126 * c.r + 7152 * c.g + 722 * c.b) / 2550;
   }
 }
 
@@ -170,7 +209,7 @@ void FrameEncoder::Invalidate() {
 }
 
 FrameEncoder::Key FrameEncoder::CellKey(uint8_t character, uint8_t attribute) const {
-  int fg = attribute & 15, bg = (attribute >> 4) & (traits_.iceColours ? 15 : 7);
+  int fg = attribute & 15, bg = (attribute >> 4) & (Ice() ? 15 : 7);
   bool blank = blank_[character];
   // Without the block characters a block is a space in its colour (a half block too: the
   // drawn half wins).
@@ -188,8 +227,7 @@ FrameEncoder::Key FrameEncoder::CellKey(uint8_t character, uint8_t attribute) co
     bg = reverse ? 1 : 0;
   }
   if (blank) return 0x20 | static_cast<Key>(bg) << 12;
-  const Key blink =
-      traits_.blink && !traits_.iceColours ? static_cast<Key>(attribute >> 7) << 16 : 0;
+  const Key blink = traits_.blink && !Ice() ? static_cast<Key>(attribute >> 7) << 16 : 0;
   return character | static_cast<Key>(fg) << 8 | static_cast<Key>(bg) << 12 | blink;
 }
 
@@ -229,19 +267,20 @@ void FrameEncoder::SetColours(Pen& pen, Key key, std::string& out) const {
   if (!blank && fg != pen.fg) {
     if (traits_.depth == ColourDepth::LinuxConsole) {
       // The bright half of the foregrounds is the console's intensity attribute.
-      const bool bright = (fg & 8) != 0, wasBright = pen.fg >= 0 && (pen.fg & 8) != 0;
+      const bool bright = (colours_.fg[fg] & 8) != 0;
+      const bool wasBright = pen.fg >= 0 && (colours_.fg[pen.fg & 15] & 8) != 0;
       if (bright != wasBright) {
         separate();
         out += bright ? "1" : "22";
       }
     }
     separate();
-    AppendColourParameters(out, traits_.depth, false, fg);
+    AppendColourParameters(out, traits_.depth, false, fg, colours_);
     pen.fg = fg;
   }
   if (bg != pen.bg) {
     separate();
-    AppendColourParameters(out, traits_.depth, true, bg);
+    AppendColourParameters(out, traits_.depth, true, bg, colours_);
     pen.bg = bg;
   }
   if (!blank && blink != pen.blink) {
@@ -257,7 +296,7 @@ void FrameEncoder::SetColours(Pen& pen, Key key, std::string& out) const {
 
 void FrameEncoder::SetCtermColours(Pen& pen, Key key, std::string& out) const {
   const bool blank = BlankKey(key);
-  const bool ice = traits_.iceColours;
+  const bool ice = Ice();
   const int fg = FgOf(key), bg = BgOf(key);
   // CTerm's two sticky bits: the intensity (the foreground's bright half) and the blink bit
   // (blinking, or with iCE colours the background's bright half). A blank shows neither

@@ -42,8 +42,8 @@ struct EncoderTraits {
   // with its sticky intensity and blink bits (SGR 1 and 5 hold until SGR 0), which every
   // pen change that drops one starts afresh for.
   bool cterm = false;
-  // iCE colours: attribute bit 7 is the bright half of the background, not blink (CTerm's
-  // CSI ? 33 h turns SGR 5 into exactly that).
+  // iCE colours whatever the VGA's blink bit: attribute bit 7 is the bright half of the
+  // background, not blink (CTerm's CSI ? 33 h turns SGR 5 into exactly that).
   bool iceColours = false;
 };
 
@@ -65,6 +65,11 @@ class FrameEncoder {
   void SetTerminalSize(int columns, int rows);
   // The terminal's contents, modes and cursor are unknown (after a stop, for instance).
   void Invalidate();
+  // The colours the VGA shows now (the DAC through the attribute controller's map) and its
+  // blink bit; with the bit off attribute bit 7 is the bright half of the background. A
+  // change of colours writes again the cells whose colour the terminal shows otherwise; a
+  // change of the bit, every cell. CTerm's colours are its palette's, which its screen sets.
+  void SetLook(const render::Palette& palette, bool blink);
 
   // Appends to `out` what turns the terminal's picture into `page` (80x25 cells of
   // character and attribute, 4000 bytes) with the cursor as given. Nothing when nothing
@@ -127,6 +132,9 @@ class FrameEncoder {
   // The key of a blank in the terminal's default colours: only without colours is there one.
   Key DefaultBlank() const { return traits_.monochrome ? 0x20 : Unknown; }
   void MakeGlyphs();
+  void MakeColours();
+  // Attribute bit 7 as the background's bright half.
+  bool Ice() const { return traits_.iceColours || !lookBlink_; }
   void MoveTo(Cursor& cursor, int row, int column, std::string& out) const;
   int FirstChangedRow(const State& s) const;
   bool InsertLineCandidate(const State& s, int& row) const;
@@ -135,6 +143,9 @@ class FrameEncoder {
   std::array<Glyph, 256> glyphs_{};
   std::array<bool, 256> blank_{};
   std::array<int, 16> greyLevel_{};  // per VGA colour, 0-1000
+  render::Palette palette_ = render::DefaultPalette();
+  bool lookBlink_ = true;
+  TerminalColours colours_{};
   int termColumns_ = Mode3Columns, termRows_ = Mode3Rows;
   int visibleColumns_ = Mode3Columns, visibleRows_ = Mode3Rows;
   bool redraw_ = true;

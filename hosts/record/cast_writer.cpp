@@ -76,6 +76,7 @@ void CastWriter::Take(const Snapshot& shot) {
   started_ = true;
   bytes_.clear();
   const render::Cursor& c = shot.screen.cursor;
+  encoder_.SetLook(shot.screen.palette, shot.screen.blink);
   encoder_.Encode(shot.screen.cells.data(), terminal::ScreenCursor{c.row, c.column, !c.hidden},
                   bytes_);
   if (bytes_.empty()) return;

@@ -1,16 +1,22 @@
 // glowbug-record's asciicast against glowbug-trace's account of the same run: every line parses
 // as JSON, the events fall at the waits that changed what a terminal shows, and the events
-// replayed through libvterm show each wait's cells and cursor, in 24-bit colour on 80x25.
+// replayed through libvterm show each wait's cells and cursor, in 24-bit colour on 80x25. A
+// show's own look (its colours, iCE colours) set and put back: the cast's events are the
+// bytes the terminal host sends for the same screens.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/terminal_text/cp437_unicode.h"
 #include "common/terminal_text/frame_encoder.h"
+#include "hosts/record/cast_writer.h"
+#include "hosts/terminal/output/text_screen.h"
+#include "platform/pc/machine.h"
 #include "tests/record/recorder_run.h"
 #include "tests/support/trace_run.h"
 #include "tests/terminal/vterm_screen.h"
@@ -124,6 +130,65 @@ TEST(RecordCast, ReplaysToTheTerminalHostsFramesAtTheirTimes) {
   while (fed < events.size()) screen.Feed(events[fed++].bytes);
   EXPECT_EQ(screen.Mismatch(shown.back().page.data(), shown.back().cursor, traits), "");
   EXPECT_EQ(screen.scrolledLines(), 0);
+}
+
+std::vector<Event> CastEvents(const std::string& path) {
+  std::istringstream lines(testing_support::ReadFile(path));
+  std::string line;
+  std::vector<Event> events;
+  if (!std::getline(lines, line)) return events;  // the header
+  while (std::getline(lines, line)) {
+    const nlohmann::json e = nlohmann::json::parse(line);
+    events.push_back({Microseconds(e[0].get<double>()), e[2].get<std::string>()});
+  }
+  return events;
+}
+
+TEST(RecordCast, ALooksEventsAreTheTerminalHostsBytes) {
+  pc::Config config;
+  pc::Machine machine(config);
+  machine.Attach();
+  const pc::Vga mode3 = machine.vga();
+  for (uint16_t i = 0; i < 2000; ++i) {
+    machine.memory().Write(FarPtr{0xB800, static_cast<uint16_t>(2 * i)},
+                           static_cast<uint8_t>('A' + i % 26));
+    machine.memory().Write(FarPtr{0xB800, static_cast<uint16_t>(2 * i + 1)},
+                           static_cast<uint8_t>(i));
+  }
+  const std::string folder = testing_support::MakeTempFolder(RECORD_TEST_OUT, "cast");
+  const std::string path = folder + "/look.cast";
+  files::OutputFile file;
+  ASSERT_TRUE(file.Open(path)) << file.Error();
+  record::CastWriter cast(file);
+  terminal::TextScreen host(record::CastTraits(), 80, 25);
+  std::vector<std::string> sent;
+  // Mode 3's look, the show's colours and iCE colours, mode 3's again.
+  for (int step = 0; step < 3; ++step) {
+    pc::Vga& vga = machine.vga();
+    if (step == 1) {
+      for (size_t i = 0; i < 48; ++i) vga.dac[i] = static_cast<uint8_t>((i * 29 + 7) % 64);
+      vga.dac[0x14 * 3] = 0x3F;
+      for (size_t i = 0x38 * 3; i < 0x40 * 3; ++i) vga.dac[i] = static_cast<uint8_t>(i % 64);
+      vga.attributeMode &= static_cast<uint8_t>(~0x08);
+    } else if (step == 2) {
+      vga = mode3;
+    }
+    record::Snapshot shot;
+    shot.us = 28000u * static_cast<uint64_t>(step);
+    shot.screen = render::ScreenSnapshot::Of(machine);
+    cast.Take(shot);
+    std::string out;
+    host.Present(machine, out);
+    sent.push_back(out);
+  }
+  cast.End(28000u * 3);
+  ASSERT_TRUE(file.Commit()) << file.Error();
+  const std::vector<Event> events = CastEvents(path);
+  ASSERT_EQ(events.size(), sent.size() + 1) << "an event a screen, and the end";
+  for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(events[i].bytes, sent[i]) << "screen " << i;
+  // The show's colours reached the cast.
+  EXPECT_NE(events[1].bytes.find("38;2;"), std::string::npos);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/terminal/cterm_model.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/pc/machine.h"
@@ -199,6 +200,8 @@ void CtermModel::Feed(std::string_view bytes) {
         if (end == std::string::npos) break;
         if (kind == 'P')
           Dcs(std::string_view(s).substr(at + 2, end - (at + 2)));
+        else if (kind == ']')
+          Osc(std::string_view(s).substr(at + 2, end - (at + 2)));
         else if (kind != '_')  // APC: a kitty graphics query, which CTerm drops
           Unknown(s.substr(at, end + 2 - at));
         at = end + 2;
@@ -414,6 +417,57 @@ void CtermModel::Csi(std::string_view body) {
       return;
     default:
       Unknown(std::string("CSI ") + std::string(body));
+  }
+}
+
+bool CtermModel::PaletteEntry(int entry, std::array<uint8_t, 3>& rgb) const {
+  const Entry& e = palette_[static_cast<size_t>(entry & 15)];
+  rgb = e.rgb;
+  return e.set;
+}
+
+void CtermModel::Osc(std::string_view body) {
+  const std::string text(body);
+  if (text == "104") {
+    palette_.fill(Entry{});
+    return;
+  }
+  if (!text.starts_with("4;")) {
+    Unknown("OSC " + text);
+    return;
+  }
+  // Pairs of an index and rgb:R/G/B, each channel one to four hex digits scaled to 8 bits.
+  size_t at = 2;
+  while (at < text.size()) {
+    const size_t semicolon = text.find(';', at);
+    if (semicolon == std::string::npos) break;
+    const int index = std::atoi(text.substr(at, semicolon - at).c_str());
+    size_t end = text.find(';', semicolon + 1);
+    if (end == std::string::npos) end = text.size();
+    const std::string spec = text.substr(semicolon + 1, end - semicolon - 1);
+    Entry e;
+    e.set = spec.starts_with("rgb:") && index >= 0 && index < 16;
+    size_t from = 4;
+    for (int channel = 0; channel < 3 && e.set; ++channel) {
+      size_t to = spec.find('/', from);
+      if (to == std::string::npos) to = spec.size();
+      const std::string digits = spec.substr(from, to - from);
+      if (digits.empty() || digits.size() > 4 ||
+          digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        e.set = false;
+        break;
+      }
+      const unsigned long value = std::stoul(digits, nullptr, 16);
+      const unsigned long top = (1ul << (4 * digits.size())) - 1;
+      e.rgb[static_cast<size_t>(channel)] = static_cast<uint8_t>((value * 255 + top / 2) / top);
+      from = to + 1;
+    }
+    if (!e.set) {
+      Unknown("OSC " + text);
+      return;
+    }
+    palette_[static_cast<size_t>(index)] = e;
+    at = end + 1;
   }
 }
 

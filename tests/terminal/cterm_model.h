@@ -5,7 +5,9 @@
 // (SGR 1, 90-97 and 5 hold until SGR 0, 22 or 25; 100-107 only with CSI ? 33 h, which makes
 // the blink bit the bright background); loadable fonts (DCS CTerm:Font:slot:base64 ST, slots
 // 46-255, 4096 bytes an 8x16 set) selected with CSI 0 ; slot SP D for the cells written
-// after it; erases and inserted lines in the current attribute; the cursor's moves.
+// after it; erases and inserted lines in the current attribute; the cursor's moves; its
+// palette's entries set by OSC 4 (rgb:R/G/B, one to four hex digits each) and put back by
+// OSC 104.
 // Anything else it is sent is counted as unknown, so that a test sees it.
 #pragma once
 
@@ -50,6 +52,9 @@ class CtermModel {
   bool wrap() const { return wrap_; }
   bool doorway() const { return doorway_; }
   int selectedFont() const { return font_; }
+  // Palette entry `entry` (ANSI order: 1 is red, and the intensity adds 8) as OSC 4 set it, in
+  // 8 bits a channel; false where CTerm shows its own colour.
+  bool PaletteEntry(int entry, std::array<uint8_t, 3>& rgb) const;
   bool bold() const { return pen_.bold; }
   bool blinkBit() const { return pen_.blink; }
   // Sequences and strings the model does not know, and what they were.
@@ -67,6 +72,7 @@ class CtermModel {
   void Csi(std::string_view body);
   void Sgr(const std::vector<int>& p);
   void Dcs(std::string_view body);
+  void Osc(std::string_view body);
   void Unknown(std::string_view what);
 
   std::array<std::array<Cell, Columns>, Rows> cells_{};
@@ -77,6 +83,11 @@ class CtermModel {
   bool literal_ = false;
   int font_ = 0;
   std::map<int, std::vector<uint8_t>> fonts_;
+  struct Entry {
+    bool set = false;
+    std::array<uint8_t, 3> rgb{};
+  };
+  std::array<Entry, 16> palette_{};
   std::string pending_;
   int unknown_ = 0, badFonts_ = 0, scrolled_ = 0;
   std::string firstUnknown_;

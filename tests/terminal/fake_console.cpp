@@ -3,7 +3,8 @@
 // maps, and counts the fonts set. From the set numbered FAKE_CONSOLE_BUSY_FROM (1: the first)
 // up to FAKE_CONSOLE_BUSY_UNTIL (none: for ever), KD_FONT_OP_SET answers EBUSY, as a console
 // busy elsewhere does. Each set goes to the file FAKE_CONSOLE_LOG as "set WIDTHxHEIGHT ok" or
-// "set WIDTHxHEIGHT EBUSY". Any other ioctl is the C library's.
+// "set WIDTHxHEIGHT EBUSY"; each colour map set goes to FAKE_CONSOLE_CMAP_LOG as a line of 96
+// hex digits. Any other ioctl is the C library's.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/kd.h>
@@ -37,6 +38,19 @@ void Log(const console_font_op* op, bool ok) {
   close(fd);
 }
 
+void LogColours(const void* map) {
+  const char* path = std::getenv("FAKE_CONSOLE_CMAP_LOG");
+  if (path == nullptr) return;
+  const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  char line[98];
+  const auto* bytes = static_cast<const unsigned char*>(map);
+  for (int i = 0; i < 48; ++i) std::snprintf(line + 2 * i, 3, "%02x", bytes[i]);
+  line[96] = '\n';
+  (void)!write(fd, line, 97);
+  close(fd);
+}
+
 }  // namespace
 
 extern "C" int ioctl(int fd, unsigned long request, ...) {
@@ -55,6 +69,7 @@ extern "C" int ioctl(int fd, unsigned long request, ...) {
       std::memset(argument, 0, 48);
       return 0;
     case PIO_CMAP:
+      LogColours(argument);
       return 0;
     case KDFONTOP: {
       auto* op = static_cast<console_font_op*>(argument);

@@ -141,6 +141,12 @@ void VtermScreen::Feed(const std::string& bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
 }
 
+VTermScreenCell VtermScreen::Cell(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+  return cell;
+}
+
 void VtermScreen::Resize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;

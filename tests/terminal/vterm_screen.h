@@ -28,6 +28,9 @@ class VtermScreen {
   std::string Mismatch(const uint8_t* page, const terminal::ScreenCursor& cursor,
                        const terminal::EncoderTraits& traits) const;
 
+  // The cell as libvterm holds it, its colours as the bytes set them.
+  VTermScreenCell Cell(int row, int column) const;
+
   int scrolledLines() const { return scrolled_; }
   bool cursorVisible() const { return cursorVisible_; }
 

@@ -19,6 +19,9 @@ class TextScreen : public ScreenOutput {
 
  protected:
   FrameEncoder encoder_;
+  // The terminal's own 16 colours are the VGA's now (its palette set to them): the encoder
+  // names each by its number rather than by the nearest of the default ones.
+  bool coloursInTerminal_ = false;
 };
 
 }  // namespace terminal

@@ -21,9 +21,13 @@ std::vector<uint8_t> ConsoleGlyphs(const uint8_t* glyphs, int stride, int width)
 }
 
 ColourMap VgaColourMap() {
+  return ColourMapOf(render::DefaultPalette());
+}
+
+ColourMap ColourMapOf(const render::Palette& palette) {
   ColourMap map{};
   for (int vga = 0; vga < 16; ++vga) {
-    const Rgb c = VgaRgb(vga);
+    const Rgb c = palette[static_cast<size_t>(vga)];
     const int entry = AnsiColour(vga);
     map[static_cast<size_t>(3 * entry)] = c.r;
     map[static_cast<size_t>(3 * entry + 1)] = c.g;

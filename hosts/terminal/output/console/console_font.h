@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/palette.h"
+
 namespace terminal {
 
 // Rows a glyph slot has in KDFONTOP data, whatever the font's height.
@@ -25,8 +27,10 @@ std::vector<uint8_t> ConsoleGlyphs(const uint8_t* glyphs, int stride, int width)
 
 using ColourMap = std::array<uint8_t, 48>;
 
-// The VGA's sixteen default DAC colours as a console colour map: entry i is the ANSI colour
-// i, so entry 1 (red) holds VGA colour 4 and entry 4 (blue) VGA colour 1.
+// Sixteen VGA colours as a console colour map: entry i is the ANSI colour i, so entry 1
+// (red) holds VGA colour 4 and entry 4 (blue) VGA colour 1.
+ColourMap ColourMapOf(const render::Palette& palette);
+// The VGA's sixteen default DAC colours as a console colour map.
 ColourMap VgaColourMap();
 
 }  // namespace terminal

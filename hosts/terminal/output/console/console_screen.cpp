@@ -74,11 +74,22 @@ void ConsoleScreen::FollowCharacterSet(const pc::Machine& machine) {
     return;
   }
   programWidth_ = console_->programWidth();
+  colours_ = VgaColourMap();
   DrawDirect(true);
+}
+
+void ConsoleScreen::FollowColours(const pc::Machine& machine) {
+  coloursInTerminal_ = false;
+  if (console_ == nullptr || !console_->programFontLoaded()) return;
+  const ColourMap want = ColourMapOf(render::PaletteFromDac(machine.vga().TextColours().data()));
+  if (want != colours_ && console_->LoadColours(want)) colours_ = want;
+  // Refused, the console keeps the VGA's default colours: the nearest of them then.
+  coloursInTerminal_ = want == colours_;
 }
 
 void ConsoleScreen::Present(const pc::Machine& machine, std::string& out) {
   FollowCharacterSet(machine);
+  FollowColours(machine);
   TextScreen::Present(machine, out);
 }
 

@@ -30,6 +30,8 @@ class ConsoleScreen final : public TextScreen {
   // ordinary one.
   void FollowCharacterSet(const pc::Machine& machine);
   void DrawDirect(bool direct);
+  // The console's colour map follows the DAC while it holds the program's font.
+  void FollowColours(const pc::Machine& machine);
 
   LinuxConsole* console_;
   const Tty& tty_;
@@ -41,6 +43,8 @@ class ConsoleScreen final : public TextScreen {
   // What the console was left with when it refused its own font back.
   std::string restoreNotice_;
   bool keptTheShowsFont_ = false;
+  // The colour map the console holds while it has the program's font.
+  ColourMap colours_{};
 };
 
 }  // namespace terminal

@@ -127,6 +127,10 @@ bool LinuxConsole::LoadProgramFont(const uint8_t* glyphs, int stride, std::strin
   return false;
 }
 
+bool LinuxConsole::LoadColours(const ColourMap& map) {
+  return fd_ >= 0 && programFont_ && ioctl(fd_, PIO_CMAP, map.data()) == 0;
+}
+
 bool LinuxConsole::RestoreOwn() {
   if (fd_ < 0 || !Own.changed) return true;
   // A console busy with something else (EBUSY, a VT switch under way) may take the font a

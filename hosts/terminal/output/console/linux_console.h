@@ -9,7 +9,8 @@
 //   [x] the program's 256-glyph 8x16 sets, 9 dots wide with the VGA's line-graphics rule
 //       where the console takes 9-dot fonts (framebuffer consoles), else 8 (vgacon, where the
 //       VGA itself adds the ninth dot)
-//   [x] the VGA's 16 default DAC colours through PIO_CMAP, in the console's ANSI order
+//   [x] the VGA's 16 default DAC colours through PIO_CMAP, in the console's ANSI order, and a
+//       show's own while the console holds the program's font
 //   [x] a console that refuses KDFONTOP (ENOSYS, EINVAL, EPERM): said why, left as found
 //   [x] a console that refuses its own font back at the end (EBUSY): tried again, then said
 //       what it kept and how to get its font back (setfont), exit code 1
@@ -53,6 +54,9 @@ class LinuxConsole {
   // times. False, with RestoreFailure() saying what the console kept and how to get its
   // font back, when it is still refused.
   bool RestoreOwn();
+  // The colour map while the program's font is loaded (the VGA's colours as the DAC has them
+  // now); false when there is none or the console refuses it.
+  bool LoadColours(const ColourMap& map);
   const std::string& RestoreFailure() const { return restoreFailure_; }
   bool programFontLoaded() const { return programFont_; }
   // The dot width of the program font loaded last (8 or 9), 0 before.

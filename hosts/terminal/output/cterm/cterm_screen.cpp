@@ -10,19 +10,17 @@ namespace terminal {
 
 namespace {
 
-// Wrapping off, control codes drawn behind a NUL (DoorWay mode), and for iCE colours the
-// blink bit as the bright background.
-std::string ModesOn(const CtermLook& look) {
-  std::string s = "\x1b[?7l\x1b[=255h";
-  if (look.iceColours) s += "\x1b[?33h";
-  return s;
-}
+// Wrapping off, control codes drawn behind a NUL (DoorWay mode).
+constexpr const char* ModesOn = "\x1b[?7l\x1b[=255h";
+// Every mode back as CTerm starts: font 0, wrapping, DoorWay mode off.
+constexpr const char* ModesOff = "\x1b[0;0 D\x1b[?7h\x1b[=255l";
+// CTerm's own 16 colours back.
+constexpr const char* OwnPalette = "\x1b]104\x1b\\";
 
-// Every mode back as CTerm starts: font 0, wrapping, blink, DoorWay mode off.
-std::string ModesOff(const CtermLook& look) {
-  std::string s = "\x1b[0;0 D\x1b[?7h\x1b[=255l";
-  if (look.iceColours) s += "\x1b[?33l";
-  return s;
+void AppendHex(std::string& out, uint8_t v) {
+  constexpr char Digits[] = "0123456789abcdef";
+  out += Digits[v >> 4];
+  out += Digits[v & 15];
 }
 
 // The set plane 2 holds, 16 rows a glyph; before the program loads one (plane 2 is blank at
@@ -51,6 +49,23 @@ std::array<bool, 256> BlankGlyphs(const std::array<uint8_t, CtermFontBytes>& gly
 
 }  // namespace
 
+std::string CtermPaletteBytes(const render::Palette& palette) {
+  std::string s = "\x1b]4";
+  for (int vga = 0; vga < 16; ++vga) {
+    const int entry = AnsiColour(vga);
+    s += ';';
+    s += std::to_string(entry);
+    s += ";rgb:";
+    AppendHex(s, palette[vga].r);
+    s += '/';
+    AppendHex(s, palette[vga].g);
+    s += '/';
+    AppendHex(s, palette[vga].b);
+  }
+  s += "\x1b\\";
+  return s;
+}
+
 EncoderTraits CtermTraits(const CtermLook& look) {
   EncoderTraits t;
   t.cterm = true;
@@ -72,6 +87,28 @@ void CtermScreen::Invalidate() {
   // Whatever showed meanwhile may have changed the modes; the font in force is chosen again.
   modesSet_ = false;
   selected_ = -1;
+  paletteKnown_ = false;
+}
+
+void CtermScreen::FollowLook(const pc::Machine& machine, std::string& out) {
+  const pc::Vga& vga = machine.vga();
+  const bool ice = look_.iceColours || !vga.Blinking();
+  if (ice != ice_) {
+    out += ice ? "\x1b[?33h" : "\x1b[?33l";
+    ice_ = ice;
+  }
+  const render::Palette palette = render::PaletteFromDac(vga.TextColours().data());
+  // The BIOS's colours are CTerm's own (its levels 0, 84, 168, 255 where the VGA's are 0,
+  // 85, 170, 255): a show without colours of its own leaves CTerm's palette alone.
+  if (palette == render::DefaultPalette()) {
+    if (paletteSet_) out += OwnPalette;
+    paletteSet_ = false;
+  } else if (!paletteSet_ || !paletteKnown_ || !(palette == palette_)) {
+    out += CtermPaletteBytes(palette);
+    paletteSet_ = true;
+    palette_ = palette;
+  }
+  paletteKnown_ = true;
 }
 
 void CtermScreen::FollowCharacterSet(const pc::Machine& machine, std::string& out) {
@@ -104,27 +141,35 @@ void CtermScreen::FollowCharacterSet(const pc::Machine& machine, std::string& ou
 
 void CtermScreen::Present(const pc::Machine& machine, std::string& out) {
   if (!modesSet_) {
-    out += ModesOn(look_);
+    out += ModesOn;
+    // Set again with the modes: what showed meanwhile may have turned it off.
+    if (ice_) out += "\x1b[?33h";
     modesSet_ = true;
   }
+  FollowLook(machine, out);
   FollowCharacterSet(machine, out);
   TextScreen::Present(machine, out);
 }
 
 void CtermScreen::Erase(std::string& out) const {
   out += "\x1b[0m";
-  out += ModesOff(look_);
+  out += ModesOff;
+  if (ice_) out += "\x1b[?33l";
+  if (paletteSet_) out += OwnPalette;
 }
 
 void CtermScreen::Remove(std::string& out) {
   Erase(out);
+  ice_ = false;
+  paletteSet_ = false;
   Invalidate();
 }
 
 void CtermScreen::Describe(std::string& report) const {
   report += "CTerm: the program's character sets in font slots";
   for (const Slot& s : loaded_) report += " " + std::to_string(s.number);
-  report += look_.iceColours ? ", iCE colours (CSI ? 33 h)\n" : "\n";
+  report += ice_ ? ", iCE colours (CSI ? 33 h)" : "";
+  report += paletteSet_ ? ", the show's colours in its palette (OSC 4)\n" : "\n";
 }
 
 }  // namespace terminal

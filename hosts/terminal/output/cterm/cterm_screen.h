@@ -3,9 +3,11 @@
 // font slots from the host (DCS CTerm:Font:slot:base64 ST) and selects (CSI 0 ; slot SP D).
 // The set in force follows plane 2 as the VGA's picture does: each new one goes into a slot
 // of its own and the whole screen is written again in it; one seen before is only selected.
-// Wrapping is off so that the bottom-right cell does not scroll (CSI ? 7 l), and with iCE
-// colours the blink bit is the bright background (CSI ? 33 h). The end puts back font 0 and
-// every mode.
+// Wrapping is off so that the bottom-right cell does not scroll (CSI ? 7 l), and where the
+// VGA's blink is off (iCE colours) the blink bit is the bright background (CSI ? 33 h). The
+// VGA's colours, where they are not the BIOS's, are CTerm's 16 palette entries (OSC 4, in
+// ANSI order), so that its SGR colours show them exactly. The end puts back font 0, CTerm's
+// own palette (OSC 104) and every mode.
 #pragma once
 
 #include <array>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "hosts/terminal/output/text_screen.h"
+#include "render/palette.h"
 
 namespace terminal {
 
@@ -24,9 +27,12 @@ constexpr size_t CtermFontBytes = 4096;
 
 // What a show asks of the terminal beyond its cells.
 struct CtermLook {
-  // The show's attribute bit 7 is the bright background, not blink.
+  // The show's attribute bit 7 is the bright background, not blink, whatever the VGA's bit.
   bool iceColours = false;
 };
+
+// OSC 4 for CTerm's 16 palette entries with the VGA colours of `palette`.
+std::string CtermPaletteBytes(const render::Palette& palette);
 
 // The encoder's traits for CTerm.
 EncoderTraits CtermTraits(const CtermLook& look);
@@ -45,10 +51,16 @@ class CtermScreen final : public TextScreen {
   // The character set plane 2 holds, as CTerm takes it: loaded, or selected, and the
   // screen written again where it changed.
   void FollowCharacterSet(const pc::Machine& machine, std::string& out);
+  // The blink bit's meaning and the palette, as the VGA has them.
+  void FollowLook(const pc::Machine& machine, std::string& out);
 
   CtermLook look_;
   // The modes are set (after the start, a stop, a notice: again).
   bool modesSet_ = false;
+  bool ice_ = false;  // CSI ? 33 h is in force
+  // CTerm shows `palette_` in place of its own palette; known false after an invalidation.
+  bool paletteSet_ = false, paletteKnown_ = true;
+  render::Palette palette_ = render::DefaultPalette();
   struct Slot {
     int number;
     std::array<uint8_t, CtermFontBytes> glyphs;
