@@ -30,6 +30,7 @@
 #include "common/make/page_file.h"
 #include "common/show/show_data.h"
 #include "common/show/show_reader.h"
+#include "tools/make/kit_places.h"
 
 namespace {
 
@@ -65,37 +66,23 @@ std::filesystem::path ProgramFolder() {
   return error ? std::filesystem::path(".") : self.parent_path();
 }
 
-// Beside the executable in a build tree; in share/glowbug once installed.
-std::filesystem::path DataFolder() {
-  const std::filesystem::path folder = ProgramFolder();
-  if (std::filesystem::exists(folder / "GLOWUNP.places")) return folder;
-  return folder.parent_path() / "share" / "glowbug";
-}
-
-// The built page: beside the .COM's parts once installed; in a build tree, which keeps none,
-// the web preset's, in the build folder beside this one (build/web beside build/dev).
-std::filesystem::path BuiltPage() {
-  const std::filesystem::path folder = DataFolder();
-  const std::filesystem::path page = folder / "glowbug.html";
-  if (folder != ProgramFolder() || std::filesystem::exists(page)) return page;
-  return folder.parent_path() / "web" / "page" / "glowbug.html";
-}
-
 // Every file a make reads, and the programs that read them: an -o leading to any of them
 // would destroy the show, or break every later make with the built parts.
 std::vector<std::string> Inputs(const Options& options, const command_line::ShowFiles& parts) {
-  const std::filesystem::path data = DataFolder(), programs = ProgramFolder();
-  return {options.show.show,
-          parts.logo,
-          parts.banner,
-          parts.font,
-          parts.credits,
-          options.page.empty() ? BuiltPage().string() : options.page,
-          (data / "UNPACKER.BIN").string(),
-          (data / "GLOWUNP.COM").string(),
-          (data / "GLOWUNP.places").string(),
-          (programs / "glowbug-make").string(),
-          (programs / "glowbug-record").string()};
+  const std::filesystem::path programs = ProgramFolder();
+  std::vector<std::string> inputs = {options.show.show, parts.logo, parts.banner, parts.font,
+                                     parts.credits};
+  if (!options.page.empty()) {
+    inputs.push_back(options.page);
+  } else if (const auto page = make_tool::FindPage(programs)) {
+    inputs.push_back(page->string());
+  }
+  if (const auto data = make_tool::FindPartFolder(programs))
+    for (const char* part : {"UNPACKER.BIN", "GLOWUNP.COM", "GLOWUNP.places"})
+      inputs.push_back((*data / part).string());
+  inputs.push_back((programs / "glowbug-make").string());
+  inputs.push_back((programs / "glowbug-record").string());
+  return inputs;
 }
 
 int Fail(const std::string& message) {
@@ -205,18 +192,23 @@ int Record(const Options& options, const std::vector<Output>& plan, const show::
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
-void WriteCom(const show::Show& show, files::OutputFile& out) {
-  const std::vector<uint8_t> com = make::MakeCom(make::ReadDosParts(DataFolder()), show);
+// The program with the show, or the reason it cannot be made.
+std::string WriteCom(const show::Show& show, files::OutputFile& out) {
+  const auto data = make_tool::FindPartFolder(ProgramFolder());
+  if (!data) return make_tool::NoPartsMessage(ProgramFolder());
+  const std::vector<uint8_t> com = make::MakeCom(make::ReadDosParts(*data), show);
   out.Write(com.data(), com.size());
+  return "";
 }
 
 // The page with the show, or the reason it cannot be made.
 std::string WritePage(const Options& options, const show::Show& show, files::OutputFile& out) {
-  const std::string pagePath = options.page.empty() ? BuiltPage().string() : options.page;
-  if (options.page.empty() && !std::filesystem::exists(pagePath))
-    return files::ShownName(pagePath) +
-           ": no built page there; the web preset builds it (cmake --preset web && cmake "
-           "--build --preset web), or --page names one";
+  std::string pagePath = options.page;
+  if (pagePath.empty()) {
+    const auto page = make_tool::FindPage(ProgramFolder());
+    if (!page) return make_tool::NoPageMessage(ProgramFolder());
+    pagePath = page->string();
+  }
   std::string page;
   try {
     page = make::ShowPage(make::ReadBuiltPage(pagePath), show, options.words);
@@ -243,7 +235,7 @@ int main(int argc, char** argv) {
       "of it. Any part not named is the built-in one.\n",
       "The .COM is made from UNPACKER.BIN, GLOWUNP.COM and GLOWUNP.places, the page from\n"
       "glowbug.html, in share/glowbug (in a build tree: the parts beside the program, the\n"
-      "page from the web preset's build beside it, web/page/); no compiler is needed.\n"
+      "page the build was configured with, the web preset's); no compiler is needed.\n"
       "A .COM's name must be one DOS runs: at most 8 letters, digits or !#$%&'()-@^_`{}~\n"
       "before .COM, and not a device's (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, CLOCK$).\n"
       "Exit codes: 0 written; 1 a file cannot be read, is not what the show needs or cannot\n"
@@ -315,12 +307,8 @@ int main(int argc, char** argv) {
     files::OutputFile& out = *files.back();
     if (!out.Open(output.name)) return Fail(out.Error());
     try {
-      if (output.kind == Kind::Com) {
-        WriteCom(show, out);
-      } else {
-        problem = WritePage(options, show, out);
-        if (!problem.empty()) return Fail(problem);
-      }
+      problem = output.kind == Kind::Com ? WriteCom(show, out) : WritePage(options, show, out);
+      if (!problem.empty()) return Fail(problem);
     } catch (const std::exception& error) {
       return Fail(error.what());
     }
