@@ -238,6 +238,7 @@ int main(int argc, char** argv) {
       "page the build was configured with, the web preset's); no compiler is needed.\n"
       "A .COM's name must be one DOS runs: at most 8 letters, digits or !#$%&'()-@^_`{}~\n"
       "before .COM, and not a device's (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, CLOCK$).\n"
+      "Messages go to standard error, nothing to standard output.\n"
       "Exit codes: 0 written; 1 a file cannot be read, is not what the show needs or cannot\n"
       "be written (nothing is written then, none of the files named); 2 a bad command line.\n");
   command_line::AddShowFileOptions(parser, options.show);
