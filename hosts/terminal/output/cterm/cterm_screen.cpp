@@ -111,13 +111,13 @@ void CtermScreen::Present(const pc::Machine& machine, std::string& out) {
   TextScreen::Present(machine, out);
 }
 
-void CtermScreen::Erase(std::string& out) const {
+void CtermScreen::AppendRemovalBytes(std::string& out) const {
   out += "\x1b[0m";
   out += ModesOff(look_);
 }
 
 void CtermScreen::Remove(std::string& out) {
-  Erase(out);
+  AppendRemovalBytes(out);
   Invalidate();
 }
 
