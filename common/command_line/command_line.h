@@ -9,6 +9,13 @@ namespace command_line {
 
 constexpr int BadUsage = 2;
 
+// A command line the executable cannot take, thrown where the tools find it and caught in
+// main, which refuses it (Refuse, OptionParser::Refuse): not a std::exception, so that no
+// handler of a failure (exit 1) takes it by mistake.
+struct Refusal {
+  std::string reason;
+};
+
 // "glowbug-trace 1.0.0" on standard output; returns 0, the exit code.
 int PrintVersion(const char* program);
 

@@ -1,6 +1,6 @@
 #include "common/keys/set1_keyboard.h"
 
-#include "common/keys/key_table.h"
+#include "common/keys/host_key_codes.h"
 
 namespace keys {
 

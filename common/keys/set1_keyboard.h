@@ -1,4 +1,4 @@
-// The PC keyboard as a host's key events reach it: a key's HID usage in (see key_table.h),
+// The PC keyboard as a host's key events reach it: a key's HID usage in (see host_key_codes.h),
 // the set-1 bytes an AT keyboard behind its controller delivers to port 60h out. The keyboard
 // itself knows its shift keys, so Pause and Print Screen send what their modifiers make of
 // them.

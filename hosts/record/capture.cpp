@@ -85,23 +85,21 @@ class Capture {
 
 }  // namespace
 
-bool CaptureRun(const show::Show& show, std::optional<uint64_t> keyAtMs, ScreenSink& sink,
-                RunSpan& span, std::string& error,
-                const std::function<void(uint64_t, uint64_t)>& progress) {
-  span = RunSpan{};
+RunSpan CaptureRun(const show::Show& show, std::optional<uint64_t> keyAtMs, ScreenSink& sink,
+                   const std::function<void(uint64_t, uint64_t)>& progress) {
+  RunSpan span;
   pc::Machine machine(show::ShowConfig(show));
   Capture capture(show.scrollRows, keyAtMs, sink, progress);
   try {
     try {
       const std::optional<int> exit = capture.host().Run(machine, RunProcess);
-      if (!exit) {
-        error = "the program did not end within 600 s of virtual time after the key";
-        return false;
-      }
+      if (!exit)
+        throw RunFailed("the program did not end within 600 s of virtual time after the key");
       span.exitCode = *exit;
+    } catch (const RunFailed&) {
+      throw;
     } catch (const std::exception& fault) {
-      error = std::string("the machine stopped: ") + fault.what();
-      return false;
+      throw RunFailed(std::string("the machine stopped: ") + fault.what());
     }
     span.endUs = machine.Now();
     capture.Take(machine);
@@ -110,7 +108,7 @@ bool CaptureRun(const show::Show& show, std::optional<uint64_t> keyAtMs, ScreenS
   } catch (const SinkFailed&) {
     std::rethrow_exception(capture.sinkError());
   }
-  return true;
+  return span;
 }
 
 }  // namespace record

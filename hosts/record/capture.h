@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,10 +62,14 @@ struct RunSpan {
 // screens to `sink` as they come. `keyAtMs` is the key's moment in virtual milliseconds;
 // without it, one band cycle of the show after the first 28 ms wait. `progress`, if given,
 // hears the virtual time now and the key's moment at each wait once the key's moment is known.
-// False, with a reason in `error`, when the machine stops on a fault or the program runs on
-// too long; what `sink` throws goes to the caller as it is.
-bool CaptureRun(const show::Show& show, std::optional<uint64_t> keyAtMs, ScreenSink& sink,
-                RunSpan& span, std::string& error,
-                const std::function<void(uint64_t nowUs, uint64_t keyAtUs)>& progress = {});
+// Throws RunFailed when the machine stops on a fault or the program runs on too long; what
+// `sink` throws goes to the caller as it is.
+RunSpan CaptureRun(const show::Show& show, std::optional<uint64_t> keyAtMs, ScreenSink& sink,
+                   const std::function<void(uint64_t nowUs, uint64_t keyAtUs)>& progress = {});
+
+// The run itself failed, not the files it was being written into.
+struct RunFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 }  // namespace record

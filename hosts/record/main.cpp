@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,47 +41,42 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
-// The show glowbug-make hands over, one block of its bytes.
-bool ReadShowData(const std::string& path, show::Show& show) {
-  try {
-    const std::vector<uint8_t> data =
-        artfiles::ReadFileBytes(path, show::ShowDataBytes, "a show's data");
-    if (show::ShowFromData(data, show)) return true;
-    Fail(files::ShownName(path) + ": not a show's data", 1);
-  } catch (const std::exception& fault) {
-    Fail(fault.what(), 1);
-  }
-  return false;
+// The show glowbug-make hands over, one block of its bytes; what cannot be read throws.
+show::Show ReadShowData(const std::string& path) {
+  const std::vector<uint8_t> data =
+      artfiles::ReadFileBytes(path, show::ShowDataBytes, "a show's data");
+  show::Show show;
+  if (!show::ShowFromData(data, show))
+    throw std::runtime_error(files::ShownName(path) + ": not a show's data");
+  return show;
 }
 
 // The recording's palette for a show with colours of its own, from a run of the show in a
 // child process (the program runs once in a process), so that every frame's colours are
 // known before the first is encoded and nothing of the run is kept: the virtual clock makes
-// the child's run the same as the one recorded.
-bool GatherColours(const show::Show& show, std::optional<uint64_t> keyAtMs,
-                   render::Palette& palette, bool& exact, std::string& error) {
+// the child's run the same as the one recorded. Throws std::runtime_error when the child
+// cannot be started.
+void GatherColours(const show::Show& show, std::optional<uint64_t> keyAtMs,
+                   render::Palette& palette, bool& exact) {
   int ends[2];
-  if (pipe(ends) != 0) {
-    error = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return false;
-  }
+  if (pipe(ends) != 0)
+    throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t child = fork();
   if (child < 0) {
-    error = std::string("cannot start a process: ") + std::strerror(errno);
+    const std::string reason = std::string("cannot start a process: ") + std::strerror(errno);
     close(ends[0]);
     close(ends[1]);
-    return false;
+    throw std::runtime_error(reason);
   }
   constexpr size_t Bytes = 1 + 16 * 3;
   if (child == 0) {
     close(ends[0]);
     record::ColourGatherer gatherer;
-    record::RunSpan span;
-    std::string ignored;
     uint8_t answer[Bytes] = {};
-    if (record::CaptureRun(show, keyAtMs, gatherer, span, ignored)) {
+    try {
+      record::CaptureRun(show, keyAtMs, gatherer);
       render::Palette chosen;
       answer[0] = gatherer.Choose(chosen) ? 2 : 1;
       for (size_t i = 0; i < 16; ++i) {
@@ -88,6 +84,8 @@ bool GatherColours(const show::Show& show, std::optional<uint64_t> keyAtMs,
         answer[2 + 3 * i] = chosen[i].g;
         answer[3 + 3 * i] = chosen[i].b;
       }
+    } catch (const record::RunFailed&) {
+      // Answered as none: the recorded run fails the same way and says why.
     }
     const ssize_t wrote = write(ends[1], answer, Bytes);
     _exit(wrote == static_cast<ssize_t>(Bytes) ? 0 : 1);
@@ -106,11 +104,10 @@ bool GatherColours(const show::Show& show, std::optional<uint64_t> keyAtMs,
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   // A run that fails fails the same way in this process, which says why.
-  if (got != Bytes || answer[0] == 0) return true;
+  if (got != Bytes || answer[0] == 0) return;
   exact = answer[0] == 2;
   for (size_t i = 0; i < 16; ++i)
     palette[i] = render::Rgb{answer[1 + 3 * i], answer[2 + 3 * i], answer[3 + 3 * i]};
-  return true;
 }
 
 }  // namespace
@@ -124,11 +121,18 @@ int main(int argc, char** argv) {
   const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
   if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
   std::vector<record::Options> each;
-  std::string error = record::CheckOptions(options, each);
-  if (!error.empty()) return parser.Refuse(error);
+  try {
+    each = record::CheckOptions(options);
+  } catch (const command_line::Refusal& refusal) {
+    return parser.Refuse(refusal.reason);
+  }
   show::Show show;
   if (!options.showData.empty()) {
-    if (!ReadShowData(options.showData, show)) return 1;
+    try {
+      show = ReadShowData(options.showData);
+    } catch (const std::exception& fault) {
+      return Fail(fault.what(), 1);
+    }
   } else if (!show::LoadShow(Program.c_str(), options.show, show)) {
     return 1;
   }
@@ -143,7 +147,11 @@ int main(int argc, char** argv) {
   render::Palette palette = render::DefaultPalette();
   if (anyPicture && (show.look[0] & LookPalette) != 0) {
     bool exact = true;
-    if (!GatherColours(show, options.keyAtMs, palette, exact, error)) return Fail(error, 1);
+    try {
+      GatherColours(show, options.keyAtMs, palette, exact);
+    } catch (const std::exception& fault) {
+      return Fail(fault.what(), 1);
+    }
     if (!exact)
       std::fprintf(stderr,
                    "%s: the show and its credits draw with more than 16 colours; the others are "
@@ -170,17 +178,24 @@ int main(int argc, char** argv) {
     const auto progress = [&](uint64_t nowUs, uint64_t keyAtUs) {
       bar.Update(std::min(nowUs, keyAtUs) / 1000, keyAtUs / 1000);
     };
-    const bool ran = record::CaptureRun(show, options.keyAtMs, recolouring, span, error, progress);
-    if (ran) bar.Update(1, 1);
+    try {
+      span = record::CaptureRun(show, options.keyAtMs, recolouring, progress);
+    } catch (const record::RunFailed& fault) {
+      bar.Close();
+      return Fail(fault.what(), 1);
+    }
+    bar.Update(1, 1);
     bar.Close();
-    if (!ran) return Fail(error, 1);
   } catch (const std::exception& fault) {
     std::string names;
     for (const record::Options& one : each) names += (names.empty() ? "" : ", ") + one.output;
     return Fail(names + ": " + fault.what(), 1);
   }
-  error = record::StillProblem(span, options);
-  if (!error.empty()) return parser.Refuse(error);
+  try {
+    record::CheckStill(span, options);
+  } catch (const command_line::Refusal& refusal) {
+    return parser.Refuse(refusal.reason);
+  }
   std::vector<std::string> lines;
   for (size_t i = 0; i < each.size(); ++i)
     lines.push_back(record::RecordingLine(each[i].output, span, each[i], writers[i]->Frames(),

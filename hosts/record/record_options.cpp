@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "common/command_line/command_line.h"
 #include "common/command_line/parse_number.h"
 #include "platform/vga_mode3.h"
 #include "render/picture_scale.h"
@@ -88,15 +89,18 @@ std::optional<Options::Format> FormatOfName(std::string_view name) {
   return std::nullopt;
 }
 
-std::string CheckOptions(const Options& options, std::vector<Options>& each) {
-  if (options.outputs.empty()) return "no -o OUT.png, OUT.gif, OUT.cast, OUT.mp4 or OUT.webm";
+std::vector<Options> CheckOptions(const Options& options) {
+  using command_line::Refusal;
+  if (options.outputs.empty())
+    throw Refusal{"no -o OUT.png, OUT.gif, OUT.cast, OUT.mp4 or OUT.webm"};
+  std::vector<Options> each;
   bool anyStill = false, anyPicture = false;
   for (const std::string& name : options.outputs) {
     const std::optional<Options::Format> format =
         name == "-" ? Options::Format::Png : FormatOfName(name);
     if (!format)
-      return "the output file must end in .png, .apng, .gif, .cast, .mp4 or .webm, not '" + name +
-             "'";
+      throw Refusal{"the output file must end in .png, .apng, .gif, .cast, .mp4 or .webm, not '" +
+                    name + "'"};
     Options one = options;
     one.output = name;
     one.format = *format;
@@ -113,17 +117,17 @@ std::string CheckOptions(const Options& options, std::vector<Options>& each) {
     each.push_back(one);
   }
   const std::string& first = options.outputs.front();
-  if (options.stillAtMs && !anyStill) return "--still writes a PNG, not '" + first + "'";
+  if (options.stillAtMs && !anyStill) throw Refusal{"--still writes a PNG, not '" + first + "'"};
   if ((command_line::Shaped(options) || options.show.cells != 0) && !anyPicture)
-    return "--cells, --scale and --aspect shape pictures; '" + first + "' is terminal text";
+    throw Refusal{"--cells, --scale and --aspect shape pictures; '" + first + "' is terminal text"};
   const command_line::ShowFiles& s = options.show;
   if (!options.showData.empty() &&
       (!s.logo.empty() || !s.banner.empty() || !s.font.empty() || !s.credits.empty() ||
        !s.show.empty() || s.rows != 0 || !s.bannerText.empty() || !s.bannerFont.empty() ||
        s.bannerColour >= 0 || s.logoAt || s.bannerAt || s.columns != 0 ||
        s.bit7 != command_line::Bit7::AsDrawn || s.cells != 0 || s.transliterate))
-    return "--show-data is the whole show; it takes no show options beside it";
-  return "";
+    throw Refusal{"--show-data is the whole show; it takes no show options beside it"};
+  return each;
 }
 
 int PictureLines(const Options& options) {

@@ -33,10 +33,10 @@ command_line::OptionParser OptionParser(Options& options);
 // PNG, .gif, .cast, .mp4, .webm; nothing for any other.
 std::optional<Options::Format> FormatOfName(std::string_view name);
 
-// After parsing: each output's own options in `each` (its name, its format from the name,
-// --still for a .png only, the shape for pictures only), or the reason the options do not go
-// together ("" when they do).
-std::string CheckOptions(const Options& options, std::vector<Options>& each);
+// After parsing: each output's own options (its name, its format from the name, --still for
+// a .png only, the shape for pictures only); command_line::Refusal when the options do not go
+// together.
+std::vector<Options> CheckOptions(const Options& options);
 
 // The recording's height in pixels: 400 lines at the scale, stretched to 4:3 unless `--aspect
 // dots`.

@@ -1,5 +1,6 @@
 #include "hosts/record/recording_file.h"
 
+#include "common/command_line/command_line.h"
 #include "hosts/record/apng_encoder.h"
 #include "hosts/record/gif_encoder.h"
 #include "hosts/record/recording_colours.h"
@@ -8,14 +9,18 @@
 
 namespace record {
 
-std::string StillProblem(const RunSpan& span, const Options& options) {
-  if (!options.stillAtMs) return "";
-  const uint64_t end = RecordingEnd(span.endUs);
+bool StillInRecording(const RunSpan& span, const Options& options) {
+  if (!options.stillAtMs) return true;
   const uint64_t at = *options.stillAtMs * 1000;
-  if (at >= span.startUs && at < end) return "";
-  return "--still " + std::to_string(*options.stillAtMs) +
-         " lies outside the recording, which runs from " + std::to_string(span.startUs / 1000) +
-         " to " + std::to_string(end / 1000) + " ms";
+  return at >= span.startUs && at < RecordingEnd(span.endUs);
+}
+
+void CheckStill(const RunSpan& span, const Options& options) {
+  if (StillInRecording(span, options)) return;
+  throw command_line::Refusal{"--still " + std::to_string(*options.stillAtMs) +
+                              " lies outside the recording, which runs from " +
+                              std::to_string(span.startUs / 1000) + " to " +
+                              std::to_string(RecordingEnd(span.endUs) / 1000) + " ms"};
 }
 
 RecordingWriter::RecordingWriter(files::OutputFile& out, const Options& options,
@@ -65,7 +70,7 @@ void RecordingWriter::End(uint64_t endUs) {
     player_->End(endUs);
     merger_->Finish();
   }
-  if (still_ && StillProblem(RunSpan{startUs_, endUs, 0}, options_).empty()) {
+  if (still_ && StillInRecording(RunSpan{startUs_, endUs, 0}, options_)) {
     Image picture;
     PictureAt(still_->shot(), *options_.stillAtMs * 1000, options_.cellWidth, options_.scale,
               PictureLines(options_), picture);

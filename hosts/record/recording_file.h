@@ -18,8 +18,11 @@
 
 namespace record {
 
-// The reason --still's moment lies outside the run ("" when it lies inside, or none is given).
-std::string StillProblem(const RunSpan& span, const Options& options);
+// Whether --still's moment lies inside the run (or none is given).
+bool StillInRecording(const RunSpan& span, const Options& options);
+
+// Throws command_line::Refusal when --still's moment lies outside the run.
+void CheckStill(const RunSpan& span, const Options& options);
 
 // One recording in `options.format` (a still PNG with `options.stillAtMs`) into `out`, its
 // pictures in `palette` (the recording's, recording_colours.h), encoded as the screens come;

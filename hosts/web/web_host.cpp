@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/keys/key_table.h"
+#include "common/keys/host_key_codes.h"
 #include "render/changed_rows.h"
 #include "render/palette.h"
 #include "render/rasterizer.h"

@@ -73,6 +73,14 @@ const std::vector<Executable> Executables = {
      1,
      "-x.f16"},
     {"glowbug-art", GLOWBUG_ART_PATH, "", "", "", {"info", "--", "--help.f16"}, 1, "--help.f16"},
+    {"glowbug-serve",
+     GLOWBUG_SERVE_PATH,
+     "--viewers",
+     "0",
+     "--vi",
+     {"--", "--help"},
+     2,
+     "not '--help'"},
     {"glowbug-embed",
      GLOWBUG_EMBED_PATH,
      "--output",
@@ -91,7 +99,23 @@ const std::vector<Executable> Executables = {
      1,
      "-a: cannot open"},
 #endif
+#ifdef GLOWBUG_MAKE_PATH
+    {"glowbug-make",
+     GLOWBUG_MAKE_PATH,
+     "--rows",
+     "4",
+     "--ro",
+     {"-o", std::string(COMMAND_LINE_TEST_OUT) + "/SHOW.COM", "--", "--help"},
+     2,
+     "not '--help'"},
+#endif
 };
+
+const Executable* Named(const std::string& name) {
+  for (const Executable& e : Executables)
+    if (e.name == name) return &e;
+  return nullptr;
+}
 
 bool StartsWith(const std::string& text, const std::string& head) {
   return text.compare(0, head.size(), head) == 0;
@@ -174,18 +198,23 @@ TEST(CommandLine, ABadCommandLineIsOneLineAndTheHintWithExitTwo) {
 }
 
 TEST(CommandLine, AnAmbiguousBeginningNamesTheOptionsItCouldBe) {
+  // The executable's own options and the shared ones it registers, in the help's order.
   struct Case {
-    Executable executable;
+    const char* executable;
     std::string beginning, mention;
   } const cases[] = {
-      {Executables[0], "--ver", "'--verbose' or '--version'"},
-      {Executables[3], "--c",
+      {"glowbug", "--ver", "'--verbose' or '--version'"},
+      {"glowbug-trace", "--c",
        "'--cpu', '--ctrl-break', '--ctrl-c', '--columns', '--credits' or '--cells'"},
-      {Executables[4], "--s", "'--screen', '--scale' or '--show'"},
+      {"glowbug-render", "--s", "'--screen', '--scale' or '--show'"},
+      {"glowbug-serve", "--t", "'--telnet' or '--transliterate'"},
+      {"glowbug-make", "--c", "'--columns', '--credits', '--cells' or '--card-image'"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.executable.name + (" " + c.beginning));
-    ExpectRefusal(c.executable, RunChild({c.executable.path, c.beginning}), c.mention);
+    const Executable* e = Named(c.executable);
+    if (e == nullptr) continue;  // glowbug-make, without the DOS build
+    SCOPED_TRACE(c.executable + (" " + c.beginning));
+    ExpectRefusal(*e, RunChild({e->path, c.beginning}), c.mention);
   }
 }
 
@@ -200,9 +229,12 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
 }
 
 TEST(CommandLine, ADashIsAnOperandWhereNoneIsTaken) {
-  for (const Executable& e : {Executables[0], Executables[1], Executables[3]}) {
-    SCOPED_TRACE(e.name);
-    ExpectRefusal(e, RunChild({e.path, "-"}), "no arguments besides options, not '-'");
+  for (const char* name :
+       {"glowbug", "glowbug-window", "glowbug-trace", "glowbug-serve", "glowbug-make"}) {
+    const Executable* e = Named(name);
+    if (e == nullptr) continue;  // glowbug-make, without the DOS build
+    SCOPED_TRACE(name);
+    ExpectRefusal(*e, RunChild({e->path, "-"}), "no arguments besides options, not '-'");
   }
 }
 

@@ -30,9 +30,11 @@ using testing_support::WriteFile;
 
 const std::string Render = GLOWBUG_RENDER_PATH, Art = GLOWBUG_ART_TOOL,
                   Record = GLOWBUG_RECORD_PATH, Trace = GLOWBUG_TRACE_PATH,
-                  Window = GLOWBUG_WINDOW_PATH, Terminal = GLOWBUG_TERMINAL_PATH;
+                  Window = GLOWBUG_WINDOW_PATH, Terminal = GLOWBUG_TERMINAL_PATH,
+                  Serve = GLOWBUG_SERVE_PATH, Embed = GLOWBUG_EMBED_PATH,
+                  Assets = GLOWBUG_ASSETS_DIR;
 // Built only with the DOS program; empty without it.
-const std::string Pack = GLOWBUG_PACK_PATH;
+const std::string Pack = GLOWBUG_PACK_PATH, Make = GLOWBUG_MAKE_PATH;
 
 // glowbug-pack's inputs, small and made up: a stub that ends in its six parameter bytes, an
 // image that does not pack (so that the output is larger than the file-size limit below),
@@ -103,13 +105,14 @@ bool CarriesTheFont(const std::string& path) {
 }
 
 TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
-  enum class Tool { RenderTool, ArtTool, RecordTool, PackTool };
+  enum class Tool { RenderTool, ArtTool, RecordTool, PackTool, MakeTool, EmbedTool };
   enum class Before { Nothing, OldFile, Link, ReadOnly, PrivateFile, Folder, LinkToInput };
   enum class After { Written, Intact, Absent };
   struct Case {
     const char* what;
     // glowbug-render font.f16 -o TARGET, glowbug-art font TARGET font.f16, glowbug-record
-    // -o TARGET, glowbug-pack stub.bin image.com top.bin -o TARGET
+    // -o TARGET, glowbug-pack stub.bin image.com top.bin -o TARGET, glowbug-make --font
+    // font.f16 -o TARGET, glowbug-embed (the built-in art) --text-font font.f16 -o TARGET
     Tool tool;
     std::string target;
     Before before;
@@ -182,12 +185,59 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
        "is the input", After::Intact},
       {"a name that leads to the image", Tool::PackTool, "input.com", Before::LinkToInput, -1, 2,
        "is the input", After::Intact},
+      {"a new program of a show", Tool::MakeTool, "new.com", Before::Nothing, -1, 0, "",
+       After::Written},
+      {"a program of a show over an old one", Tool::MakeTool, "old.com", Before::OldFile, -1, 0, "",
+       After::Written},
+      {"the disk fills up under glowbug-make", Tool::MakeTool, "old.com", Before::OldFile, 100, 1,
+       "old.com: File too large", After::Intact},
+      {"a read-only program of a show", Tool::MakeTool, "old.com", Before::ReadOnly, -1, 1,
+       "old.com: the file is read-only; it is left as it is", After::Intact},
+      {"a symbolic link under glowbug-make", Tool::MakeTool, "link.com", Before::Link, -1, 0, "",
+       After::Written},
+      {"a folder in the way of glowbug-make", Tool::MakeTool, "taken.com", Before::Folder, -1, 1,
+       "taken.com: Is a directory", After::Absent},
+      {"a name that leads to the show's font", Tool::MakeTool, "input.com", Before::LinkToInput, -1,
+       2, "is the input", After::Intact},
+      {"a name DOS does not run", Tool::MakeTool, "new-program.com", Before::Nothing, -1, 2,
+       "is not a name DOS runs", After::Absent},
+      {"a new source of the program's data", Tool::EmbedTool, "new.cpp", Before::Nothing, -1, 0, "",
+       After::Written},
+      {"the disk fills up under glowbug-embed", Tool::EmbedTool, "old.cpp", Before::OldFile, 100, 1,
+       "old.cpp: File too large", After::Intact},
+      {"a read-only source", Tool::EmbedTool, "old.cpp", Before::ReadOnly, -1, 1,
+       "old.cpp: the file is read-only; it is left as it is", After::Intact},
+      {"a name that leads to a character set glowbug-embed reads", Tool::EmbedTool, "input.cpp",
+       Before::LinkToInput, -1, 2, "is the input", After::Intact},
   };
   const std::string image = PackImage();
+  const auto embed = [](const std::string& font, const std::string& out) {
+    return std::vector<std::string>{Embed,
+                                    "--logo",
+                                    Assets + "/LogoBlock.xb",
+                                    "--scroll",
+                                    Assets + "/ScrollTextBlock.xb",
+                                    "--title-font",
+                                    Assets + "/fonts/TitleFont.f16",
+                                    "--text-font",
+                                    font,
+                                    "-o",
+                                    out};
+  };
+  // glowbug-make's program and glowbug-embed's source of the same inputs, to hold what they
+  // write against.
+  std::string madeCom;
+  if (!Make.empty()) {
+    ASSERT_EQ(RunChild({Make, "--font", Path("font.f16"), "-o", Path("MADE.COM")}).exitCode, 0);
+    madeCom = ReadFile(Path("MADE.COM"));
+  }
+  ASSERT_EQ(RunChild(embed(Path("font.f16"), Path("made.cpp"))).exitCode, 0);
+  const std::string madeSource = ReadFile(Path("made.cpp"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const bool pack = c.tool == Tool::PackTool;
-    if (pack && Pack.empty()) continue;  // no DOS build here
+    const bool pack = c.tool == Tool::PackTool, make = c.tool == Tool::MakeTool,
+               source = c.tool == Tool::EmbedTool;
+    if ((pack && Pack.empty()) || (make && Make.empty())) continue;  // no DOS build here
     const std::string folder = testing_support::MakeTempFolder(folder_, "case");
     const std::string font = folder + "/font.f16";
     WriteFile(font, std::string(4096, '\x3C'));
@@ -202,7 +252,10 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
     const std::string target =
         c.target == "font.f16" || c.target == "image.com" ? input : folder + "/" + c.target;
     const bool art = c.tool == Tool::ArtTool;
-    const std::string old = art ? Drawing() : pack ? "the old program" : "the old picture";
+    const std::string old = art            ? Drawing()
+                            : pack || make ? "the old program"
+                            : source       ? "the old source"
+                                           : "the old picture";
     std::string file = target;  // where the content goes
     switch (c.before) {
       case Before::Nothing:
@@ -215,7 +268,8 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
         if (c.before == Before::PrivateFile) chmod(target.c_str(), 0600);
         break;
       case Before::Link:
-        file = folder + (art ? "/real.xb" : pack ? "/real.com" : "/real.png");
+        file = folder + (art ? "/real.xb" : pack || make ? "/real.com" : "/real.png");
+        if (source) file = folder + "/real.cpp";
         WriteFile(file, old);
         ASSERT_EQ(symlink(file.substr(folder.size() + 1).c_str(), target.c_str()), 0);
         break;
@@ -231,8 +285,10 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
     const std::vector<std::string> argv =
         c.tool == Tool::ArtTool      ? std::vector<std::string>{Art, "font", target, font}
         : c.tool == Tool::RecordTool ? std::vector<std::string>{Record, "-o", target}
-        : pack ? std::vector<std::string>{Pack, stub, input, top, "-o", target}
-               : std::vector<std::string>{Render, font, "-o", target};
+        : pack   ? std::vector<std::string>{Pack, stub, input, top, "-o", target}
+        : make   ? std::vector<std::string>{Make, "--font", font, "-o", target}
+        : source ? embed(font, target)
+                 : std::vector<std::string>{Render, font, "-o", target};
     const mode_t umaskBefore = umask(c.umask);
     const ChildResult r = RunChild(argv, c.sizeLimit);
     umask(umaskBefore);
@@ -254,10 +310,12 @@ TEST_F(WrittenFiles, AreWholeOrNotThereAndTheOldFileStaysOnEveryFailure) {
     EXPECT_TRUE(NoTemporaryFile(FolderNames(folder)));
     switch (c.after) {
       case After::Written:
-        EXPECT_TRUE(art    ? CarriesTheFont(file)
-                    : pack ? IsPackedCom(file)
-                           : IsPng(file, c.tool == Tool::RecordTool ? 720 : 144,
-                                   c.tool == Tool::RecordTool ? 540 : 256));  // the still at 4:3
+        EXPECT_TRUE(art      ? CarriesTheFont(file)
+                    : pack   ? IsPackedCom(file)
+                    : make   ? ReadFile(file) == madeCom
+                    : source ? ReadFile(file) == madeSource
+                             : IsPng(file, c.tool == Tool::RecordTool ? 720 : 144,
+                                     c.tool == Tool::RecordTool ? 540 : 256));  // the still at 4:3
         if (c.before != Before::Nothing) {
           EXPECT_EQ(ModeOf(file) & 07777, modeBefore & 07777);
         } else {
@@ -442,6 +500,10 @@ TEST_F(WrittenFiles, AStandardOutputThatFailsEndsWithOneLineAndExitCode1) {
       {{Terminal, "--help"}, "glowbug: standard output: "},
       {{Terminal, "--version"}, "glowbug: standard output: "},
       {{Art, "info", Path("font.f16")}, "glowbug-art: standard output: "},
+      {{Serve, "--help"}, "glowbug-serve: standard output: "},
+      {{Embed, "--version"}, "glowbug-embed: standard output: "},
+      {{Pack, "--help"}, "glowbug-pack: standard output: "},
+      {{Make, "--help"}, "glowbug-make: standard output: "},
       // A picture held for standard output fails as it goes out, and says so once.
       {{Render, Path("font.f16"), "-o", "-"},
        "glowbug-render: standard output: No space left on device\n"},
@@ -450,6 +512,7 @@ TEST_F(WrittenFiles, AStandardOutputThatFailsEndsWithOneLineAndExitCode1) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argv[0] + " " + c.argv[1]);
+    if (c.argv[0].empty()) continue;  // glowbug-pack and glowbug-make, without the DOS build
     const ChildResult r = testing_support::RunChildWithOutputTo(c.argv, "/dev/full");
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_TRUE(OneLine(r.err)) << r.err;
@@ -501,9 +564,12 @@ TEST_F(WrittenFiles, AStandardOutputClosedByItsReaderEndsByTheSignalOrWithOneLin
       {Record, "--help"},         {Render, "--version"},
       {Window, "--help"},         {Terminal, "--help"},
       {Terminal, "--version"},    {Art, "info", Path("font.f16")},
+      {Serve, "--help"},          {Embed, "--version"},
+      {Pack, "--help"},           {Make, "--help"},
   };
   for (const std::vector<std::string>& argv : tools) {
     SCOPED_TRACE(argv[0] + " " + argv[1]);
+    if (argv[0].empty()) continue;  // glowbug-pack and glowbug-make, without the DOS build
     const auto [status, err] = RunIntoClosedPipe(argv, false);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "status " << status;
     EXPECT_EQ(err, "");

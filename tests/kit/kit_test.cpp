@@ -19,6 +19,7 @@
 #include "assets/assets.h"
 #include "common/artfiles/sauce.h"
 #include "common/show/show_reader.h"
+#include "configured_places.h"
 #include "loader/credit_lines.h"
 #include "platform/pc/key_gestures.h"
 #include "platform/pc/machine.h"
@@ -146,27 +147,59 @@ INSTANTIATE_TEST_SUITE_P(
                     NamedBuiltIn{"ShowFile", {"--show", "@built-in.show"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// In a build tree, which keeps no page, glowbug-make takes the web preset's from the build
-// folder beside its own; where there is none, one line says how to build it.
-TEST(KitPage, InABuildTreeIsTheWebPresetsBesideIt) {
+// Where glowbug-make finds its parts and page. A build tree's takes the page its build was
+// configured with, the one the install carries, wherever the tree is: a copy with the parts
+// beside it, in a folder named build, takes the same page, not a web/page/ beside it. A copy
+// with nothing beside it names every place it looked.
+TEST(KitPlaces, ABuildTreesPageIsTheConfiguredOneWhereverTheTreeIs) {
+  if (!std::filesystem::exists(BuiltPage)) GTEST_SKIP() << "no web build at " << BuiltPage;
   const std::filesystem::path tree = std::filesystem::path(Make).parent_path();
-  const std::filesystem::path beside = tree.parent_path() / "web" / "page" / "glowbug.html";
-  if (!std::filesystem::exists(beside)) GTEST_SKIP() << "no web preset's build at " << beside;
-  const auto made = RunChild({Make, "-o", At("beside.html")});
-  ASSERT_EQ(made.exitCode, 0) << made.err;
-  EXPECT_TRUE(ReadFile(At("beside.html")) == ReadFile(beside.string())) << "differs";
+  const std::filesystem::path copy = At("elsewhere/build/dev");
+  std::filesystem::create_directories(copy);
+  std::filesystem::copy_file(Make, copy / "glowbug-make");
+  for (const char* part : {"UNPACKER.BIN", "GLOWUNP.COM", "GLOWUNP.places"})
+    std::filesystem::copy_file(tree / part, copy / part);
+  for (const std::string& make : {Make, (copy / "glowbug-make").string()}) {
+    SCOPED_TRACE(make);
+    std::filesystem::remove_all(At("made"));
+    std::filesystem::create_directories(At("made"));
+    const auto made = RunChild({make, "-o", At("made/page.html"), "-o", At("made/SHOW.COM")});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_TRUE(ReadFile(At("made/page.html")) == ReadFile(BuiltPage)) << "another page";
+    EXPECT_TRUE(ReadFile(At("made/SHOW.COM")) == ReadFile(BuiltCom)) << "another program";
+  }
+}
 
-  // A build tree of its own, with no web build beside it.
-  const std::filesystem::path lone = At("lone/tree");
+TEST(KitPlaces, ACopyWithNothingBesideItNamesEveryPlaceItLooked) {
+  const std::filesystem::path installed = make_tool::ConfiguredDataFolder;
+  if (std::filesystem::exists(installed / "GLOWUNP.places") ||
+      std::filesystem::exists(installed / "glowbug.html"))
+    GTEST_SKIP() << "glowbug is installed in " << installed;
+  const std::filesystem::path lone = At("lone/bin");
   std::filesystem::create_directories(lone);
   std::filesystem::copy_file(Make, lone / "glowbug-make");
-  std::filesystem::copy_file(tree / "GLOWUNP.places", lone / "GLOWUNP.places");
-  const auto missing = RunChild({(lone / "glowbug-make").string(), "-o", At("lone.html")});
-  EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.err, "glowbug-make: " + At("lone/web/page/glowbug.html") +
-                             ": no built page there; the web preset builds it (cmake --preset "
-                             "web && cmake --build --preset web), or --page names one\n");
-  EXPECT_FALSE(std::filesystem::exists(At("lone.html")));
+  const std::string share = At("lone/share/glowbug");
+  struct Case {
+    const char* output;
+    std::string err;
+  } const cases[] = {
+      {"LONE.COM",
+       "glowbug-make: no built program parts (UNPACKER.BIN, GLOWUNP.COM, "
+       "GLOWUNP.places) in " +
+           lone.string() + ", " + share + " or " + installed.string() +
+           "; a build with the DOS program makes them\n"},
+      {"lone.html", "glowbug-make: no built page at " + lone.string() + "/glowbug.html, " + share +
+                        "/glowbug.html or " + installed.string() +
+                        "/glowbug.html; the web preset builds it (cmake --preset web && cmake "
+                        "--build --preset web), or --page names one\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    const auto missing = RunChild({(lone / "glowbug-make").string(), "-o", At(c.output)});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, c.err);
+    EXPECT_FALSE(std::filesystem::exists(At(c.output)));
+  }
 }
 
 // --- shows on the software PC against the band's rules -----------------------------------

@@ -24,6 +24,7 @@
 #include "common/artfiles/glyph_coverage.h"
 #include "common/artfiles/plural.h"
 #include "common/artfiles/xbin.h"
+#include "common/command_line/command_line.h"
 #include "common/command_line/option_parser.h"
 #include "common/files/output_file.h"
 #include "common/files/shown_name.h"
@@ -31,11 +32,6 @@
 #include "tools/art/scroll_layout.h"
 
 namespace {
-
-// An argument the command cannot take: one line, exit code 2.
-struct Refusal {
-  std::string message;
-};
 
 bool EndsWithXb(const std::filesystem::path& path) {
   std::string extension = path.extension().string();
@@ -45,8 +41,8 @@ bool EndsWithXb(const std::filesystem::path& path) {
 
 void RequireXb(const std::filesystem::path& path) {
   if (!EndsWithXb(path))
-    throw Refusal{"'" + files::ShownName(path.string()) +
-                  "' does not end in .xb: this writes an XBIN there"};
+    throw command_line::Refusal{"'" + files::ShownName(path.string()) +
+                                "' does not end in .xb: this writes an XBIN there"};
 }
 
 void PrintSauce(const std::optional<artfiles::SauceRecord>& sauce) {
@@ -115,8 +111,8 @@ int Layout(const std::filesystem::path& path) {
 int Font(const std::filesystem::path& path, const std::filesystem::path& fontPath) {
   RequireXb(path);
   if (files::SameFile(path.string(), fontPath.string()))
-    throw Refusal{"'" + files::ShownName(path.string()) +
-                  "' is the character set itself: the drawing would replace it"};
+    throw command_line::Refusal{"'" + files::ShownName(path.string()) +
+                                "' is the character set itself: the drawing would replace it"};
   artfiles::XBinImage image = artfiles::ReadXBin(path);
   const artfiles::CharacterSet font = artfiles::ReadCoveredCharacterSet(fontPath);
   image.fontHeight = 16;
@@ -215,8 +211,8 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "layout") return Layout(args[1]);
     if (args.size() == 3 && args[0] == "font") return Font(args[1], args[2]);
     if (args.size() == 2 && args[0] == "info") return Info(args[1]);
-  } catch (const Refusal& refusal) {
-    return parser.Refuse(refusal.message);
+  } catch (const command_line::Refusal& refusal) {
+    return parser.Refuse(refusal.reason);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "glowbug-art: %s\n", files::ShownName(error.what()).c_str());
     return 1;

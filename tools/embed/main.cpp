@@ -19,6 +19,8 @@
 #include "common/artfiles/font_file.h"
 #include "common/artfiles/xbin.h"
 #include "common/command_line/option_parser.h"
+#include "common/files/output_file.h"
+#include "common/files/standard_output.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ void Define(std::string& out, const char* name, const char* size, std::span<cons
 }  // namespace
 
 int main(int argc, char** argv) {
+  files::CheckStandardOutputAtExit("glowbug-embed");
   Inputs in;
   command_line::OptionParser parser(
       "glowbug-embed",
@@ -98,6 +101,10 @@ int main(int argc, char** argv) {
   }};
   for (const auto& [name, given] : needed)
     if (given->empty()) return parser.Refuse(std::string("no ") + name);
+  // Written after every input is read, an output that is one of them would destroy it.
+  for (const std::filesystem::path* input : {&in.logo, &in.scroll, &in.titleFont, &in.textFont})
+    if (files::SameFile(input->string(), in.output.string()))
+      return parser.Refuse(files::OutputIsInput(in.output.string(), input->string()));
   try {
     const std::vector<uint8_t> logo = DrawingBytes(in.logo, LogoBytes);
     const std::vector<uint8_t> scroll = DrawingBytes(in.scroll, ScrollTextBytes);

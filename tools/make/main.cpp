@@ -15,10 +15,12 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/command_line/command_line.h"
 #include "common/command_line/option_parser.h"
 #include "common/command_line/recording_options.h"
 #include "common/command_line/show_files.h"
@@ -30,6 +32,7 @@
 #include "common/make/page_file.h"
 #include "common/show/show_data.h"
 #include "common/show/show_reader.h"
+#include "tools/make/kit_places.h"
 
 namespace {
 
@@ -65,37 +68,23 @@ std::filesystem::path ProgramFolder() {
   return error ? std::filesystem::path(".") : self.parent_path();
 }
 
-// Beside the executable in a build tree; in share/glowbug once installed.
-std::filesystem::path DataFolder() {
-  const std::filesystem::path folder = ProgramFolder();
-  if (std::filesystem::exists(folder / "GLOWUNP.places")) return folder;
-  return folder.parent_path() / "share" / "glowbug";
-}
-
-// The built page: beside the .COM's parts once installed; in a build tree, which keeps none,
-// the web preset's, in the build folder beside this one (build/web beside build/dev).
-std::filesystem::path BuiltPage() {
-  const std::filesystem::path folder = DataFolder();
-  const std::filesystem::path page = folder / "glowbug.html";
-  if (folder != ProgramFolder() || std::filesystem::exists(page)) return page;
-  return folder.parent_path() / "web" / "page" / "glowbug.html";
-}
-
 // Every file a make reads, and the programs that read them: an -o leading to any of them
 // would destroy the show, or break every later make with the built parts.
 std::vector<std::string> Inputs(const Options& options, const command_line::ShowFiles& parts) {
-  const std::filesystem::path data = DataFolder(), programs = ProgramFolder();
-  return {options.show.show,
-          parts.logo,
-          parts.banner,
-          parts.font,
-          parts.credits,
-          options.page.empty() ? BuiltPage().string() : options.page,
-          (data / "UNPACKER.BIN").string(),
-          (data / "GLOWUNP.COM").string(),
-          (data / "GLOWUNP.places").string(),
-          (programs / "glowbug-make").string(),
-          (programs / "glowbug-record").string()};
+  const std::filesystem::path programs = ProgramFolder();
+  std::vector<std::string> inputs = {options.show.show, parts.logo, parts.banner, parts.font,
+                                     parts.credits};
+  if (!options.page.empty()) {
+    inputs.push_back(options.page);
+  } else if (const auto page = make_tool::FindPage(programs)) {
+    inputs.push_back(page->string());
+  }
+  if (const auto data = make_tool::FindPartFolder(programs))
+    for (const char* part : {"UNPACKER.BIN", "GLOWUNP.COM", "GLOWUNP.places"})
+      inputs.push_back((*data / part).string());
+  inputs.push_back((programs / "glowbug-make").string());
+  inputs.push_back((programs / "glowbug-record").string());
+  return inputs;
 }
 
 int Fail(const std::string& message) {
@@ -109,24 +98,25 @@ bool IsRecording(const std::string& extension) {
   return false;
 }
 
-// The kind of each output; the reason they do not go together ("" when they do). The
-// recorder takes the recording options as glowbug-record does, each shaping only the
-// outputs it can.
-std::string Plan(const Options& options, std::vector<Output>& plan) {
+// The kind of each output; command_line::Refusal when they do not go together. The recorder
+// takes the recording options as glowbug-record does, each shaping only the outputs it can.
+std::vector<Output> Plan(const Options& options) {
+  using command_line::Refusal;
   const command_line::RecordingShape& recording = options.recording;
+  std::vector<Output> plan;
   bool anyPicture = false, anyRecording = false, anyStill = false, anyPage = false;
   std::set<std::string> seen;
   for (const std::string& name : options.outputs) {
     if (!seen.insert(std::filesystem::path(name).lexically_normal().string()).second)
-      return "'" + files::ShownName(name) + "' is named twice";
+      throw Refusal{"'" + files::ShownName(name) + "' is named twice"};
     Output output{name, Kind::Com};
     const std::string extension = LowerExtension(name);
     if (extension == ".com") {
       const make::DosNameVerdict verdict =
           make::CheckDosName(std::filesystem::path(name).filename().string());
       if (!verdict.problem.empty())
-        return "'" + files::ShownName(name) + "' is not a name DOS runs: it " + verdict.problem +
-               "; " + verdict.suggestion + " would do";
+        throw Refusal{"'" + files::ShownName(name) + "' is not a name DOS runs: it " +
+                      verdict.problem + "; " + verdict.suggestion + " would do"};
     } else if (extension == ".html" || extension == ".htm") {
       output.kind = Kind::Page;
       anyPage = true;
@@ -136,32 +126,36 @@ std::string Plan(const Options& options, std::vector<Output>& plan) {
       anyPicture = anyPicture || extension != ".cast";
       if (extension == ".png") {
         if (!recording.stillAtMs)
-          return "'" + files::ShownName(name) +
-                 "' is a still picture: --still MS names its moment (the "
-                 "animation is NAME.apng)";
+          throw Refusal{"'" + files::ShownName(name) +
+                        "' is a still picture: --still MS names its moment (the animation is "
+                        "NAME.apng)"};
         anyStill = true;
       }
     } else {
-      return "'" + files::ShownName(name) + "' names no format glowbug-make makes (" + Formats +
-             ")";
+      throw Refusal{"'" + files::ShownName(name) + "' names no format glowbug-make makes (" +
+                    Formats + ")"};
     }
     plan.push_back(output);
   }
-  if (recording.stillAtMs && !anyStill) return "--still shapes a .png; no -o names one";
+  if (recording.stillAtMs && !anyStill) throw Refusal{"--still shapes a .png; no -o names one"};
   if (command_line::Shaped(recording) && !anyPicture)
-    return "--scale and --aspect shape pictures (.png, .apng, .gif, .mp4, .webm); no -o names one";
+    throw Refusal{
+        "--scale and --aspect shape pictures (.png, .apng, .gif, .mp4, .webm); no -o names one"};
   if (recording.keyAtMs && !anyRecording)
-    return "--key-at times a recording's key; no -o names a recording";
+    throw Refusal{"--key-at times a recording's key; no -o names a recording"};
   const make::PageWords& words = options.words;
   if ((!words.title.empty() || !words.description.empty() || !words.cardImage.empty()) && !anyPage)
-    return "--title, --description and --card-image are the page's; no -o names an .html";
-  if (!words.cardImage.empty()) return make::CardImageProblem(words.cardImage);
-  return "";
+    throw Refusal{"--title, --description and --card-image are the page's; no -o names an .html"};
+  if (!words.cardImage.empty()) {
+    const std::string problem = make::CardImageProblem(words.cardImage);
+    if (!problem.empty()) throw Refusal{problem};
+  }
+  return plan;
 }
 
 // Every recording from one run of the recorder beside this program, handed the show as this
 // program read it (its bytes on the recorder's standard input, so that nothing is read
-// twice); its exit code, or -1 when it cannot be started.
+// twice); its exit code. Throws std::runtime_error when it cannot be started.
 int Record(const Options& options, const std::vector<Output>& plan, const show::Show& show) {
   const std::string recorder = (ProgramFolder() / "glowbug-record").string();
   // Started as glowbug-make, its messages carry this program's name; quiet, since a .COM and
@@ -174,12 +168,13 @@ int Record(const Options& options, const std::vector<Output>& plan, const show::
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  const std::runtime_error notStarted("cannot start " + recorder);
   int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return -1;
+  if (pipe(pipe_ends) != 0) throw notStarted;
   std::fflush(stdout);
   std::fflush(stderr);
   const pid_t child = fork();
-  if (child < 0) return -1;
+  if (child < 0) throw notStarted;
   if (child == 0) {
     dup2(pipe_ends[0], STDIN_FILENO);
     close(pipe_ends[0]);
@@ -201,30 +196,33 @@ int Record(const Options& options, const std::vector<Output>& plan, const show::
   std::signal(SIGPIPE, previous);
   int status = 0;
   while (waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) throw notStarted;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
+// The program with the show; what cannot be made throws.
 void WriteCom(const show::Show& show, files::OutputFile& out) {
-  const std::vector<uint8_t> com = make::MakeCom(make::ReadDosParts(DataFolder()), show);
+  const auto data = make_tool::FindPartFolder(ProgramFolder());
+  if (!data) throw std::runtime_error(make_tool::NoPartsMessage(ProgramFolder()));
+  const std::vector<uint8_t> com = make::MakeCom(make::ReadDosParts(*data), show);
   out.Write(com.data(), com.size());
 }
 
-// The page with the show, or the reason it cannot be made.
-std::string WritePage(const Options& options, const show::Show& show, files::OutputFile& out) {
-  const std::string pagePath = options.page.empty() ? BuiltPage().string() : options.page;
-  if (options.page.empty() && !std::filesystem::exists(pagePath))
-    return files::ShownName(pagePath) +
-           ": no built page there; the web preset builds it (cmake --preset web && cmake "
-           "--build --preset web), or --page names one";
+// The page with the show; what cannot be made throws.
+void WritePage(const Options& options, const show::Show& show, files::OutputFile& out) {
+  std::string pagePath = options.page;
+  if (pagePath.empty()) {
+    const auto page = make_tool::FindPage(ProgramFolder());
+    if (!page) throw std::runtime_error(make_tool::NoPageMessage(ProgramFolder()));
+    pagePath = page->string();
+  }
   std::string page;
   try {
     page = make::ShowPage(make::ReadBuiltPage(pagePath), show, options.words);
   } catch (const std::invalid_argument& error) {
-    return files::ShownName(pagePath) + ": " + error.what();
+    throw std::runtime_error(files::ShownName(pagePath) + ": " + error.what());
   }
   out.Write(page.data(), page.size());
-  return "";
 }
 
 }  // namespace
@@ -243,9 +241,10 @@ int main(int argc, char** argv) {
       "of it. Any part not named is the built-in one.\n",
       "The .COM is made from UNPACKER.BIN, GLOWUNP.COM and GLOWUNP.places, the page from\n"
       "glowbug.html, in share/glowbug (in a build tree: the parts beside the program, the\n"
-      "page from the web preset's build beside it, web/page/); no compiler is needed.\n"
+      "page the build was configured with, the web preset's); no compiler is needed.\n"
       "A .COM's name must be one DOS runs: at most 8 letters, digits or !#$%&'()-@^_`{}~\n"
       "before .COM, and not a device's (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, CLOCK$).\n"
+      "Messages go to standard error, nothing to standard output.\n"
       "Exit codes: 0 written; 1 a file cannot be read, is not what the show needs or cannot\n"
       "be written (nothing is written then, none of the files named); 2 a bad command line.\n");
   command_line::AddShowFileOptions(parser, options.show);
@@ -288,8 +287,11 @@ int main(int argc, char** argv) {
   if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
   if (options.outputs.empty()) return parser.Refuse("-o NAME is needed: the file to write");
   std::vector<Output> plan;
-  std::string problem = Plan(options, plan);
-  if (!problem.empty()) return parser.Refuse(problem);
+  try {
+    plan = Plan(options);
+  } catch (const command_line::Refusal& refusal) {
+    return parser.Refuse(refusal.reason);
+  }
 
   command_line::ShowFiles parts;
   try {
@@ -318,8 +320,7 @@ int main(int argc, char** argv) {
       if (output.kind == Kind::Com) {
         WriteCom(show, out);
       } else {
-        problem = WritePage(options, show, out);
-        if (!problem.empty()) return Fail(problem);
+        WritePage(options, show, out);
       }
     } catch (const std::exception& error) {
       return Fail(error.what());
@@ -327,8 +328,12 @@ int main(int argc, char** argv) {
     if (out.Failed()) return Fail(out.Error());
   }
   if (anyRecording) {
-    const int recorded = Record(options, plan, show);
-    if (recorded < 0) return Fail("cannot start " + (ProgramFolder() / "glowbug-record").string());
+    int recorded = 0;
+    try {
+      recorded = Record(options, plan, show);
+    } catch (const std::exception& error) {
+      return Fail(error.what());
+    }
     if (recorded != 0) return recorded;
   }
   for (const std::unique_ptr<files::OutputFile>& out : files)

@@ -13,6 +13,7 @@
 #include "common/command_line/option_parser.h"
 #include "common/files/output_file.h"
 #include "common/files/shown_name.h"
+#include "common/files/standard_output.h"
 #include "common/pack/packed_com.h"
 
 namespace {
@@ -31,6 +32,7 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  files::CheckStandardOutputAtExit("glowbug-pack");
   std::vector<std::string> inputs;
   std::string output;
   command_line::OptionParser parser(

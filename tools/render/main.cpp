@@ -21,22 +21,22 @@
 namespace {
 
 // Throws artfiles::ArtFileError for a file that cannot be read or is not what it says.
-bool DrawFile(const render_tool::Options& options, render_tool::Picture& picture, std::string& note,
-              std::string& error) {
+render_tool::Picture DrawFile(const render_tool::Options& options, std::string& note) {
   const artfiles::ArtInput input = artfiles::ReadArtInput(options.input);
-  if (input.kind == artfiles::ArtKind::Unknown) {
-    error = files::ShownName(options.input) + ": " +
-            artfiles::NotReadHere(std::string(artfiles::DrawingKinds) + ", .f16, .psf, .psf.gz");
-    return false;
-  }
-  if (artfiles::IsCharacterSet(input.kind)) {
-    picture = render_tool::DrawGlyphSheet(artfiles::ParseCharacterSet(input), options.show.cells);
-  } else {
-    picture = render_tool::DrawArtFile(
-        input, {options.show.cells, options.blinkOff, static_cast<uint16_t>(options.show.columns)},
-        note);
-  }
-  return true;
+  if (input.kind == artfiles::ArtKind::Unknown)
+    throw artfiles::ArtFileError(
+        options.input,
+        artfiles::NotReadHere(std::string(artfiles::DrawingKinds) + ", .f16, .psf, .psf.gz"));
+  if (artfiles::IsCharacterSet(input.kind))
+    return render_tool::DrawGlyphSheet(artfiles::ParseCharacterSet(input), options.show.cells);
+  return render_tool::DrawArtFile(
+      input, {options.show.cells, options.blinkOff, static_cast<uint16_t>(options.show.columns)},
+      note);
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "glowbug-render: %s\n", files::ShownName(message).c_str());
+  return 1;
 }
 
 }  // namespace
@@ -47,26 +47,26 @@ int main(int argc, char** argv) {
   command_line::OptionParser parser = render_tool::OptionParser(options);
   const command_line::OptionParser::Outcome outcome = parser.Parse(argc, argv);
   if (outcome != command_line::OptionParser::Outcome::Run) return parser.Answer(outcome);
-  std::string error = render_tool::CheckOptions(options);
-  if (error.empty()) render_tool::CheckOutputName(options, error);
-  if (!error.empty()) return parser.Refuse(error);
+  try {
+    render_tool::CheckOptions(options);
+    render_tool::CheckOutputName(options);
+  } catch (const command_line::Refusal& refusal) {
+    return parser.Refuse(refusal.reason);
+  }
   // options.show names the show's own parts for --screen; the screen drawn is still the
   // built-in show's.
+  const bool screenSource = options.source == render_tool::Options::Source::Screen;
   render_tool::Picture picture;
   std::string note;
-  bool drawn = false;
   try {
-    drawn = options.source == render_tool::Options::Source::Screen
-                ? render_tool::DrawProgramScreen(options, picture, note, error)
-                : DrawFile(options, picture, note, error);
+    picture =
+        screenSource ? render_tool::DrawProgramScreen(options, note) : DrawFile(options, note);
   } catch (const artfiles::ArtFileError& fault) {
-    error = fault.what();
+    return Fail(fault.what());
   } catch (const std::exception& fault) {
-    error = files::ShownName(options.input) + ": " + fault.what();
-  }
-  if (!drawn) {
-    std::fprintf(stderr, "glowbug-render: %s\n", files::ShownName(error).c_str());
-    return 1;
+    // A file's other faults are the drawing's; the screen's say what they are about.
+    return Fail(screenSource ? fault.what()
+                             : files::ShownName(options.input) + ": " + fault.what());
   }
   const int lines = render_tool::PictureLines(options, picture.height, picture.cellWidth);
   const uint64_t dots = static_cast<uint64_t>(picture.width) * options.scale * lines;
@@ -84,10 +84,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!note.empty()) std::fprintf(stderr, "glowbug-render: %s\n", files::ShownName(note).c_str());
+  std::string error;
   if (!png::WritePalettePng(options.output, picture.indices.data(), picture.width, picture.height,
-                            picture.width, picture.palette, options.scale, error, lines)) {
-    std::fprintf(stderr, "glowbug-render: %s\n", files::ShownName(error).c_str());
-    return 1;
-  }
+                            picture.width, picture.palette, options.scale, error, lines))
+    return Fail(error);
   return 0;
 }

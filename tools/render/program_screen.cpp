@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <stdexcept>
 
 #include "assets/assets.h"
 #include "common/artfiles/font_file.h"
@@ -12,17 +13,10 @@
 #include "render/screen_snapshot.h"
 
 namespace render_tool {
-bool DrawProgramScreen(const Options& options, Picture& picture, std::string& note,
-                       std::string& error) {
+Picture DrawProgramScreen(const Options& options, std::string& note) {
   // A VGA's ROM holds the ordinary shapes of code page 437, as TextFont does.
   artfiles::F16Font romFont{};
-  show::Show show;
-  try {
-    show = show::ReadShow(options.show);
-  } catch (const std::exception& fault) {
-    error = fault.what();
-    return false;
-  }
+  const show::Show show = show::ReadShow(options.show);
   for (const std::string& line : show.notes) note += (note.empty() ? "" : "; ") + line;
   pc::Config config = show::ShowConfig(show);
   config.romFont = TextFont;
@@ -45,8 +39,7 @@ bool DrawProgramScreen(const Options& options, Picture& picture, std::string& no
              std::to_string(*code) + ") without a wait at or after " +
              std::to_string(options.screenMs) + " ms; this is its last screen";
   } catch (const std::exception& fault) {
-    error = std::string("the machine stopped: ") + fault.what();
-    return false;
+    throw std::runtime_error(std::string("the machine stopped: ") + fault.what());
   }
   const render::ScreenSnapshot snapshot = render::ScreenSnapshot::Of(machine);
   // The VGA's own cell width and colours.
@@ -54,9 +47,9 @@ bool DrawProgramScreen(const Options& options, Picture& picture, std::string& no
       snapshot.Text(render::PhasesAt(machine.Now()),
                     options.show.cells == 0 ? snapshot.cellWidth : options.show.cells);
   if (options.blinkOff) screen.phases.text = false;
-  picture = Draw(screen);
+  Picture picture = Draw(screen);
   picture.palette = snapshot.palette;
-  return true;
+  return picture;
 }
 
 }  // namespace render_tool

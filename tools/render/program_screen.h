@@ -11,8 +11,8 @@ namespace render_tool {
 // Runs the program with the virtual clock to its first wait at or after options.screenMs
 // and draws the screen as it stands then, with the blink phases of that moment. If the
 // program ends first, its last screen is drawn and `note` says so. The program's module
-// state lives with the process, so a process can do this once.
-bool DrawProgramScreen(const Options& options, Picture& picture, std::string& note,
-                       std::string& error);
+// state lives with the process, so a process can do this once. What cannot be read throws as
+// its reader does; a fault of the machine throws std::runtime_error.
+Picture DrawProgramScreen(const Options& options, std::string& note);
 
 }  // namespace render_tool

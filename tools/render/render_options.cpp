@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/command_line/command_line.h"
 #include "common/command_line/parse_number.h"
 #include "common/files/output_file.h"
 #include "common/files/shown_name.h"
@@ -108,14 +109,13 @@ command_line::OptionParser OptionParser(Options& options) {
   return parser;
 }
 
-std::string CheckOptions(const Options& options) {
+void CheckOptions(const Options& options) {
   if (options.source == Options::Source::File && options.input.empty())
-    return "no FILE and no --screen";
-  if (options.output.empty()) return "no -o OUT.png";
+    throw command_line::Refusal{"no FILE and no --screen"};
+  if (options.output.empty()) throw command_line::Refusal{"no -o OUT.png"};
   if (options.source == Options::Source::File &&
       (!options.keys.empty() || !options.romFont.empty()))
-    return "--key and --rom-font go with --screen";
-  return "";
+    throw command_line::Refusal{"--key and --rom-font go with --screen"};
 }
 
 command_line::Aspect PictureAspect(const Options& options) {
@@ -131,18 +131,13 @@ int PictureLines(const Options& options, int height, int cellWidth) {
              : render::MonitorLines(lines, cellWidth);
 }
 
-bool CheckOutputName(const Options& options, std::string& error) {
-  if (options.output != "-" && !EndsWith(options.output, ".png")) {
-    error = "-o writes a PNG, and '" + files::ShownName(options.output) + "' does not end in .png";
-    return false;
-  }
-  for (const std::string* input : {&options.input, &options.romFont}) {
-    if (!input->empty() && files::SameFile(*input, options.output)) {
-      error = files::OutputIsInput(options.output, *input);
-      return false;
-    }
-  }
-  return true;
+void CheckOutputName(const Options& options) {
+  if (options.output != "-" && !EndsWith(options.output, ".png"))
+    throw command_line::Refusal{"-o writes a PNG, and '" + files::ShownName(options.output) +
+                                "' does not end in .png"};
+  for (const std::string* input : {&options.input, &options.romFont})
+    if (!input->empty() && files::SameFile(*input, options.output))
+      throw command_line::Refusal{files::OutputIsInput(options.output, *input)};
 }
 
 }  // namespace render_tool

@@ -42,8 +42,8 @@ struct Options {
 // The parser of glowbug-render's options, filling `options`.
 command_line::OptionParser OptionParser(Options& options);
 
-// After parsing: the reason the options do not go together, or "".
-std::string CheckOptions(const Options& options);
+// After parsing: throws command_line::Refusal when the options do not go together.
+void CheckOptions(const Options& options);
 
 // The aspect the picture is written in: as given, else 4:3 for the program's screen (a picture
 // for people) and dots for a file (where the dots are compared, with ansilove's or the
@@ -53,7 +53,7 @@ command_line::Aspect PictureAspect(const Options& options);
 // The output's height for a picture of `height` lines of `cellWidth`-dot cells.
 int PictureLines(const Options& options, int height, int cellWidth);
 
-// False, with the reason, for an output named for another format or leading to an input.
-bool CheckOutputName(const Options& options, std::string& error);
+// Throws command_line::Refusal for an output named for another format or leading to an input.
+void CheckOutputName(const Options& options);
 
 }  // namespace render_tool

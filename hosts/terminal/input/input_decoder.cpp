@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "hosts/terminal/input/key_table.h"
+#include "hosts/terminal/input/control_sequence_keys.h"
 #include "hosts/terminal/input/sequence_scanner.h"
 
 namespace terminal {

@@ -7,8 +7,8 @@
 //
 // In layers, as a terminal splits parser from state: the scanner finds where a sequence ends
 // (sequence_scanner), the answers are taken out (terminal_replies), the key table turns the
-// rest into keys (key_table); this file holds the bytes between reads, the ESC prefix, the
-// paste and UTF-8.
+// rest into keys (control_sequence_keys); this file holds the bytes between reads, the ESC prefix,
+// the paste and UTF-8.
 #pragma once
 
 #include <array>

@@ -26,7 +26,7 @@ class ScreenOutput {
   virtual void Remove(std::string& out) = 0;
   // The bytes Remove would send now, prepared for a fatal fault's handler, which may not
   // build them; empty where the reset of the modes is enough.
-  virtual void Erase(std::string& /*out*/) const {}
+  virtual void AppendRemovalBytes(std::string& /*out*/) const {}
   // Cells need the PC's 80x25; a picture the terminal scales fits any size.
   virtual bool NeedsWholeGrid() const = 0;
   // The next moment the screen changes with no step of the program, where this output draws

@@ -228,7 +228,7 @@ void ShowSession::End(bool atEnd, const TerminalSize& size, std::string& out) {
 std::string ShowSession::EmergencyBytes() const {
   // A fault takes the picture away as every other way out does, and leaves the prompt below.
   std::string bytes;
-  output_->Erase(bytes);
+  output_->AppendRemovalBytes(bytes);
   bytes += ResetBytes();
   bytes += BelowTheShow(rows_);
   return bytes;

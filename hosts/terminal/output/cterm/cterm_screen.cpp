@@ -151,7 +151,7 @@ void CtermScreen::Present(const pc::Machine& machine, std::string& out) {
   TextScreen::Present(machine, out);
 }
 
-void CtermScreen::Erase(std::string& out) const {
+void CtermScreen::AppendRemovalBytes(std::string& out) const {
   out += "\x1b[0m";
   out += ModesOff;
   if (ice_) out += "\x1b[?33l";
@@ -159,7 +159,7 @@ void CtermScreen::Erase(std::string& out) const {
 }
 
 void CtermScreen::Remove(std::string& out) {
-  Erase(out);
+  AppendRemovalBytes(out);
   ice_ = false;
   paletteSet_ = false;
   Invalidate();

@@ -44,7 +44,7 @@ class CtermScreen final : public TextScreen {
   void Present(const pc::Machine& machine, std::string& out) override;
   void Invalidate() override;
   void Remove(std::string& out) override;
-  void Erase(std::string& out) const override;
+  void AppendRemovalBytes(std::string& out) const override;
   void Describe(std::string& report) const override;
 
  private:

@@ -87,11 +87,11 @@ void KittyOutput::Update(const uint8_t* picture, int first, int count, std::stri
 
 void KittyOutput::Remove(std::string& out) {
   if (!showing_) return;
-  Erase(PictureLayout{}, out);
+  AppendRemovalBytes(PictureLayout{}, out);
   showing_ = false;
 }
 
-void KittyOutput::Erase(const PictureLayout&, std::string& out) const {
+void KittyOutput::AppendRemovalBytes(const PictureLayout&, std::string& out) const {
   // An image never sent is not there to delete; q=2 keeps the terminal quiet about it.
   out += "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(ImageId) + "\x1b\\";
 }

@@ -35,7 +35,7 @@ class KittyOutput final : public PictureOutput {
             std::string& out) override;
   void Update(const uint8_t* picture, int first, int count, std::string& out) override;
   void Remove(std::string& out) override;
-  void Erase(const PictureLayout& layout, std::string& out) const override;
+  void AppendRemovalBytes(const PictureLayout& layout, std::string& out) const override;
   bool Showing() const override { return showing_; }
   bool TakesEightDotCells() const override { return true; }
   void SetPictureWidth(int dots) override { width_ = dots; }

@@ -26,7 +26,7 @@ class PictureOutput {
   virtual void Remove(std::string& out) = 0;
   // The bytes that take the picture at `layout` away, without changing what this output
   // knows: prepared in advance for a fatal fault's handler, which may not build them.
-  virtual void Erase(const PictureLayout& layout, std::string& out) const = 0;
+  virtual void AppendRemovalBytes(const PictureLayout& layout, std::string& out) const = 0;
   virtual bool Showing() const = 0;
   // An output that scales the picture to its cells (kitty) takes it at the VGA's own width,
   // 640 dots a line in 8-dot cells, from the next Show on; the others keep 720.

@@ -36,8 +36,8 @@ class PictureScreen final : public ScreenOutput {
   // The picture off the screen and out of the terminal; the output stays chosen.
   void Remove(std::string& out) override;
   // The bytes that would take the picture away now, for a fatal fault's handler.
-  void Erase(std::string& out) const override {
-    if (output_) output_->Erase(layout_, out);
+  void AppendRemovalBytes(std::string& out) const override {
+    if (output_) output_->AppendRemovalBytes(layout_, out);
   }
 
  private:

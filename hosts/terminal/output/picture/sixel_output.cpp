@@ -137,11 +137,11 @@ void SixelOutput::Update(const uint8_t* picture, int first, int count, std::stri
 
 void SixelOutput::Remove(std::string& out) {
   if (!showing_) return;
-  Erase(layout_, out);
+  AppendRemovalBytes(layout_, out);
   showing_ = false;
 }
 
-void SixelOutput::Erase(const PictureLayout& layout, std::string& out) const {
+void SixelOutput::AppendRemovalBytes(const PictureLayout& layout, std::string& out) const {
   out += "\x1b[0m";
   for (int r = 0; r < layout.rows; ++r) {
     MoveTo(layout.row + r, layout.column, out);

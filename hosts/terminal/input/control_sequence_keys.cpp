@@ -1,4 +1,4 @@
-#include "hosts/terminal/input/key_table.h"
+#include "hosts/terminal/input/control_sequence_keys.h"
 
 #include "common/terminal_text/cp437_unicode.h"
 #include "platform/pc/set1.h"

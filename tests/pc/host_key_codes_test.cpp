@@ -1,4 +1,4 @@
-#include "common/keys/key_table.h"
+#include "common/keys/host_key_codes.h"
 
 #include <gtest/gtest.h>
 
