@@ -13,11 +13,6 @@ void CallVideo(uint16_t ax) {
   CallInterrupt(0x10, LookRegs);
 }
 
-// Mode 3's attribute controller sends colours 0-5 to DAC registers 0-5, 6 to 14h, 7 to 07h
-// and 8-15 to 38h-3Fh: four runs of registers, each the next colours in order, as first
-// register and count. The map stays as the BIOS set it.
-const uint8_t DacRuns[8] = {0x00, 6, 0x14, 1, 0x07, 1, 0x38, 8};
-
 constexpr uint16_t SequencerIndex = 0x3C4, SequencerData = 0x3C5;
 constexpr uint16_t MiscOutputWrite = 0x3C2, MiscOutputRead = 0x3CC;
 constexpr uint16_t InputStatus1 = 0x3DA, AttributeController = 0x3C0;
@@ -33,16 +28,15 @@ void SetShowLook() {
   const FarPtr look = FarAddressOf(ShowLook, ShowLookBytes);
   LookInForce = PeekByte(look);
   if ((LookInForce & LookPalette) != 0) {
-    // The 16 colours after the flags into the DAC, a run at a time through AX=1012h (BX the
-    // first register, CX the count, ES:DX three 6-bit values each).
+    // DAC registers 00h-3Fh after the flags, in one AX=1012h call (BX the first register, CX
+    // the count, ES:DX three 6-bit values each). Mode 3's attribute controller map stays as
+    // the BIOS set it and sends colours 0-5 to registers 0-5, 6 to 14h, 7 to 07h and 8-15 to
+    // 38h-3Fh, where the show's colours are; the 48 registers between hold the BIOS's own.
     LookRegs.ES = look.Segment;
     LookRegs.DX = static_cast<uint16_t>(look.Offset + 1);
-    for (uint8_t i = 0; i < sizeof DacRuns; i += 2) {
-      LookRegs.BX = DacRuns[i];
-      LookRegs.CX = DacRuns[i + 1];
-      CallVideo(0x1012);
-      LookRegs.DX = static_cast<uint16_t>(LookRegs.DX + DacRuns[i + 1] * 3);
-    }
+    LookRegs.BX = 0;
+    LookRegs.CX = 0x40;
+    CallVideo(0x1012);
   }
   // AX=1003h BL=00h: attribute bit 7 to the background (bright backgrounds), through the
   // attribute controller's mode control register.
