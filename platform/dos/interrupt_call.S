@@ -20,11 +20,9 @@ _Z13CallInterrupthR9Registers:
         jmp     .Lpatched
 .Lpatched:
         pushw   %dx                     // the address of `regs`, for the way back
-        movw    %dx, %si                // the nine registers in, by way of the stack
-        subw    $18, %sp
+        movw    %dx, %si                // the nine registers in, by way of the stack (ES is
+        subw    $18, %sp                // the program's segment, as compiled code keeps it)
         movw    %sp, %di
-        pushw   %ss
-        popw    %es
         movw    $9, %cx
         rep movsw
         popw    %ax
@@ -49,13 +47,12 @@ _Z13CallInterrupthR9Registers:
         pushw   %cx
         pushw   %bx
         pushw   %ax
-        movw    %sp, %bp
-        movw    20(%bp), %di
-        pushw   %cs                     // the tiny model: the program's data is in its code segment
-        popw    %ds
+        pushw   %cs                     // the tiny model: the program's data and its stack are
+        popw    %ds                     // in its code segment
         pushw   %cs
         popw    %es
-        movw    %bp, %si
+        movw    %sp, %si
+        movw    20(%si), %di
         movw    $10, %cx
         cld                             // as compiled code keeps it, whatever the service left
         rep movsw
