@@ -400,6 +400,11 @@ TEST(ShowLook, TravelsInTheShowsDataAndUnknownFlagsAreRefused) {
   show::Show read;
   ASSERT_TRUE(show::ShowFromData(show::ShowData(show), read));
   EXPECT_EQ(read.look, show.look);
+  // The program's form and back: the colours at the registers mode 3's map reads them from.
+  uint8_t image[ShowLookBytes];
+  const auto imageLook = show::ImageLook(show.look);
+  std::copy(imageLook.begin(), imageLook.end(), image);
+  EXPECT_EQ(show::LookOfImage(image), show.look);
   show.look[0] = 0x80;
   EXPECT_FALSE(show::ShowFromData(show::ShowData(show), read));
 }
