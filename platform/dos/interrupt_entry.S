@@ -40,8 +40,7 @@
         shlw    $2, %si                 // 4 bytes a routine's address
         calll   *InterruptSlotRoutines(%si)
         popw    %cx
-        popw    %dx
-        movw    %dx, %ss
+        popw    %ss                     // no interrupt comes between this and the next move
         movw    %cx, %sp
         popw    %gs
         popw    %fs
