@@ -29,9 +29,13 @@ extern const uint8_t TextFont[FontBytes];   // the ordinary code-page-437 shapes
 // word.
 extern const int16_t ScrollRows;
 
-// How the show wants the VGA set for it: a flags byte, then 16 colours of 6-bit R, G, B in
-// colour-index order for the DAC. The built-in show has no flag set.
-constexpr uint16_t ShowLookBytes = 49;
+// How the show wants the VGA set for it: a flags byte, then DAC registers 00h-3Fh of 6-bit R,
+// G, B, as one INT 10h AX=1012h call loads them: the show's 16 colours at the registers mode
+// 3's attribute controller map sends them to (0-5, 14h, 7, 38h-3Fh), the other 48 as the
+// BIOS's mode set leaves them, so that only the colours shown change. One call costs the
+// program less than a call for each run of registers. All zero without LookPalette; the
+// built-in show has no flag set.
+constexpr uint16_t ShowLookBytes = 193;
 constexpr uint8_t LookPalette = 0x01;     // the 16 colours below in place of the default ones
 constexpr uint8_t LookIceColours = 0x02;  // attribute bit 7 a bright background, no blinking
 constexpr uint8_t LookEightDots = 0x04;   // 8-dot cells at the 25 MHz dot clock: 640x400

@@ -7,16 +7,14 @@ uint8_t LookInForce = 0;
 
 namespace {
 
-// INT 10h with AX = `ax` and the rest of LookRegs as the caller left them.
+// INT 10h with AX = `ax`, BX = 0 and the rest of LookRegs as the caller left them. Every call
+// here wants BX zero: the first DAC register, BL=00h for bright backgrounds, page 0 for the
+// cursor (and the mode set reads no BX); set each time, since nothing says a BIOS keeps it.
 void CallVideo(uint16_t ax) {
   LookRegs.AX = ax;
+  LookRegs.BX = 0;
   CallInterrupt(0x10, LookRegs);
 }
-
-// Mode 3's attribute controller sends colours 0-5 to DAC registers 0-5, 6 to 14h, 7 to 07h
-// and 8-15 to 38h-3Fh: four runs of registers, each the next colours in order, as first
-// register and count. The map stays as the BIOS set it.
-const uint8_t DacRuns[8] = {0x00, 6, 0x14, 1, 0x07, 1, 0x38, 8};
 
 constexpr uint16_t SequencerIndex = 0x3C4, SequencerData = 0x3C5;
 constexpr uint16_t MiscOutputWrite = 0x3C2, MiscOutputRead = 0x3CC;
@@ -31,32 +29,28 @@ void WriteSequencer(uint8_t index, uint8_t value) {
 
 void SetShowLook() {
   const FarPtr look = FarAddressOf(ShowLook, ShowLookBytes);
-  LookInForce = PeekByte(look);
-  if ((LookInForce & LookPalette) != 0) {
-    // The 16 colours after the flags into the DAC, a run at a time through AX=1012h (BX the
-    // first register, CX the count, ES:DX three 6-bit values each).
+  const uint8_t flags = PeekByte(look);
+  LookInForce = flags;
+  if ((flags & LookPalette) != 0) {
+    // DAC registers 00h-3Fh after the flags, in one AX=1012h call (BX the first register, CX
+    // the count, ES:DX three 6-bit values each). Mode 3's attribute controller map stays as
+    // the BIOS set it and sends colours 0-5 to registers 0-5, 6 to 14h, 7 to 07h and 8-15 to
+    // 38h-3Fh, where the show's colours are; the 48 registers between hold the BIOS's own.
     LookRegs.ES = look.Segment;
     LookRegs.DX = static_cast<uint16_t>(look.Offset + 1);
-    for (uint8_t i = 0; i < sizeof DacRuns; i += 2) {
-      LookRegs.BX = DacRuns[i];
-      LookRegs.CX = DacRuns[i + 1];
-      CallVideo(0x1012);
-      LookRegs.DX = static_cast<uint16_t>(LookRegs.DX + DacRuns[i + 1] * 3);
-    }
+    LookRegs.CX = 0x40;
+    CallVideo(0x1012);
   }
   // AX=1003h BL=00h: attribute bit 7 to the background (bright backgrounds), through the
   // attribute controller's mode control register.
-  if ((LookInForce & LookIceColours) != 0) {
-    LookRegs.BX = 0;
-    CallVideo(0x1003);
-  }
+  if ((flags & LookIceColours) != 0) CallVideo(0x1003);
   // No BIOS service changes the cell width, so the registers are set as the VGA documents
   // them: the clocking mode's bit 0 (8-dot cells) and the clock select of the miscellaneous
   // output register (bits 2-3: 00 the 25.175 MHz clock, 01 the 28.322 MHz one), both under a
   // synchronous reset of the sequencer, so 80 cells of 8 dots keep mode 3's 31.5 kHz lines.
   // The attribute controller's horizontal pel panning counts 8, 0-7 in 9-dot cells and 0-7
   // in 8-dot ones: no shift is 8 in the one and 0 in the other.
-  if ((LookInForce & LookEightDots) != 0) {
+  if ((flags & LookEightDots) != 0) {
     const uint8_t misc = static_cast<uint8_t>(ReadPort(MiscOutputRead) & 0xF3);
     WriteSequencer(0x00, 0x01);
     WritePort(SequencerIndex, 0x01);
@@ -80,7 +74,6 @@ void RestoreLook() {
   LookInForce = 0;
   const uint16_t place = PeekWord(FarAt(BiosDataSegment, 0x50));
   CallVideo(0x0083);
-  LookRegs.BX = 0;
   LookRegs.DX = place;
   CallVideo(0x0200);
 }

@@ -22,7 +22,10 @@ std::vector<uint8_t> ShowBytes(const show::Show& show, const std::string& name) 
     const auto rows = static_cast<uint16_t>(show.scrollRows);
     return {static_cast<uint8_t>(rows & 0xFF), static_cast<uint8_t>(rows >> 8)};
   }
-  if (name == "ShowLook") return {show.look.begin(), show.look.end()};
+  if (name == "ShowLook") {
+    const auto look = show::ImageLook(show.look);
+    return {look.begin(), look.end()};
+  }
   if (name == "CreditLines") {
     std::vector<uint8_t> bytes;
     for (const auto& line : show.creditLines) bytes.insert(bytes.end(), line.begin(), line.end());

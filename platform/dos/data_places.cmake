@@ -8,7 +8,7 @@
 # "MemoryTop VALUE" is the first offset of the segment the image's run never touches (the
 # packer's MEMORY-TOP word, 0 meaning the whole segment).
 set(names LogoBlock ScrollTextBlock TitleFont ScrollRows CreditLines ShowLook)
-set(sizes 4000 1920 4096 2 320 49)
+set(sizes 4000 1920 4096 2 320 193)
 execute_process(COMMAND ${NM} -S --defined-only ${ELF} OUTPUT_VARIABLE symbols
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

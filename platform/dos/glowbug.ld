@@ -16,6 +16,7 @@ SECTIONS
     *(.bss .bss.*) *(COMMON)
     __bss_end = .;
   }
+  __bss_bytes = __bss_end - __bss_start;
   /* What is left of the segment is the stack; 4 KiB is far more than the deepest call. The
      first offset a run never touches, as a word outside the image, for glowbug-pack. */
   __memory_top = __bss_end + 0x1000;

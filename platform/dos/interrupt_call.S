@@ -20,43 +20,43 @@ _Z13CallInterrupthR9Registers:
         jmp     .Lpatched
 .Lpatched:
         pushw   %dx                     // the address of `regs`, for the way back
-        movw    %dx, %bx
-        movw    0(%bx), %ax
-        movw    4(%bx), %cx
-        movw    6(%bx), %dx
-        movw    8(%bx), %bp
-        movw    10(%bx), %si
-        movw    12(%bx), %di
-        movw    16(%bx), %es
-        pushw   14(%bx)
-        movw    2(%bx), %bx
+        movw    %dx, %si                // the nine registers in, by way of the stack (ES is
+        subw    $18, %sp                // the program's segment, as compiled code keeps it)
+        movw    %sp, %di
+        movw    $9, %cx
+        rep movsw
+        popw    %ax
+        popw    %bx
+        popw    %cx
+        popw    %dx
+        popw    %bp
+        popw    %si
+        popw    %di
         popw    %ds
+        popw    %es
         .byte   0xCD                    // INT imm8
 .LvectorByte:
         .byte   0x00
-        pushfw
+        pushfw                          // the ten words out in the layout's order, from
+        pushw   %es                     // the stack to `regs`
         pushw   %ds
-        pushw   %bx
+        pushw   %di
+        pushw   %si
         pushw   %bp
-        movw    %sp, %bp                // BP addresses the stack: bp 0, bx 2, ds 4, flags 6, regs 8
-        movw    8(%bp), %bx
-        pushw   %cs                     // the tiny model: the program's data is in its code segment
-        popw    %ds
-        movw    %ax, 0(%bx)
-        movw    %cx, 4(%bx)
-        movw    %dx, 6(%bx)
-        movw    %si, 10(%bx)
-        movw    %di, 12(%bx)
-        movw    %es, 16(%bx)
-        movw    0(%bp), %ax
-        movw    %ax, 8(%bx)
-        movw    2(%bp), %ax
-        movw    %ax, 2(%bx)
-        movw    4(%bp), %ax
-        movw    %ax, 14(%bx)
-        movw    6(%bp), %ax
-        movw    %ax, 18(%bx)
-        addw    $10, %sp
+        pushw   %dx
+        pushw   %cx
+        pushw   %bx
+        pushw   %ax
+        pushw   %cs                     // the tiny model: the program's data and its stack are
+        popw    %ds                     // in its code segment
+        pushw   %cs
+        popw    %es
+        movw    %sp, %si
+        movw    20(%si), %di
+        movw    $10, %cx
+        cld                             // as compiled code keeps it, whatever the service left
+        rep movsw
+        addw    $22, %sp
         popw    %es
         popw    %ds
         popal

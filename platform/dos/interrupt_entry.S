@@ -22,7 +22,7 @@
         pushw   %fs
         pushw   %gs
         movw    %sp, %bp
-        movzwl  40(%bp), %esi           // the slot number, above the 40 bytes saved
+        movw    40(%bp), %si            // the slot number, above the 40 bytes saved
         movw    %cs, %ax
         movw    %ax, %ds
         movw    %ax, %es
@@ -31,16 +31,16 @@
         cmpw    %ax, %dx
         je      .Lstacked
         movw    %ax, %ss                // no interrupt comes between these two moves
-        movl    $InterruptStackTop, %esp
+        movw    $InterruptStackTop, %sp // ESP's upper half is cleared just below
 .Lstacked:
         movzwl  %sp, %esp
         pushw   %dx                     // the stack to go back to
         pushw   %cx
         cld                             // compiled code relies on an ascending direction
-        calll   *InterruptSlotRoutines(,%esi,4)
+        shlw    $2, %si                 // 4 bytes a routine's address
+        calll   *InterruptSlotRoutines(%si)
         popw    %cx
-        popw    %dx
-        movw    %dx, %ss
+        popw    %ss                     // no interrupt comes between this and the next move
         movw    %cx, %sp
         popw    %gs
         popw    %fs

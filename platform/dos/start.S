@@ -36,8 +36,7 @@ _start:
 
         // A 386 or later from here on. The BSS: ES is the program's segment, as DOS hands it over.
         mov     $__bss_start, %di
-        mov     $__bss_end, %cx
-        sub     %di, %cx
+        mov     $__bss_bytes, %cx       // its size, worked out by the linker
         xor     %al, %al
         rep stosb
         movb    $2, ProcessorFound      // Cpu386

@@ -4,11 +4,6 @@ namespace pc {
 
 namespace {
 
-// Mode 3's palette map: colour 6 is brown through DAC register 14h, the bright eight sit at
-// 38h-3Fh.
-constexpr std::array<uint8_t, 16> Mode3AttributePalette = {
-    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-
 // The VGA BIOS's colours for the 16-colour modes: DAC register n as the EGA's 6-bit colour n,
 // bits 2, 1, 0 the strong red, green, blue (2Ah) and bits 5, 4, 3 the weak ones (15h).
 uint8_t EgaLevel(int n, int strongBit) {

@@ -5,15 +5,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "assets/assets.h"
 #include "hosts/trace/known_fonts.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/dos/machine_dump.h"
 #include "tests/dos/screen_image.h"
+#include "tests/support/child_process.h"
 #include "tests/support/trace_run.h"
 
 namespace {
@@ -80,13 +83,15 @@ class DosboxRun : public ::testing::Test {
   // program runs; fails the test if DOSBox does not come up or has to be killed.
   dosbox::Result Run(std::vector<std::string> batch, std::vector<Action> actions = {},
                      const std::string& machine = "vgaonly",
-                     std::chrono::seconds timeout = std::chrono::seconds(60)) {
+                     std::chrono::seconds timeout = std::chrono::seconds(60),
+                     const std::vector<std::string>& moreFiles = {}) {
     const int keys = static_cast<int>(std::count_if(
         actions.begin(), actions.end(), [](const Action& a) { return !a.keysym.empty(); }));
     dosbox::Options options;
     options.batchLines = std::move(batch);
     options.files = {GLOWBUG_COM_PATH, GLOWUNP_COM_PATH, GBDUMP_COM_PATH, GBBREAK_COM_PATH,
                      GBSETUP_COM_PATH, GBPRIMS_COM_PATH, GBFILL_COM_PATH};
+    options.files.insert(options.files.end(), moreFiles.begin(), moreFiles.end());
     options.actions = std::move(actions);
     options.machine = machine;
     options.timeout = timeout;
@@ -302,6 +307,66 @@ INSTANTIATE_TEST_SUITE_P(
                       StartState{"GraphicsMode13h", "M 13", {"--mode", "13"}},
                       StartState{"FortyColumns", "M 01", {"--mode", "01"}}),
     [](const ::testing::TestParamInfo<StartState>& param) { return param.param.name; });
+
+// The image with a look of its own asked for in its ShowLook flags (iCE colours and 8-dot
+// cells: no colours to carry), as LOOK.COM in `folder`. The image runs as it is.
+std::string LookImage(const std::string& folder) {
+  const std::string image = GLOWUNP_COM_PATH;
+  std::string bytes = testing_support::ReadFile(image);
+  const std::string places =
+      testing_support::ReadFile(image.substr(0, image.rfind('/')) + "/GLOWUNP.places");
+  const size_t at = places.find("ShowLook ");
+  EXPECT_NE(at, std::string::npos) << "GLOWUNP.places names no ShowLook";
+  const size_t offset = std::stoul(places.substr(at + 9));
+  EXPECT_LT(offset, bytes.size());
+  EXPECT_EQ(bytes.at(offset), 0) << "the built-in show asks for a look of its own";
+  bytes.at(offset) = static_cast<char>(LookIceColours | LookEightDots);
+  const std::string path = folder + "/LOOK.COM";
+  testing_support::WriteFile(path, bytes);
+  return path;
+}
+
+// A show with a look puts mode 3 back before the credits with one mode set that has AL bit 7
+// (INT 10h AX=0083h), which must leave video memory as it is: the blank screen in the credit
+// attribute the run made just before stays under the credits. GBSETUP makes that attribute
+// blue, so that a set that cleared the screen (to 07h blanks) would show. The end is the
+// software PC's for the same show, and the screen what the plain show leaves.
+TEST_F(DosboxRun, ALooksModeSetKeepsTheScreenForTheCredits) {
+  const std::string folder = testing_support::MakeTempFolder(
+      std::filesystem::temp_directory_path().string(), "glowbug-dos-look");
+  const std::string look = LookImage(folder);
+  std::vector<std::string> args = TraceKeyArguments();
+  args.insert(args.end(), {"--attr", "1f"});
+  const TraceRun plain = RunTrace(args);
+  ASSERT_EQ(plain.exitCode, 0) << plain.standardError;
+  args.insert(args.end(), {"--ice", "--cells", "8"});
+  const TraceRun trace = RunTrace(args);
+  ASSERT_EQ(trace.exitCode, 0) << trace.standardError;
+  const std::vector<uint8_t> plainScreen =
+      testing_support::HexBytes(ExitEvent(plain).at("vram").get<std::string>());
+  ASSERT_EQ(plainScreen.size(), 8192u);
+  // Row 10 holds no credits: a blank in the credit attribute, which a clearing set would not
+  // leave.
+  ASSERT_NE(plainScreen[10 * 160 + 1], 0x07) << "the fixture's credit attribute is 07h";
+  EXPECT_TRUE(testing_support::HexBytes(ExitEvent(trace).at("vram").get<std::string>()) ==
+              plainScreen)
+      << "on the software PC the look show's end screen is not the plain show's";
+
+  Run(WithErrorLevel({"@echo off", "GBSETUP A 1F", "GBDUMP BEFORE.BIN", "LOOK"},
+                     {"GBDUMP AFTER.BIN"}),
+      ShowKeyActions("LOOK"), "vgaonly", std::chrono::seconds(60), {look});
+  EXPECT_EQ(ExitCode(), "0");
+  const MachineDump after = Dump("AFTER.BIN");
+  ASSERT_TRUE(after.valid);
+  int cleared = 0;
+  for (int cell = 5 * 80; cell < 2000; ++cell) cleared += after.vram[cell * 2 + 1] == 0x07;
+  EXPECT_EQ(cleared, 0) << "blank cells in 07h under the credits: the mode set cleared the screen";
+  EXPECT_TRUE(after.vram == plainScreen) << "the screen is not what the plain show leaves";
+  ExpectEndStateOfTrace(after, Dump("BEFORE.BIN"), ExitEvent(trace));
+  // Mode 3's look is back for the prompt.
+  EXPECT_EQ(after.attributeMode & 0x08, 0x08) << "the blink";
+  EXPECT_EQ(after.clockingMode & 0x01, 0x00) << "9-dot cells";
+}
 
 // DOS's Ctrl-C interrupt while the program runs (GBBREAK C raises INT 23h at its first
 // set-cursor-shape request, as DOS would while serving a request): the run stops there with

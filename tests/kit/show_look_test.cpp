@@ -238,11 +238,17 @@ std::string Hex(const uint8_t* bytes, int count) {
   return text;
 }
 
-// Mode 3's attribute controller sends colours 0-5 to DAC registers 0-5, 6 to 14h, 7 to 07h
-// and 8-15 to 38h-3Fh: the four blocks the colours go into.
+// One call for DAC registers 00h-3Fh: mode 3's attribute controller sends colours 0-5 to
+// registers 0-5, 6 to 14h, 7 to 07h and 8-15 to 38h-3Fh, where the colours go; the registers
+// no colour reaches keep what mode 3 set in them.
 std::vector<std::string> DacCalls(const Colours& colours) {
-  return {"1012 00 6 " + Hex(colours.data(), 18), "1012 14 1 " + Hex(colours.data() + 18, 3),
-          "1012 07 1 " + Hex(colours.data() + 21, 3), "1012 38 8 " + Hex(colours.data() + 24, 24)};
+  std::array<uint8_t, 64 * 3> registers{};
+  std::copy_n(pc::Vga{}.dac.begin(), registers.size(), registers.begin());
+  const uint8_t reached[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                               0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+  for (size_t i = 0; i < 16; ++i)
+    std::copy_n(colours.begin() + 3 * i, 3, registers.begin() + 3 * reached[i]);
+  return {"1012 00 64 " + Hex(registers.data(), 64 * 3)};
 }
 
 struct LookCase {
@@ -394,6 +400,11 @@ TEST(ShowLook, TravelsInTheShowsDataAndUnknownFlagsAreRefused) {
   show::Show read;
   ASSERT_TRUE(show::ShowFromData(show::ShowData(show), read));
   EXPECT_EQ(read.look, show.look);
+  // The program's form and back: the colours at the registers mode 3's map reads them from.
+  uint8_t image[ShowLookBytes];
+  const auto imageLook = show::ImageLook(show.look);
+  std::copy(imageLook.begin(), imageLook.end(), image);
+  EXPECT_EQ(show::LookOfImage(image), show.look);
   show.look[0] = 0x80;
   EXPECT_FALSE(show::ShowFromData(show::ShowData(show), read));
 }
