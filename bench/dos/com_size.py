@@ -13,7 +13,7 @@ import shutil
 import subprocess
 import sys
 
-GOAL = 6500
+GOAL = 6600
 ART = ("LogoBlock", "ScrollTextBlock", "TitleFont", "TextFont")
 
 

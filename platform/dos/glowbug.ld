@@ -1,8 +1,8 @@
 /* A .COM image: loaded at offset 100h of one segment that holds code, data and stack (the
    tiny model). The start-up code comes first, at 100h; the BSS stays out of the file. The
    constants, in the order of their names (whatever order the build lists the sources in),
-   come between the start-up and the rest of the code: packed as one LZ4 block, GLOWBUG.COM
-   comes out smallest that way of the layouts tried. */
+   come between the start-up and the rest of the code: packed by glowbug-pack's coder,
+   GLOWBUG.COM comes out smallest that way of the layouts tried. */
 ENTRY(_start)
 SECTIONS
 {
