@@ -473,6 +473,7 @@ int Loop::Run() {
   sigemptyset(&mask);
   sigaddset(&mask, SIGTERM);
   sigaddset(&mask, SIGINT);
+  if (setup_.reportLateness) sigaddset(&mask, SIGUSR1);
   sigprocmask(SIG_BLOCK, &mask, nullptr);
   signal(SIGPIPE, SIG_IGN);
   const int signals = signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC);
@@ -516,6 +517,14 @@ int Loop::Run() {
       const uint64_t id = events[static_cast<size_t>(i)].data.u64;
       const uint32_t what = events[static_cast<size_t>(i)].events;
       if (id == SignalsId) {
+        signalfd_siginfo info{};
+        if (read(signals, &info, sizeof info) != sizeof info) continue;
+        if (info.ssi_signo == SIGUSR1) {
+          // A measurement's window: the frames so far, then a count from nothing.
+          std::fprintf(stderr, "glowbug-serve: %s\n", lateness_.Report().c_str());
+          lateness_ = Lateness{};
+          continue;
+        }
         StopAll();
         if (telnetListener_ >= 0) close(telnetListener_);
         if (sshListener_ >= 0) close(sshListener_);
