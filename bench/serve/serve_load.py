@@ -9,7 +9,7 @@ viewers the server dropped or closed meanwhile. Bounded: each step runs a fixed 
 client is killed and the server stopped with SIGTERM at its end.
 
 usage: serve_load.py GLOWBUG_SERVE [--telnet 10,100,1000,10000] [--ssh 10,100,1000]
-                     [--seconds S] [--core N] [--load-cores A-B]"""
+                     [--seconds S] [--core N] [--load-cores A-B] [--reader-low-water BYTES]"""
 
 import argparse
 import multiprocessing
@@ -115,10 +115,12 @@ class Server:
         self.read_log()
 
 
-def open_telnet(port, count):
+def open_telnet(port, count, low_water):
     conns = []
     for _ in range(count):
         s = socket.create_connection(("127.0.0.1", port), timeout=30)
+        if low_water > 1:
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVLOWAT, low_water)
         s.sendall(HELLO)
         s.setblocking(False)
         conns.append((s.fileno(), s))
@@ -140,12 +142,12 @@ def open_ssh(port, count):
     return conns
 
 
-def worker(protocol, port, count, load_cores, window, pipe):
+def worker(protocol, port, count, load_cores, low_water, pipe):
     """Opens `count` viewers, reads them all until the window's end; sends back the bytes
     read within the window and how many connections ended before it closed."""
     os.sched_setaffinity(0, load_cores)
     raise_files()
-    conns = open_telnet(port, count) if protocol == "telnet" else open_ssh(port, count)
+    conns = open_telnet(port, count, low_water) if protocol == "telnet" else open_ssh(port, count)
     pipe.send("open")
     # Read from the start, so that no viewer falls behind while the others open.
     start = end = float("inf")
@@ -185,7 +187,7 @@ def worker(protocol, port, count, load_cores, window, pipe):
             os.waitpid(other, 0)
 
 
-def step(binary, protocol, count, seconds, state, core, load_cores):
+def step(binary, protocol, count, seconds, state, core, load_cores, low_water):
     server = Server(binary, protocol, count, state, core)
     pid = server.process.pid
     idle_rss = rss_bytes(pid)
@@ -197,7 +199,7 @@ def step(binary, protocol, count, seconds, state, core, load_cores):
     for share in shares:
         ours, theirs = context.Pipe()
         p = context.Process(target=worker, args=(protocol, server.port, share, load_cores,
-                                                 seconds, theirs))
+                                                 low_water, theirs))
         p.start()
         workers.append((p, ours))
     for _, pipe in workers:
@@ -249,6 +251,10 @@ def main():
     parser.add_argument("--seconds", type=float, default=5.0)
     parser.add_argument("--core", type=int, default=2)
     parser.add_argument("--load-cores", default="3-14")
+    # On loopback the kernel delivers each write to the reader, and wakes it, on the writer's
+    # core: a low-water mark on the telnet readers wakes them once for many frames, leaving
+    # the server's figures nearer what a network's clients would cost it.
+    parser.add_argument("--reader-low-water", type=int, default=1)
     args = parser.parse_args()
     raise_files()
     load_cores = cores(args.load_cores) & os.sched_getaffinity(0)
@@ -257,10 +263,11 @@ def main():
              ",".join(str(c) for c in sorted(load_cores))), flush=True)
     with tempfile.TemporaryDirectory(prefix="glowbug-serve-bench-") as scratch:
         for count in [int(x) for x in args.telnet.split(",") if x]:
-            step(args.binary, "telnet", count, args.seconds, scratch, args.core, load_cores)
+            step(args.binary, "telnet", count, args.seconds, scratch, args.core, load_cores,
+                 args.reader_low_water)
         for count in [int(x) for x in args.ssh.split(",") if x]:
             step(args.binary, "ssh", count, args.seconds, os.path.join(scratch, "state"),
-                 args.core, load_cores)
+                 args.core, load_cores, 1)
 
 
 if __name__ == "__main__":

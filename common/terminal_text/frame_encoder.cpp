@@ -173,10 +173,10 @@ bool FrameEncoder::SameTerminal(const FrameEncoder& other) const {
   const FrameEncoder& o = other;
   return traits_ == o.traits_ && blank_ == o.blank_ && termColumns_ == o.termColumns_ &&
          termRows_ == o.termRows_ && visibleColumns_ == o.visibleColumns_ &&
-         visibleRows_ == o.visibleRows_ && redraw_ == o.redraw_ &&
-         visibility_ == o.visibility_ && state_.pen == o.state_.pen &&
-         state_.cursor == o.state_.cursor && state_.shown == o.state_.shown &&
-         pageKnown_ == o.pageKnown_ && (!pageKnown_ || lastPage_ == o.lastPage_);
+         visibleRows_ == o.visibleRows_ && redraw_ == o.redraw_ && visibility_ == o.visibility_ &&
+         state_.pen == o.state_.pen && state_.cursor == o.state_.cursor &&
+         state_.shown == o.state_.shown && pageKnown_ == o.pageKnown_ &&
+         (!pageKnown_ || lastPage_ == o.lastPage_);
 }
 
 FrameEncoder::Key FrameEncoder::CellKey(uint8_t character, uint8_t attribute) const {

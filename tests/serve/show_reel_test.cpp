@@ -1,7 +1,10 @@
 // The show's screens as the server makes them, each run in a child process as the server
 // runs it: an ending's first screen is the band frame its key came in, in the first cycle or
 // a later one (the band repeats its cycle exactly, which the server's replay relies on), and
-// ends on the credits; the shots survive the pipe, and damaged bytes are refused.
+// ends on the credits; the shots survive the pipe, and damaged bytes are refused. The tracks
+// shared by viewers give, step for step, the bytes one terminal's own output gives for the
+// same screens: through the logo, cycle after cycle once the state repeats, and in an ending
+// that starts from a later cycle.
 #include "hosts/terminal/serve/show_reel.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,9 @@
 #include <cstring>
 #include <string>
 
+#include "hosts/terminal/output/cterm/cterm_screen.h"
+#include "hosts/terminal/serve/frame_track.h"
+#include "hosts/terminal/serve/viewer.h"
 #include "loader/scroll_band.h"
 
 namespace {
@@ -122,6 +128,122 @@ TEST(ShowReel, ShotsThroughThePipeAndDamagedBytesRefused) {
   }
   std::string extra = bytes + "x";
   EXPECT_FALSE(serve::ShotsFromBytes(extra, back, a, b));
+}
+
+struct TrackCase {
+  const char* name;
+  std::function<std::unique_ptr<terminal::ScreenOutput>()> make;
+};
+
+class SharedTrack : public testing::TestWithParam<TrackCase> {};
+
+std::string TelnetOf(const std::string& raw) {
+  std::string doubled;
+  for (const char c : raw) {
+    doubled += c;
+    if (c == '\xff') doubled += c;
+  }
+  return doubled;
+}
+
+TEST_P(SharedTrack, GivesTheBytesATerminalsOwnOutputGives) {
+  const Opening& o = TheOpening();
+  pc::Machine display(show::ShowConfig(TheShow()));
+  std::unique_ptr<terminal::ScreenOutput> own = GetParam().make();
+  serve::OpeningTrack track(o, GetParam().make(), display);
+  const size_t all = o.shots.size();
+  const auto band = static_cast<size_t>(&serve::ShotAt(o.shots, o.bandStartUs) - o.shots.data());
+  const size_t cycle = all - band;
+  // The route every viewer takes: the logo, then the cycle again and again; six passes, past
+  // the ones the track keeps.
+  const auto steps = static_cast<int64_t>(all + 6 * cycle);
+  const int64_t endingFrom = static_cast<int64_t>(all + 4 * cycle) + 5;
+  std::unique_ptr<terminal::ScreenOutput> atEnding;
+  for (int64_t s = 0; s < steps; ++s) {
+    const auto n = static_cast<size_t>(s);
+    const Shot& shot = o.shots[n < all ? n : band + (n - all) % cycle];
+    serve::LoadShot(display, shot, shot.us);
+    std::string bytes;
+    own->Present(display, bytes);
+    const serve::SharedBytes* shared = track.Step(s);
+    ASSERT_NE(shared, nullptr) << "step " << s;
+    ASSERT_EQ(shared->raw, bytes) << "step " << s << " of " << all << " + cycles of " << cycle;
+    ASSERT_EQ(shared->ForTelnet(), TelnetOf(bytes)) << "step " << s;
+    if (s > 0) {
+      const auto previous = static_cast<size_t>(s - 1);
+      const size_t was = previous < all ? previous : band + (previous - all) % cycle;
+      const auto shotIndex = static_cast<size_t>(&shot - o.shots.data());
+      if (was != shotIndex) {
+        EXPECT_EQ(track.NextStepShowing(s - 1, shotIndex), s);
+      }
+      EXPECT_EQ(track.NextStepShowing(s, shotIndex), s);
+    }
+    if (s == endingFrom) atEnding = own->Copy();
+  }
+  // An ending from a step of the fifth pass, as the track's state after it has it.
+  ASSERT_NE(atEnding, nullptr);
+  serve::Ending ending;
+  ending.shots.assign(o.shots.begin(), o.shots.begin() + static_cast<std::ptrdiff_t>(band / 2 + 1));
+  serve::EndingTrack after(ending, track.StateAfter(endingFrom), display);
+  for (size_t e = 0; e < ending.shots.size(); ++e) {
+    serve::LoadShot(display, ending.shots[e], ending.shots[e].us);
+    std::string bytes;
+    atEnding->Present(display, bytes);
+    const serve::SharedBytes* shared = after.Step(e);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_EQ(shared->raw, bytes) << "ending step " << e;
+  }
+  EXPECT_EQ(after.Step(ending.shots.size()), nullptr);
+}
+
+terminal::EncoderTraits SixteenColoursInAscii() {
+  terminal::EncoderTraits t;
+  t.depth = terminal::ColourDepth::Ansi16;
+  t.utf8 = false;
+  t.sync = true;
+  return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SharedTrack,
+                         testing::Values(TrackCase{"Direct24",
+                                                   [] {
+                                                     return std::make_unique<terminal::TextScreen>(
+                                                         terminal::EncoderTraits{}, 80, 25);
+                                                   }},
+                                         TrackCase{"Ansi16Ascii",
+                                                   [] {
+                                                     return std::make_unique<terminal::TextScreen>(
+                                                         SixteenColoursInAscii(), 100, 30);
+                                                   }},
+                                         TrackCase{"Cterm",
+                                                   [] {
+                                                     return std::make_unique<terminal::CtermScreen>(
+                                                         terminal::CtermLook{.iceColours = false},
+                                                         80, 25);
+                                                   }}),
+                         [](const testing::TestParamInfo<TrackCase>& c) {
+                           return std::string(c.param.name);
+                         });
+
+TEST(SharedTracks, OneTrackForEachKindOfOutputAndNoneForPictures) {
+  const Opening& o = TheOpening();
+  pc::Machine display(show::ShowConfig(TheShow()));
+  serve::FrameTracks tracks(o, display);
+  const auto text = [](int columns) {
+    return std::make_unique<terminal::TextScreen>(terminal::EncoderTraits{}, columns, 25);
+  };
+  serve::OpeningTrack* first = tracks.Join(text(80));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(tracks.Join(text(80)), first);
+  EXPECT_NE(tracks.Join(text(81)), first);
+  EXPECT_NE(tracks.Join(std::make_unique<terminal::TextScreen>(SixteenColoursInAscii(), 80, 25)),
+            first);
+  EXPECT_EQ(tracks.Join(nullptr), nullptr);
+  // Past the bound on kinds, a viewer draws for itself.
+  for (int columns = 82; columns < 82 + static_cast<int>(serve::FrameTracks::MostKinds); ++columns)
+    tracks.Join(text(columns));
+  EXPECT_EQ(tracks.Join(text(200)), nullptr);
+  EXPECT_EQ(tracks.Join(text(80)), first);
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ OpeningTrack* FrameTracks::Join(std::unique_ptr<terminal::ScreenOutput> fresh) {
 
 EndingTrack* FrameTracks::EndingFor(OpeningTrack& track, int64_t step, int frame,
                                     const Ending& ending) {
-  const auto key = std::make_tuple(static_cast<const OpeningTrack*>(&track), track.Kept(step), frame);
+  const auto key =
+      std::make_tuple(static_cast<const OpeningTrack*>(&track), track.Kept(step), frame);
   if (auto found = endings_.find(key); found != endings_.end()) return found->second.get();
   if (endings_.size() >= MostEndings) return nullptr;
   auto made = std::make_unique<EndingTrack>(ending, track.StateAfter(step), display_);

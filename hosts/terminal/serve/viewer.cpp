@@ -248,8 +248,7 @@ uint64_t Viewer::TickOpening(uint64_t nowUs, Outgoing& out) {
   if (track_ != nullptr) {
     // The terminal shows what the track's output drew up to its step: the steps from there.
     const auto index = static_cast<size_t>(&shot - shots.data());
-    if (SendOpening(track_->NextStepShowing(step_, index), out))
-      return nowUs + (next - inCycle);
+    if (SendOpening(track_->NextStepShowing(step_, index), out)) return nowUs + (next - inCycle);
     Leave();
   }
   if (&shot != shown_ || (blinkTurnUs_ != UINT64_MAX && nowUs >= blinkDueUs_))

@@ -32,8 +32,7 @@ const char* EndedName(Ended ended);
 
 class Viewer {
  public:
-  Viewer(const Opening& opening, EndingSource& endings, FrameTracks& tracks,
-         pc::Machine& display);
+  Viewer(const Opening& opening, EndingSource& endings, FrameTracks& tracks, pc::Machine& display);
 
   // The connection's handshake is over: its terminal's type and size as it told them.
   void Start(uint64_t nowUs, const std::string& term, const terminal::TerminalSize& size,
