@@ -110,7 +110,7 @@ bool Settle(Options& options, std::string& error) {
     options.setup.telnet = DefaultTelnet;
     options.setup.ssh = DefaultSsh;
   }
-  if (options.setup.ssh.empty()) return true;
+  if (options.setup.ssh.empty() && options.setup.sshSocket < 0) return true;
   std::string& state = options.setup.state;
   if (state.empty()) {
     const char* xdg = std::getenv("XDG_STATE_HOME");

@@ -139,6 +139,8 @@ class Loop {
   void Accept(int listener, bool ssh);
   void SetInterest(Connection& c, bool write);
   bool Listening(const std::string& address, int& fd, uint64_t id, const char* what);
+  // A socket passed by the service manager, listened on already.
+  void Adopt(int passed, int& fd, uint64_t id, const char* what);
   void Readable(Connection& c);
   void Writable(Connection& c);
   void Due(Connection& c, uint64_t now);
@@ -490,6 +492,21 @@ bool Loop::Listening(const std::string& address, int& fd, uint64_t id, const cha
   return true;
 }
 
+void Loop::Adopt(int passed, int& fd, uint64_t id, const char* what) {
+  if (passed < 0) return;
+  fd = passed;
+  epoll_event e{};
+  e.events = EPOLLIN;
+  e.data.u64 = id;
+  epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e);
+  sockaddr_storage bound{};
+  socklen_t length = sizeof bound;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+  std::string unused;
+  std::fprintf(stderr, "glowbug-serve: %s on %s (a passed socket)\n", what,
+               PeerName(bound, unused).c_str());
+}
+
 int Loop::Run() {
   epoll_ = epoll_create1(EPOLL_CLOEXEC);
   sigset_t mask;
@@ -504,7 +521,8 @@ int Loop::Run() {
   e.events = EPOLLIN;
   e.data.u64 = SignalsId;
   epoll_ctl(epoll_, EPOLL_CTL_ADD, signals, &e);
-  if (!setup_.ssh.empty()) {
+  const bool passed = setup_.telnetSocket >= 0 || setup_.sshSocket >= 0;
+  if (passed ? setup_.sshSocket >= 0 : !setup_.ssh.empty()) {
     bind_ = ssh_bind_new();
     std::string why;
     if (!LoadHostKey(bind_, setup_.state, why)) {
@@ -512,9 +530,13 @@ int Loop::Run() {
       return 1;
     }
   }
-  if (!Listening(setup_.telnet, telnetListener_, TelnetListenerId, "telnet") ||
-      !Listening(setup_.ssh, sshListener_, SshListenerId, "ssh"))
+  if (passed) {
+    Adopt(setup_.telnetSocket, telnetListener_, TelnetListenerId, "telnet");
+    Adopt(setup_.sshSocket, sshListener_, SshListenerId, "ssh");
+  } else if (!Listening(setup_.telnet, telnetListener_, TelnetListenerId, "telnet") ||
+             !Listening(setup_.ssh, sshListener_, SshListenerId, "ssh")) {
     return 1;
+  }
   std::vector<epoll_event> events(256);
   for (;;) {
     uint64_t now = NowUs();
