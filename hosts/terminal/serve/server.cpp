@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/epoll.h>
 #include <sys/signalfd.h>
@@ -203,10 +202,6 @@ void Loop::Accept(int listener, bool ssh) {
     const int buffer = static_cast<int>(
         std::min(static_cast<size_t>(setup_.limits.socketBuffer), setup_.limits.queuedBytes));
     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
-    // A frame is one write already: Nagle's wait for the last one's acknowledgement would only
-    // hold it back (a round trip, or a delayed acknowledgement's 40 ms).
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     auto c = std::make_unique<Connection>(opening_, endings_, tracks_, display_);
     c->id = nextId_++;
     c->fd = fd;
