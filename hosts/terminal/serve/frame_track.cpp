@@ -105,6 +105,8 @@ const SharedBytes* EndingTrack::Step(size_t step) {
     LoadShot(display_, shot, shot.us);
     output_->Present(display_, bytes.raw);
     Keep(bytes);
+    // Made to the end: the output's screen's worth of memory is needed no more.
+    if (steps_.size() == ending_.shots.size()) output_.reset();
   }
   return &steps_[step];
 }
