@@ -4,7 +4,8 @@
 // ends on the credits; the shots survive the pipe, and damaged bytes are refused. The tracks
 // shared by viewers give, step for step, the bytes one terminal's own output gives for the
 // same screens: through the logo, cycle after cycle once the state repeats, and in an ending
-// that starts from a later cycle.
+// that starts from a later cycle; a viewer on them gets, byte for byte, what a viewer that
+// draws for itself gets, to the credits after a key in the third cycle.
 #include "hosts/terminal/serve/show_reel.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "hosts/terminal/output/cterm/cterm_screen.h"
@@ -244,6 +246,81 @@ TEST(SharedTracks, OneTrackForEachKindOfOutputAndNoneForPictures) {
     tracks.Join(text(columns));
   EXPECT_EQ(tracks.Join(text(200)), nullptr);
   EXPECT_EQ(tracks.Join(text(80)), first);
+}
+
+// The endings a viewer asks for, each made in a child as the server makes them.
+class ChildEndings : public serve::EndingSource {
+ public:
+  const Ending* Find(int frame) override {
+    auto found = made_.find(frame);
+    if (found != made_.end()) return &found->second;
+    const Opening& o = TheOpening();
+    const std::string bytes = FromChild([&o, frame] {
+      Ending e;
+      std::string error;
+      if (!serve::CaptureEnding(TheShow(), o, frame, e, error)) return std::string();
+      return serve::ShotBytes(e.shots, e.endUs, 0);
+    });
+    Ending& ending = made_[frame];
+    uint64_t unused = 0;
+    EXPECT_TRUE(serve::ShotsFromBytes(bytes, ending.shots, ending.endUs, unused));
+    return &ending;
+  }
+
+ private:
+  std::map<int, Ending> made_;
+};
+
+std::string Flat(const serve::Outgoing& out) {
+  std::string bytes;
+  out.ForEach([&bytes](const serve::SharedBytes* shared, const std::string& own) {
+    bytes += shared != nullptr ? shared->raw : own;
+  });
+  return bytes;
+}
+
+TEST(SharedViewer, GetsTheBytesOfAViewerThatDrawsForItself) {
+  const Opening& o = TheOpening();
+  pc::Machine display(show::ShowConfig(TheShow()));
+  ChildEndings endings;
+  serve::FrameTracks shared(o, display), full(o, display);
+  // Every kind the bound allows taken already: the second viewer draws for itself.
+  for (int rows = 26; rows < 26 + static_cast<int>(serve::FrameTracks::MostKinds); ++rows)
+    full.Join(std::make_unique<terminal::TextScreen>(terminal::EncoderTraits{}, 80, rows));
+  serve::Viewer sharing(o, endings, shared, display), alone(o, endings, full, display);
+  std::string bytes[2];
+  serve::Viewer* viewers[2] = {&sharing, &alone};
+  // A key in the third pass of the band, past the passes the track compares.
+  const uint64_t keyUs = o.bandStartUs + 2 * o.cycleUs + o.cycleUs / 3;
+  for (int v = 0; v < 2; ++v) {
+    serve::Viewer& viewer = *viewers[v];
+    serve::Outgoing out;
+    viewer.Start(0, "xterm-256color", terminal::TerminalSize{}, out);
+    uint64_t now = 0;
+    bool keyed = false;
+    for (int turns = 0; viewer.ended() == serve::Ended::Running && turns < 100000; ++turns) {
+      const uint64_t due = viewer.Tick(now, out);
+      // Shared from the first frame (after the questions' wait) to the end.
+      if (v == 0 && now > 0 && viewer.ended() == serve::Ended::Running) {
+        EXPECT_TRUE(viewer.sharing()) << now;
+      }
+      if (!keyed && due > keyUs) {
+        // The key comes between two frames, as a viewer's does.
+        const uint8_t space = ' ';
+        viewer.Input(&space, 1, keyUs, out);
+        keyed = true;
+      }
+      if (viewer.ended() != serve::Ended::Running) break;
+      ASSERT_NE(due, UINT64_MAX) << "viewer " << v << " at " << now;
+      now = keyed ? std::max(due, keyUs) : due;
+    }
+    EXPECT_EQ(viewer.ended(), serve::Ended::Credits);
+    bytes[v] = Flat(out);
+  }
+  EXPECT_FALSE(alone.sharing());
+  EXPECT_NE(bytes[0].find("Greets to"), std::string::npos);
+  ASSERT_EQ(bytes[0].size(), bytes[1].size());
+  EXPECT_TRUE(bytes[0] == bytes[1]) << "the shared viewer's bytes differ from its own output's";
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ std::string Variable(const char* name) {
 bool Listening(int fd) {
   int type = 0, accepting = 0;
   socklen_t length = sizeof type;
-  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM)
-    return false;
+  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) return false;
   length = sizeof accepting;
   return getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &length) == 0 && accepting != 0;
 }
@@ -63,7 +62,8 @@ bool TakePassedSockets(PassedSockets& passed, std::string& why) {
       return false;
     }
     if (!Listening(fd)) {
-      why = "passed socket " + std::to_string(fd) + " (" + name + ") is not a listening stream socket";
+      why = "passed socket " + std::to_string(fd) + " (" + name +
+            ") is not a listening stream socket";
       return false;
     }
     fcntl(fd, F_SETFD, FD_CLOEXEC);
