@@ -208,6 +208,16 @@ void FrameEncoder::Invalidate() {
   for (Row& row : state_.shown) row.fill(Unknown);
 }
 
+bool FrameEncoder::SameTerminal(const FrameEncoder& other) const {
+  const FrameEncoder& o = other;
+  return traits_ == o.traits_ && blank_ == o.blank_ && palette_ == o.palette_ &&
+         lookBlink_ == o.lookBlink_ && termColumns_ == o.termColumns_ && termRows_ == o.termRows_ &&
+         visibleColumns_ == o.visibleColumns_ && visibleRows_ == o.visibleRows_ &&
+         redraw_ == o.redraw_ && visibility_ == o.visibility_ && state_.pen == o.state_.pen &&
+         state_.cursor == o.state_.cursor && state_.shown == o.state_.shown &&
+         pageKnown_ == o.pageKnown_ && (!pageKnown_ || lastPage_ == o.lastPage_);
+}
+
 FrameEncoder::Key FrameEncoder::CellKey(uint8_t character, uint8_t attribute) const {
   int fg = attribute & 15, bg = (attribute >> 4) & (Ice() ? 15 : 7);
   bool blank = blank_[character];

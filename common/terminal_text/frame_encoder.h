@@ -45,6 +45,8 @@ struct EncoderTraits {
   // iCE colours whatever the VGA's blink bit: attribute bit 7 is the bright half of the
   // background, not blink (CTerm's CSI ? 33 h turns SGR 5 into exactly that).
   bool iceColours = false;
+
+  bool operator==(const EncoderTraits&) const = default;
 };
 
 // Where the terminal's cursor should stand and whether it shows.
@@ -70,6 +72,9 @@ class FrameEncoder {
   // change of colours writes again the cells whose colour the terminal shows otherwise; a
   // change of the bit, every cell. CTerm's colours are its palette's, which its screen sets.
   void SetLook(const render::Palette& palette, bool blink);
+  // `other` believes the terminal is as this one does (its cells, pen, cursor, modes) and
+  // encodes for the same traits: the same frames from here give the same bytes.
+  bool SameTerminal(const FrameEncoder& other) const;
 
   // Appends to `out` what turns the terminal's picture into `page` (80x25 cells of
   // character and attribute, 4000 bytes) with the cursor as given. Nothing when nothing
@@ -96,6 +101,7 @@ class FrameEncoder {
     bool blink = false;
     bool known = false;
     int lineDrawing = -1;  // the character set in force: 1 line drawing, 0 not, -1 unknown
+    bool operator==(const Pen&) const = default;
   };
   struct Glyph {
     char bytes[3];
@@ -108,6 +114,7 @@ class FrameEncoder {
     // After a glyph in the terminal's last column the cursor waits there to wrap; the next
     // glyph would wrap (and at the bottom, scroll), so a move always comes first.
     bool wrapPending = false;
+    bool operator==(const Cursor&) const = default;
   };
   enum class Visibility { Unknown, Shown, Hidden };
   struct State {

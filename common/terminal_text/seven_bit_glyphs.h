@@ -16,6 +16,7 @@ struct LineDrawing {
   // The terminal's 7-bit byte for each VT100 line-drawing character, 0 where it has none.
   std::array<char, 128> map{};
   bool available() const { return !enter.empty() && !exit.empty(); }
+  bool operator==(const LineDrawing&) const = default;
 };
 
 // From terminfo's smacs, rmacs and acsc (pairs: the VT100's character, the terminal's).

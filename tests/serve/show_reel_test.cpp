@@ -1,7 +1,11 @@
 // The show's screens as the server makes them, each run in a child process as the server
 // runs it: an ending's first screen is the band frame its key came in, in the first cycle or
 // a later one (the band repeats its cycle exactly, which the server's replay relies on), and
-// ends on the credits; the shots survive the pipe, and damaged bytes are refused.
+// ends on the credits; the shots survive the pipe, and damaged bytes are refused. The tracks
+// shared by viewers give, step for step, the bytes one terminal's own output gives for the
+// same screens: through the logo, cycle after cycle once the state repeats, and in an ending
+// that starts from a later cycle; a viewer on them gets, byte for byte, what a viewer that
+// draws for itself gets, to the credits after a key in the third cycle.
 #include "hosts/terminal/serve/show_reel.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +15,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
 
+#include "hosts/terminal/output/cterm/cterm_screen.h"
+#include "hosts/terminal/serve/frame_track.h"
+#include "hosts/terminal/serve/viewer.h"
 #include "loader/scroll_band.h"
 
 namespace {
@@ -122,6 +130,197 @@ TEST(ShowReel, ShotsThroughThePipeAndDamagedBytesRefused) {
   }
   std::string extra = bytes + "x";
   EXPECT_FALSE(serve::ShotsFromBytes(extra, back, a, b));
+}
+
+struct TrackCase {
+  const char* name;
+  std::function<std::unique_ptr<terminal::ScreenOutput>()> make;
+};
+
+class SharedTrack : public testing::TestWithParam<TrackCase> {};
+
+std::string TelnetOf(const std::string& raw) {
+  std::string doubled;
+  for (const char c : raw) {
+    doubled += c;
+    if (c == '\xff') doubled += c;
+  }
+  return doubled;
+}
+
+TEST_P(SharedTrack, GivesTheBytesATerminalsOwnOutputGives) {
+  const Opening& o = TheOpening();
+  pc::Machine display(show::ShowConfig(TheShow()));
+  std::unique_ptr<terminal::ScreenOutput> own = GetParam().make();
+  serve::OpeningTrack track(o, GetParam().make(), display);
+  const size_t all = o.shots.size();
+  const auto band = static_cast<size_t>(&serve::ShotAt(o.shots, o.bandStartUs) - o.shots.data());
+  const size_t cycle = all - band;
+  // The route every viewer takes: the logo, then the cycle again and again; six passes, past
+  // the ones the track keeps.
+  const auto steps = static_cast<int64_t>(all + 6 * cycle);
+  const int64_t endingFrom = static_cast<int64_t>(all + 4 * cycle) + 5;
+  std::unique_ptr<terminal::ScreenOutput> atEnding;
+  for (int64_t s = 0; s < steps; ++s) {
+    const auto n = static_cast<size_t>(s);
+    const Shot& shot = o.shots[n < all ? n : band + (n - all) % cycle];
+    serve::LoadShot(display, shot, shot.us);
+    std::string bytes;
+    own->Present(display, bytes);
+    const serve::SharedBytes* shared = track.Step(s);
+    ASSERT_NE(shared, nullptr) << "step " << s;
+    ASSERT_EQ(shared->raw, bytes) << "step " << s << " of " << all << " + cycles of " << cycle;
+    ASSERT_EQ(shared->ForTelnet(), TelnetOf(bytes)) << "step " << s;
+    if (s > 0) {
+      const auto previous = static_cast<size_t>(s - 1);
+      const size_t was = previous < all ? previous : band + (previous - all) % cycle;
+      const auto shotIndex = static_cast<size_t>(&shot - o.shots.data());
+      if (was != shotIndex) {
+        EXPECT_EQ(track.NextStepShowing(s - 1, shotIndex), s);
+      }
+      EXPECT_EQ(track.NextStepShowing(s, shotIndex), s);
+    }
+    if (s == endingFrom) atEnding = own->Copy();
+  }
+  // An ending from a step of the fifth pass, as the track's state after it has it.
+  ASSERT_NE(atEnding, nullptr);
+  serve::Ending ending;
+  ending.shots.assign(o.shots.begin(), o.shots.begin() + static_cast<std::ptrdiff_t>(band / 2 + 1));
+  serve::EndingTrack after(ending, track.StateAfter(endingFrom), display);
+  for (size_t e = 0; e < ending.shots.size(); ++e) {
+    serve::LoadShot(display, ending.shots[e], ending.shots[e].us);
+    std::string bytes;
+    atEnding->Present(display, bytes);
+    const serve::SharedBytes* shared = after.Step(e);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_EQ(shared->raw, bytes) << "ending step " << e;
+  }
+  EXPECT_EQ(after.Step(ending.shots.size()), nullptr);
+}
+
+terminal::EncoderTraits SixteenColoursInAscii() {
+  terminal::EncoderTraits t;
+  t.depth = terminal::ColourDepth::Ansi16;
+  t.utf8 = false;
+  t.sync = true;
+  return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SharedTrack,
+                         testing::Values(TrackCase{"Direct24",
+                                                   [] {
+                                                     return std::make_unique<terminal::TextScreen>(
+                                                         terminal::EncoderTraits{}, 80, 25);
+                                                   }},
+                                         TrackCase{"Ansi16Ascii",
+                                                   [] {
+                                                     return std::make_unique<terminal::TextScreen>(
+                                                         SixteenColoursInAscii(), 100, 30);
+                                                   }},
+                                         TrackCase{"Cterm",
+                                                   [] {
+                                                     return std::make_unique<terminal::CtermScreen>(
+                                                         terminal::CtermLook{.iceColours = false},
+                                                         80, 25);
+                                                   }}),
+                         [](const testing::TestParamInfo<TrackCase>& c) {
+                           return std::string(c.param.name);
+                         });
+
+TEST(SharedTracks, OneTrackForEachKindOfOutputAndNoneForPictures) {
+  const Opening& o = TheOpening();
+  pc::Machine display(show::ShowConfig(TheShow()));
+  serve::FrameTracks tracks(o, display);
+  const auto text = [](int columns) {
+    return std::make_unique<terminal::TextScreen>(terminal::EncoderTraits{}, columns, 25);
+  };
+  serve::OpeningTrack* first = tracks.Join(text(80));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(tracks.Join(text(80)), first);
+  EXPECT_NE(tracks.Join(text(81)), first);
+  EXPECT_NE(tracks.Join(std::make_unique<terminal::TextScreen>(SixteenColoursInAscii(), 80, 25)),
+            first);
+  EXPECT_EQ(tracks.Join(nullptr), nullptr);
+  // Past the bound on kinds, a viewer draws for itself.
+  for (int columns = 82; columns < 82 + static_cast<int>(serve::FrameTracks::MostKinds); ++columns)
+    tracks.Join(text(columns));
+  EXPECT_EQ(tracks.Join(text(200)), nullptr);
+  EXPECT_EQ(tracks.Join(text(80)), first);
+}
+
+// The endings a viewer asks for, each made in a child as the server makes them.
+class ChildEndings : public serve::EndingSource {
+ public:
+  const Ending* Find(int frame) override {
+    auto found = made_.find(frame);
+    if (found != made_.end()) return &found->second;
+    const Opening& o = TheOpening();
+    const std::string bytes = FromChild([&o, frame] {
+      Ending e;
+      std::string error;
+      if (!serve::CaptureEnding(TheShow(), o, frame, e, error)) return std::string();
+      return serve::ShotBytes(e.shots, e.endUs, 0);
+    });
+    Ending& ending = made_[frame];
+    uint64_t unused = 0;
+    EXPECT_TRUE(serve::ShotsFromBytes(bytes, ending.shots, ending.endUs, unused));
+    return &ending;
+  }
+
+ private:
+  std::map<int, Ending> made_;
+};
+
+std::string Flat(const serve::Outgoing& out) {
+  std::string bytes;
+  out.ForEach([&bytes](const serve::SharedBytes* shared, const std::string& own) {
+    bytes += shared != nullptr ? shared->raw : own;
+  });
+  return bytes;
+}
+
+TEST(SharedViewer, GetsTheBytesOfAViewerThatDrawsForItself) {
+  const Opening& o = TheOpening();
+  pc::Machine display(show::ShowConfig(TheShow()));
+  ChildEndings endings;
+  serve::FrameTracks shared(o, display), full(o, display);
+  // Every kind the bound allows taken already: the second viewer draws for itself.
+  for (int rows = 26; rows < 26 + static_cast<int>(serve::FrameTracks::MostKinds); ++rows)
+    full.Join(std::make_unique<terminal::TextScreen>(terminal::EncoderTraits{}, 80, rows));
+  serve::Viewer sharing(o, endings, shared, display), alone(o, endings, full, display);
+  std::string bytes[2];
+  serve::Viewer* viewers[2] = {&sharing, &alone};
+  // A key in the third pass of the band, past the passes the track compares.
+  const uint64_t keyUs = o.bandStartUs + 2 * o.cycleUs + o.cycleUs / 3;
+  for (int v = 0; v < 2; ++v) {
+    serve::Viewer& viewer = *viewers[v];
+    serve::Outgoing out;
+    viewer.Start(0, "xterm-256color", terminal::TerminalSize{}, out);
+    uint64_t now = 0;
+    bool keyed = false;
+    for (int turns = 0; viewer.ended() == serve::Ended::Running && turns < 100000; ++turns) {
+      const uint64_t due = viewer.Tick(now, out);
+      // Shared from the first frame (after the questions' wait) to the end.
+      if (v == 0 && now > 0 && viewer.ended() == serve::Ended::Running) {
+        EXPECT_TRUE(viewer.sharing()) << now;
+      }
+      if (!keyed && due > keyUs) {
+        // The key comes between two frames, as a viewer's does.
+        const uint8_t space = ' ';
+        viewer.Input(&space, 1, keyUs, out);
+        keyed = true;
+      }
+      if (viewer.ended() != serve::Ended::Running) break;
+      ASSERT_NE(due, UINT64_MAX) << "viewer " << v << " at " << now;
+      now = keyed ? std::max(due, keyUs) : due;
+    }
+    EXPECT_EQ(viewer.ended(), serve::Ended::Credits);
+    bytes[v] = Flat(out);
+  }
+  EXPECT_FALSE(alone.sharing());
+  EXPECT_NE(bytes[0].find("Greets to"), std::string::npos);
+  ASSERT_EQ(bytes[0].size(), bytes[1].size());
+  EXPECT_TRUE(bytes[0] == bytes[1]) << "the shared viewer's bytes differ from its own output's";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/pc/machine.h"
@@ -34,6 +35,12 @@ class ScreenOutput {
   virtual uint64_t NextChange(const pc::Machine& /*machine*/, uint64_t /*now*/) const {
     return UINT64_MAX;
   }
+  // A copy in the same state, where the bytes depend only on the screens given (text cells):
+  // one output can then draw for many terminals of one kind. Null where it cannot.
+  virtual std::unique_ptr<ScreenOutput> Copy() const { return nullptr; }
+  // `other` is of the same kind and believes the same of its terminal: the same screens from
+  // here give the same bytes.
+  virtual bool SameState(const ScreenOutput& /*other*/) const { return false; }
   // Lines for --verbose, and a line for standard error once the terminal is restored.
   virtual void Describe(std::string& /*report*/) const {}
   virtual std::string Notice() const { return ""; }

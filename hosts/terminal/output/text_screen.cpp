@@ -1,5 +1,7 @@
 #include "hosts/terminal/output/text_screen.h"
 
+#include <typeinfo>
+
 #include "render/palette.h"
 
 namespace terminal {
@@ -19,6 +21,16 @@ void TextScreen::Present(const pc::Machine& machine, std::string& out) {
                    vga.Blinking());
   const pc::CursorState c = machine.Cursor();
   encoder_.Encode(machine.TextPage(), ScreenCursor{c.row, c.column, !c.hidden}, out);
+}
+
+std::unique_ptr<ScreenOutput> TextScreen::Copy() const {
+  return std::make_unique<TextScreen>(*this);
+}
+
+bool TextScreen::SameState(const ScreenOutput& other) const {
+  return typeid(other) == typeid(*this) &&
+         coloursInTerminal_ == static_cast<const TextScreen&>(other).coloursInTerminal_ &&
+         encoder_.SameTerminal(static_cast<const TextScreen&>(other).encoder_);
 }
 
 }  // namespace terminal

@@ -16,6 +16,8 @@ class TextScreen : public ScreenOutput {
   void SetTerminalSize(int columns, int rows) override;
   void Remove(std::string&) override { encoder_.Invalidate(); }
   bool NeedsWholeGrid() const override { return true; }
+  std::unique_ptr<ScreenOutput> Copy() const override;
+  bool SameState(const ScreenOutput& other) const override;
 
  protected:
   FrameEncoder encoder_;

@@ -11,6 +11,7 @@
 #include "common/command_line/command_line.h"
 #include "common/files/standard_output.h"
 #include "common/show/show_reader.h"
+#include "hosts/terminal/serve/passed_sockets.h"
 #include "hosts/terminal/serve/serve_options.h"
 #include "hosts/terminal/serve/server.h"
 #include "hosts/terminal/serve/show_reel.h"
@@ -65,6 +66,13 @@ int main(int argc, char** argv) {
     return parser.Answer(outcome);
   }
   std::string why;
+  serve::PassedSockets passed;
+  if (!serve::TakePassedSockets(passed, why)) {
+    std::fprintf(stderr, "glowbug-serve: %s\n", why.c_str());
+    return 1;
+  }
+  options.setup.telnetSocket = passed.telnet;
+  options.setup.sshSocket = passed.ssh;
   if (!serve::Settle(options, why)) {
     std::fprintf(stderr, "glowbug-serve: %s\n", why.c_str());
     return 1;

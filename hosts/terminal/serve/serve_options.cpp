@@ -98,7 +98,8 @@ command_line::OptionParser OptionParser(Options& options) {
               }});
   parser.Flag("report-lateness", 0,
               "at the end, on standard error, how late the frames were drawn against each "
-              "viewer's moments (p50, p99, max), for measurements",
+              "viewer's moments (p50, p99, max), for measurements; SIGUSR1 reports them "
+              "so far and starts the count again",
               options.setup.reportLateness);
   command_line::AddShowFileOptions(parser, options.show);
   return parser;
@@ -109,7 +110,7 @@ bool Settle(Options& options, std::string& error) {
     options.setup.telnet = DefaultTelnet;
     options.setup.ssh = DefaultSsh;
   }
-  if (options.setup.ssh.empty()) return true;
+  if (options.setup.ssh.empty() && options.setup.sshSocket < 0) return true;
   std::string& state = options.setup.state;
   if (state.empty()) {
     const char* xdg = std::getenv("XDG_STATE_HOME");

@@ -21,10 +21,12 @@
 #include <vector>
 
 #include "hosts/terminal/serve/ending_cache.h"
+#include "hosts/terminal/serve/frame_track.h"
 #include "hosts/terminal/serve/lateness.h"
 #include "hosts/terminal/serve/ssh_link.h"
 #include "hosts/terminal/serve/telnet_link.h"
 #include "hosts/terminal/serve/viewer.h"
+#include "hosts/terminal/serve/wire_queue.h"
 
 namespace serve {
 
@@ -90,8 +92,9 @@ int Listen(const std::string& text, std::string& shown) {
 }
 
 struct Connection {
-  Connection(const Opening& opening, EndingSource& endings, pc::Machine& display)
-      : viewer(opening, endings, display) {}
+  Connection(const Opening& opening, EndingSource& endings, FrameTracks& tracks,
+             pc::Machine& display)
+      : viewer(opening, endings, tracks, display) {}
   uint64_t id = 0;
   int fd = -1;
   std::string address, peer;
@@ -100,8 +103,7 @@ struct Connection {
   std::unique_ptr<SshLink> ssh;  // an SSH connection's; telnet's otherwise
   const char* protocol() const { return ssh ? "ssh" : "telnet"; }
   Viewer viewer;
-  std::string wire;  // bytes for the socket, from `sent` on
-  size_t sent = 0;
+  WireQueue wire;  // telnet's bytes for the socket
   uint64_t dueUs = UINT64_MAX;
   bool writing = false;  // EPOLLOUT asked for
   bool closing = false;  // the show is over; the last bytes are going out
@@ -114,7 +116,8 @@ class Loop {
       : setup_(setup),
         opening_(opening),
         endings_(show, opening),
-        display_(show::ShowConfig(show)) {
+        display_(show::ShowConfig(show)),
+        tracks_(opening, display_) {
     endings_.SetWatch(&Loop::WatchChild, this);
   }
 
@@ -135,11 +138,16 @@ class Loop {
   void Accept(int listener, bool ssh);
   void SetInterest(Connection& c, bool write);
   bool Listening(const std::string& address, int& fd, uint64_t id, const char* what);
+  // A socket passed by the service manager, listened on already.
+  void Adopt(int passed, int& fd, uint64_t id, const char* what);
   void Readable(Connection& c);
   void Writable(Connection& c);
   void Due(Connection& c, uint64_t now);
-  void Advance(Connection& c, uint64_t now, std::string& terminalBytes);
-  void Deliver(Connection& c, const std::string& terminalBytes);
+  void Advance(Connection& c, uint64_t now, Outgoing& terminalBytes);
+  void Deliver(Connection& c, Outgoing& terminalBytes);
+  void Queue(Connection& c, const Outgoing& terminalBytes);
+  // libtelnet's bytes for the connection (its answers, the IACs doubled) into its queue.
+  void Protocol(Connection& c);
   void Flush(Connection& c);
   void Schedule(Connection& c, uint64_t due);
   void Finish(Connection& c, Ended why);
@@ -150,6 +158,9 @@ class Loop {
   const Opening& opening_;
   EndingCache endings_;
   pc::Machine display_;
+  FrameTracks tracks_;
+  // Scratch: libtelnet's bytes for a connection, a turn's bytes for an SSH channel.
+  std::string protocol_, channel_;
   int epoll_ = -1;
   int telnetListener_ = -1, sshListener_ = -1;
   ssh_bind bind_ = nullptr;
@@ -191,7 +202,7 @@ void Loop::Accept(int listener, bool ssh) {
     const int buffer = static_cast<int>(
         std::min(static_cast<size_t>(setup_.limits.socketBuffer), setup_.limits.queuedBytes));
     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
-    auto c = std::make_unique<Connection>(opening_, endings_, display_);
+    auto c = std::make_unique<Connection>(opening_, endings_, tracks_, display_);
     c->id = nextId_++;
     c->fd = fd;
     c->address = address;
@@ -210,14 +221,15 @@ void Loop::Accept(int listener, bool ssh) {
       Schedule(ref, ref.acceptedUs + setup_.limits.handshakeUs);
       continue;
     }
-    c->telnet.Open(c->wire);
+    c->telnet.Open(protocol_);
+    Protocol(*c);
     connections_[c->id] = std::move(c);
     Flush(ref);
     Schedule(ref, ref.acceptedUs + setup_.limits.toldUs);
   }
 }
 
-void Loop::Advance(Connection& c, uint64_t now, std::string& terminalBytes) {
+void Loop::Advance(Connection& c, uint64_t now, Outgoing& terminalBytes) {
   if (c.ssh) {
     if (!c.viewer.started() && c.ssh->Ready()) {
       c.ssh->TakeResize();
@@ -241,7 +253,8 @@ void Loop::Advance(Connection& c, uint64_t now, std::string& terminalBytes) {
 
 void Loop::Readable(Connection& c) {
   if (c.ssh) {
-    std::string data, terminalBytes;
+    std::string data;
+    Outgoing terminalBytes;
     const uint64_t now = NowUs();
     if (!c.ssh->Process(data)) {
       Finish(c, c.viewer.started() ? Ended::Left : Ended::Refused);
@@ -259,7 +272,8 @@ void Loop::Readable(Connection& c) {
   }
   uint8_t buffer[16384];
   size_t taken = 0;
-  std::string data, terminalBytes;
+  std::string data;
+  Outgoing terminalBytes;
   const uint64_t now = NowUs();
   while (taken < setup_.limits.readPerTurn) {
     const ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
@@ -270,7 +284,9 @@ void Loop::Readable(Connection& c) {
     if (n < 0) break;
     taken += static_cast<size_t>(n);
     data.clear();
-    if (!c.telnet.Receive(buffer, static_cast<size_t>(n), data, c.wire)) {
+    const bool kept = c.telnet.Receive(buffer, static_cast<size_t>(n), data, protocol_);
+    Protocol(c);
+    if (!kept) {
       c.viewer.Stop(Ended::Fault, terminalBytes);
       Deliver(c, terminalBytes);
       Finish(c, Ended::Fault);
@@ -294,21 +310,43 @@ void Loop::Due(Connection& c, uint64_t now) {
     Close(c);
     return;
   }
-  std::string terminalBytes;
+  Outgoing terminalBytes;
   Advance(c, now, terminalBytes);
   Deliver(c, terminalBytes);
   if (c.viewer.ended() != Ended::Running) Finish(c, c.viewer.ended());
 }
 
-void Loop::Deliver(Connection& c, const std::string& terminalBytes) {
+void Loop::Protocol(Connection& c) {
+  c.wire.Add(protocol_);
+  protocol_.clear();
+}
+
+void Loop::Queue(Connection& c, const Outgoing& terminalBytes) {
+  terminalBytes.ForEach([&](const SharedBytes* shared, const std::string& own) {
+    // A shared frame goes as it is, without a copy; the viewer's own bytes through libtelnet.
+    if (shared != nullptr) {
+      c.wire.Share(shared->ForTelnet());
+      return;
+    }
+    c.telnet.Send(own, protocol_);
+    Protocol(c);
+  });
+}
+
+void Loop::Deliver(Connection& c, Outgoing& terminalBytes) {
   if (c.fd < 0) return;
   if (!c.ssh) {
-    c.telnet.Send(terminalBytes, c.wire);
+    Queue(c, terminalBytes);
     Flush(c);
     return;
   }
   if (c.closing) return;
-  if (c.ssh->Send(terminalBytes) > setup_.limits.queuedBytes) {
+  // libssh encrypts each channel's bytes for its own session: one write a turn.
+  channel_.clear();
+  terminalBytes.ForEach([this](const SharedBytes* shared, const std::string& own) {
+    channel_ += shared != nullptr ? shared->raw : own;
+  });
+  if (c.ssh->Send(channel_) > setup_.limits.queuedBytes) {
     // A reader this slow is dropped: what waits for it stays bounded.
     Finish(c, Ended::Slow);
     return;
@@ -337,36 +375,17 @@ void Loop::Flush(Connection& c) {
     SetInterest(c, c.ssh->WantsWrite());
     return;
   }
-  while (c.sent < c.wire.size()) {
-    const ssize_t n = send(c.fd, c.wire.data() + c.sent, c.wire.size() - c.sent, MSG_NOSIGNAL);
-    if (n > 0) {
-      c.sent += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) break;
+  if (c.wire.SendTo(c.fd) == WireQueue::Sent::Gone) {
     // The peer is gone: nothing more is written.
-    c.wire.clear();
-    c.sent = 0;
     if (!c.closing) Finish(c, Ended::Left);
     return;
   }
-  if (c.sent == c.wire.size()) {
-    c.wire.clear();
-    c.sent = 0;
-    // A whole screen's bytes are kept by no viewer between frames.
-    if (c.wire.capacity() > 4096) c.wire.shrink_to_fit();
-  } else if (c.sent > 65536) {
-    c.wire.erase(0, c.sent);
-    c.sent = 0;
-  }
   const bool pending = !c.wire.empty();
-  if (pending && c.wire.size() - c.sent > setup_.limits.queuedBytes) {
+  if (pending && c.wire.Waiting() > setup_.limits.queuedBytes) {
     // A reader this slow is dropped: what waits for it stays bounded.
     c.wire.clear();
-    c.sent = 0;
-    c.viewer.Stop(Ended::Slow, c.wire);
-    c.wire.clear();
+    Outgoing unsent;
+    c.viewer.Stop(Ended::Slow, unsent);
     Finish(c, Ended::Slow);
     Close(c);
     return;
@@ -393,8 +412,12 @@ void Loop::Finish(Connection& c, Ended why) {
   std::fprintf(stderr, "glowbug-serve: %s %s %s %.1f s %s\n", c.peer.c_str(), c.protocol(),
                c.viewer.output().c_str(), seconds, EndedName(why));
   if (c.ssh) {
+    Outgoing stop;
+    c.viewer.Stop(why, stop);
     std::string last;
-    c.viewer.Stop(why, last);
+    stop.ForEach([&last](const SharedBytes* shared, const std::string& own) {
+      last += shared != nullptr ? shared->raw : own;
+    });
     if (why != Ended::Left && why != Ended::Slow) c.ssh->Close(last);
     // No channel yet, or no one reading it: nothing to wait for.
     if (why == Ended::Left || why == Ended::Slow || !c.viewer.started()) {
@@ -435,15 +458,12 @@ void Loop::StopAll() {
       Close(*c);
       continue;
     }
-    std::string terminalBytes;
+    Outgoing terminalBytes;
     c->viewer.Stop(Ended::Stopped, terminalBytes);
-    c->telnet.Send(terminalBytes, c->wire);
+    Queue(*c, terminalBytes);
     // One try: a viewer that does not take the bytes now has its connection closed anyway.
-    if (c->sent < c->wire.size())
-      (void)!send(c->fd, c->wire.data() + c->sent, c->wire.size() - c->sent,
-                  MSG_NOSIGNAL | MSG_DONTWAIT);
+    c->wire.SendTo(c->fd);
     c->wire.clear();
-    c->sent = 0;
     if (!c->closing) Finish(*c, Ended::Stopped);
     Close(*c);
   }
@@ -467,12 +487,28 @@ bool Loop::Listening(const std::string& address, int& fd, uint64_t id, const cha
   return true;
 }
 
+void Loop::Adopt(int passed, int& fd, uint64_t id, const char* what) {
+  if (passed < 0) return;
+  fd = passed;
+  epoll_event e{};
+  e.events = EPOLLIN;
+  e.data.u64 = id;
+  epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e);
+  sockaddr_storage bound{};
+  socklen_t length = sizeof bound;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+  std::string unused;
+  std::fprintf(stderr, "glowbug-serve: %s on %s (a passed socket)\n", what,
+               PeerName(bound, unused).c_str());
+}
+
 int Loop::Run() {
   epoll_ = epoll_create1(EPOLL_CLOEXEC);
   sigset_t mask;
   sigemptyset(&mask);
   sigaddset(&mask, SIGTERM);
   sigaddset(&mask, SIGINT);
+  if (setup_.reportLateness) sigaddset(&mask, SIGUSR1);
   sigprocmask(SIG_BLOCK, &mask, nullptr);
   signal(SIGPIPE, SIG_IGN);
   const int signals = signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC);
@@ -480,7 +516,8 @@ int Loop::Run() {
   e.events = EPOLLIN;
   e.data.u64 = SignalsId;
   epoll_ctl(epoll_, EPOLL_CTL_ADD, signals, &e);
-  if (!setup_.ssh.empty()) {
+  const bool passed = setup_.telnetSocket >= 0 || setup_.sshSocket >= 0;
+  if (passed ? setup_.sshSocket >= 0 : !setup_.ssh.empty()) {
     bind_ = ssh_bind_new();
     std::string why;
     if (!LoadHostKey(bind_, setup_.state, why)) {
@@ -488,9 +525,13 @@ int Loop::Run() {
       return 1;
     }
   }
-  if (!Listening(setup_.telnet, telnetListener_, TelnetListenerId, "telnet") ||
-      !Listening(setup_.ssh, sshListener_, SshListenerId, "ssh"))
+  if (passed) {
+    Adopt(setup_.telnetSocket, telnetListener_, TelnetListenerId, "telnet");
+    Adopt(setup_.sshSocket, sshListener_, SshListenerId, "ssh");
+  } else if (!Listening(setup_.telnet, telnetListener_, TelnetListenerId, "telnet") ||
+             !Listening(setup_.ssh, sshListener_, SshListenerId, "ssh")) {
     return 1;
+  }
   std::vector<epoll_event> events(256);
   for (;;) {
     uint64_t now = NowUs();
@@ -516,6 +557,14 @@ int Loop::Run() {
       const uint64_t id = events[static_cast<size_t>(i)].data.u64;
       const uint32_t what = events[static_cast<size_t>(i)].events;
       if (id == SignalsId) {
+        signalfd_siginfo info{};
+        if (read(signals, &info, sizeof info) != sizeof info) continue;
+        if (info.ssi_signo == SIGUSR1) {
+          // A measurement's window: the frames so far, then a count from nothing.
+          std::fprintf(stderr, "glowbug-serve: %s\n", lateness_.Report().c_str());
+          lateness_ = Lateness{};
+          continue;
+        }
         StopAll();
         if (telnetListener_ >= 0) close(telnetListener_);
         if (sshListener_ >= 0) close(sshListener_);

@@ -31,6 +31,9 @@ struct ServeSetup {
   std::string telnet;  // ADDRESS:PORT, empty: none
   std::string ssh;     // the same
   std::string state;   // the folder the SSH host key is kept in
+  // Listening sockets a service manager passed (passed_sockets.h), -1 for none; where any is
+  // passed, they are what is served and the addresses above are not listened on.
+  int telnetSocket = -1, sshSocket = -1;
   // At the end, how late the frames were drawn (for the measurements).
   bool reportLateness = false;
   Limits limits;

@@ -82,18 +82,19 @@ void LoadShot(pc::Machine& display, const Shot& shot, uint64_t us) {
   display.clock().SleepUntil(us);
 }
 
-Viewer::Viewer(const Opening& opening, EndingSource& endings, pc::Machine& display)
-    : opening_(opening), endings_(endings), display_(display) {}
+Viewer::Viewer(const Opening& opening, EndingSource& endings, FrameTracks& tracks,
+               pc::Machine& display)
+    : opening_(opening), endings_(endings), tracks_(tracks), display_(display) {}
 
 void Viewer::Start(uint64_t nowUs, const std::string& term, const terminal::TerminalSize& size,
-                   std::string& out) {
+                   Outgoing& out) {
   size_ = ClampedSize(size);
   terminal::SessionSetup setup;
   setup.facts = RemoteTerminfoFacts(term);
   setup.graphics = terminal::GraphicsMode::Auto;
   setup.cterm = terminal::CtermLook{.iceColours = false};
   session_ = std::make_unique<terminal::ShowSession>(setup, size_);
-  session_->Ask(out);
+  session_->Ask(out.Text());
   askedUs_ = nowUs;
 }
 
@@ -102,10 +103,12 @@ std::string Viewer::output() const {
   return std::string(terminal::GraphicsModeName(session_->output()));
 }
 
-void Viewer::Input(const uint8_t* bytes, size_t length, uint64_t nowUs, std::string& out) {
+void Viewer::Input(const uint8_t* bytes, size_t length, uint64_t nowUs, Outgoing& out) {
   if (!session_ || phase_ == Phase::Done) return;
   keys_.clear();
-  session_->Feed(bytes, length, keys_, out);
+  session_->Feed(bytes, length, keys_, out.Text());
+  // Late answers chose the output again: this terminal is no longer the track's kind.
+  if (track_ != nullptr && session_->outputChanges() != changesAtJoin_) Leave();
   for (const terminal::Keystroke& k : keys_) {
     if (IsCtrlC(k)) {
       Stop(Ended::Key, out);
@@ -116,11 +119,47 @@ void Viewer::Input(const uint8_t* bytes, size_t length, uint64_t nowUs, std::str
   keys_.clear();
 }
 
-void Viewer::Resize(const terminal::TerminalSize& size, std::string& out) {
+void Viewer::Resize(const terminal::TerminalSize& size, Outgoing& out) {
   size_ = ClampedSize(size);
   if (!session_ || phase_ == Phase::Done) return;
-  session_->Resize(size_, out);
+  session_->Resize(size_, out.Text());
+  if (track_ != nullptr) Leave();
   shown_ = nullptr;
+}
+
+void Viewer::Join() {
+  track_ = tracks_.Join(session_->CopyOutput());
+  if (track_ == nullptr) return;
+  // The track's output draws for this terminal: its own is let go.
+  session_->DropOutput();
+  changesAtJoin_ = session_->outputChanges();
+  step_ = -1;
+}
+
+void Viewer::Leave() {
+  track_ = nullptr;
+  endingTrack_ = nullptr;
+  // The session's output knows nothing of the terminal's screen: the next frame draws all.
+  session_->Invalidate();
+  shown_ = nullptr;
+}
+
+bool Viewer::SendOpening(int64_t to, Outgoing& out) {
+  for (; step_ < to; ++step_) {
+    const SharedBytes* bytes = track_->Step(step_ + 1);
+    if (bytes == nullptr) return false;
+    out.Share(*bytes);
+  }
+  return true;
+}
+
+bool Viewer::SendEnding(int64_t to, Outgoing& out) {
+  for (; endingStep_ < to; ++endingStep_) {
+    const SharedBytes* bytes = endingTrack_->Step(static_cast<size_t>(endingStep_ + 1));
+    if (bytes == nullptr) return false;
+    out.Share(*bytes);
+  }
+  return true;
 }
 
 void Viewer::Key(uint64_t nowUs) {
@@ -135,22 +174,23 @@ void Viewer::Key(uint64_t nowUs) {
   phase_ = Phase::AwaitEnding;
 }
 
-void Viewer::Present(const Shot& shot, uint64_t showUs, std::string& out) {
+void Viewer::Present(const Shot& shot, uint64_t showUs, Outgoing& out) {
   LoadShot(display_, shot, showUs);
-  session_->Present(display_, out);
+  session_->Present(display_, out.Text());
   shown_ = &shot;
   const uint64_t turn = session_->NextChange(display_, showUs);
   blinkTurnUs_ = turn == UINT64_MAX ? UINT64_MAX : turn - showUs;
 }
 
-uint64_t Viewer::Tick(uint64_t nowUs, std::string& out) {
+uint64_t Viewer::Tick(uint64_t nowUs, Outgoing& out) {
   if (!session_ || phase_ == Phase::Done) return UINT64_MAX;
   if (phase_ == Phase::Asking) {
     const uint64_t until = askedUs_ + terminal::TerminalHost::AnswerTimeoutUs;
     if (!session_->Answered() && nowUs < until) return until;
-    session_->Begin(out);
+    session_->Begin(out.Text());
     phase_ = Phase::Opening;
     showStartUs_ = nowUs;
+    if (!session_->TooSmall()) Join();
   }
   if (session_->TooSmall()) {
     if (!held_) {
@@ -158,7 +198,7 @@ uint64_t Viewer::Tick(uint64_t nowUs, std::string& out) {
       heldSinceUs_ = nowUs;
     }
     const std::string notice = session_->TooSmallNotice();
-    if (notice != noticeShown_) out += notice;
+    if (notice != noticeShown_) out.Text() += notice;
     noticeShown_ = notice;
     return nowUs + HoldRecheckUs;
   }
@@ -181,11 +221,16 @@ uint64_t Viewer::Tick(uint64_t nowUs, std::string& out) {
     phase_ = Phase::Ending;
     endingStartUs_ = nowUs;
     shown_ = nullptr;
+    if (track_ != nullptr) {
+      endingTrack_ = tracks_.EndingFor(*track_, step_, endingFrame_, *ending_);
+      endingStep_ = -1;
+      if (endingTrack_ == nullptr) Leave();
+    }
   }
   return TickEnding(nowUs, out);
 }
 
-uint64_t Viewer::TickOpening(uint64_t nowUs, std::string& out) {
+uint64_t Viewer::TickOpening(uint64_t nowUs, Outgoing& out) {
   const uint64_t t = nowUs - showStartUs_;
   const uint64_t band = opening_.bandStartUs;
   if (t >= band && (keyPending_ || t - band >= BandLimitUs)) {
@@ -200,20 +245,39 @@ uint64_t Viewer::TickOpening(uint64_t nowUs, std::string& out) {
   const Shot& shot = ShotAt(shots, inCycle);
   const uint64_t limit = t < band ? band : band + opening_.cycleUs;
   const uint64_t next = NextShotUs(shots, shot, limit);
+  if (track_ != nullptr) {
+    // The terminal shows what the track's output drew up to its step: the steps from there.
+    const auto index = static_cast<size_t>(&shot - shots.data());
+    if (SendOpening(track_->NextStepShowing(step_, index), out)) return nowUs + (next - inCycle);
+    Leave();
+  }
   if (&shot != shown_ || (blinkTurnUs_ != UINT64_MAX && nowUs >= blinkDueUs_))
     Present(shot, inCycle, out);
   blinkDueUs_ = blinkTurnUs_ == UINT64_MAX ? UINT64_MAX : nowUs + blinkTurnUs_;
   return std::min(nowUs + (next - inCycle), blinkDueUs_);
 }
 
-uint64_t Viewer::TickEnding(uint64_t nowUs, std::string& out) {
+uint64_t Viewer::TickEnding(uint64_t nowUs, Outgoing& out) {
   const uint64_t t = nowUs - endingStartUs_;
   const std::vector<Shot>& shots = ending_->shots;
+  if (endingTrack_ != nullptr) {
+    const bool over = t >= ending_->endUs;
+    const Shot& shot = over ? shots.back() : ShotAt(shots, t);
+    if (SendEnding(&shot - shots.data(), out)) {
+      if (!over) return nowUs + (NextShotUs(shots, shot, ending_->endUs) - t);
+      // The credits stay in the terminal as text, the cursor where the program left it.
+      session_->End(true, size_, out.Text());
+      phase_ = Phase::Done;
+      ended_ = Ended::Credits;
+      return UINT64_MAX;
+    }
+    Leave();
+  }
   if (t >= ending_->endUs) {
     // The credits stay in the terminal as text, the cursor where the program left it.
     LoadShot(display_, shots.back(), t);
-    session_->PresentLast(display_, out);
-    session_->End(true, size_, out);
+    session_->PresentLast(display_, out.Text());
+    session_->End(true, size_, out.Text());
     phase_ = Phase::Done;
     ended_ = Ended::Credits;
     return UINT64_MAX;
@@ -226,9 +290,9 @@ uint64_t Viewer::TickEnding(uint64_t nowUs, std::string& out) {
   return std::min(nowUs + (next - t), blinkDueUs_);
 }
 
-void Viewer::Stop(Ended why, std::string& out) {
+void Viewer::Stop(Ended why, Outgoing& out) {
   if (phase_ == Phase::Done) return;
-  if (session_) session_->End(false, size_, out);
+  if (session_) session_->End(false, size_, out.Text());
   phase_ = Phase::Done;
   ended_ = why;
 }

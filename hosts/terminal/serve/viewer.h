@@ -3,7 +3,8 @@
 // clock (the logo, the band's cycle until a key, the ending made for the frame the key came
 // in), the notice while its terminal is under 80x25, the terminal put back at the end. It
 // never runs the program: each screen is loaded into the one display machine of the server
-// just before this viewer's output draws it.
+// just before this viewer's output draws it; where its output is of a kind many terminals
+// share, it draws nothing itself but is sent the shared track's steps (frame_track.h).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/terminal/serve/frame_track.h"
 #include "hosts/terminal/serve/show_reel.h"
 #include "hosts/terminal/session/show_session.h"
 
@@ -30,20 +32,22 @@ const char* EndedName(Ended ended);
 
 class Viewer {
  public:
-  Viewer(const Opening& opening, EndingSource& endings, pc::Machine& display);
+  Viewer(const Opening& opening, EndingSource& endings, FrameTracks& tracks, pc::Machine& display);
 
   // The connection's handshake is over: its terminal's type and size as it told them.
   void Start(uint64_t nowUs, const std::string& term, const terminal::TerminalSize& size,
-             std::string& out);
+             Outgoing& out);
   bool started() const { return session_ != nullptr; }
   // The show runs on its clock: each timer is a frame's moment.
   bool playing() const { return !held_ && (phase_ == Phase::Opening || phase_ == Phase::Ending); }
-  void Input(const uint8_t* bytes, size_t length, uint64_t nowUs, std::string& out);
-  void Resize(const terminal::TerminalSize& size, std::string& out);
+  void Input(const uint8_t* bytes, size_t length, uint64_t nowUs, Outgoing& out);
+  void Resize(const terminal::TerminalSize& size, Outgoing& out);
   // Everything due by `nowUs`, appended to `out`; the next moment something is due.
-  uint64_t Tick(uint64_t nowUs, std::string& out);
+  uint64_t Tick(uint64_t nowUs, Outgoing& out);
   // The way out now, from wherever the show is: the terminal put back.
-  void Stop(Ended why, std::string& out);
+  void Stop(Ended why, Outgoing& out);
+  // The frames come from a shared track.
+  bool sharing() const { return track_ != nullptr; }
 
   Ended ended() const { return ended_; }
   std::string output() const;
@@ -53,13 +57,20 @@ class Viewer {
 
  private:
   enum class Phase { Asking, Opening, AwaitEnding, Ending, Done };
-  void Present(const Shot& shot, uint64_t showUs, std::string& out);
+  void Present(const Shot& shot, uint64_t showUs, Outgoing& out);
   void Key(uint64_t nowUs);
-  uint64_t TickOpening(uint64_t nowUs, std::string& out);
-  uint64_t TickEnding(uint64_t nowUs, std::string& out);
+  uint64_t TickOpening(uint64_t nowUs, Outgoing& out);
+  uint64_t TickEnding(uint64_t nowUs, Outgoing& out);
+  void Join();
+  // Back to drawing for itself (its output changed, a track ran out): all drawn again.
+  void Leave();
+  // The shared steps after the one the terminal has, up to `to`; false where one is missing.
+  bool SendOpening(int64_t to, Outgoing& out);
+  bool SendEnding(int64_t to, Outgoing& out);
 
   const Opening& opening_;
   EndingSource& endings_;
+  FrameTracks& tracks_;
   pc::Machine& display_;
   std::unique_ptr<terminal::ShowSession> session_;
   terminal::TerminalSize size_;
@@ -81,6 +92,12 @@ class Viewer {
   uint64_t blinkTurnUs_ = UINT64_MAX;
   uint64_t blinkDueUs_ = UINT64_MAX;
   std::vector<terminal::Keystroke> keys_;
+  // The shared tracks followed and the last step of each the terminal has; the output's
+  // changes when the opening's was joined.
+  OpeningTrack* track_ = nullptr;
+  EndingTrack* endingTrack_ = nullptr;
+  int64_t step_ = -1, endingStep_ = -1;
+  int changesAtJoin_ = 0;
 };
 
 // Loads `shot` into the display machine at show moment `us` (the picture outputs' blink).

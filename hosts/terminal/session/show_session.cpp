@@ -35,14 +35,15 @@ ShowSession::ShowSession(const SessionSetup& setup, const TerminalSize& size)
   graphicsFacts_.noColour = setup.facts.noColour;
   graphicsFacts_.term = setup.facts.term;
   TakeSize(size);
-  // Text until the answers choose: a console's cells, or the plain ones.
-  output_ = MakeOutput();
+  // Text until the answers choose: a console's cells at once, the plain ones when first
+  // needed (a server asks many terminals at once, each output a screen's worth of memory).
+  if (setup_.console) output_ = MakeOutput();
 }
 
 void ShowSession::TakeSize(const TerminalSize& size) {
   columns_ = size.columns;
   rows_ = size.rows;
-  if (output_) output_->SetTerminalSize(columns_, rows_);
+  if (output_) Output().SetTerminalSize(columns_, rows_);
   GraphicsFacts& f = graphicsFacts_;
   f.columns = columns_;
   f.rows = rows_;
@@ -75,9 +76,9 @@ void ShowSession::ChooseOutput(std::string& out) {
   const bool same = !traitsChanged_ && now.output == before.output &&
                     (!IsPicture(now.output) || now.layout == before.layout);
   if (same) {
-    output_->Invalidate();
+    Output().Invalidate();
   } else {
-    output_->Remove(out);
+    Output().Remove(out);
     output_ = MakeOutput();
     traitsChanged_ = false;
   }
@@ -165,7 +166,7 @@ void ShowSession::Resize(const TerminalSize& size, std::string& out) {
 void ShowSession::Suspend(std::string& out) {
   // Nothing of the picture under the shell meanwhile; whatever runs meanwhile gets the
   // console's own characters, and the next frame loads the program's again.
-  output_->Remove(out);
+  Output().Remove(out);
   out += ResetBytes();
 }
 
@@ -176,12 +177,12 @@ void ShowSession::Resume(const TerminalSize& size, std::string& out) {
 }
 
 void ShowSession::Present(const pc::Machine& machine, std::string& out) {
-  output_->Present(machine, out);
+  Output().Present(machine, out);
 }
 
 void ShowSession::PresentLast(const pc::Machine& machine, std::string& out) {
   if (IsPicture(graphicsChoice_.output)) {
-    output_->Remove(out);
+    Output().Remove(out);
     output_ = std::make_unique<TextScreen>(traits_, columns_, rows_);
     ++outputChanges_;
   }
@@ -190,7 +191,9 @@ void ShowSession::PresentLast(const pc::Machine& machine, std::string& out) {
 
 bool ShowSession::TooSmall() const {
   // A picture the terminal scales fits any size; cells need the PC's 80x25.
-  return output_->NeedsWholeGrid() && (columns_ < Mode3Columns || rows_ < Mode3Rows);
+  // Asked every frame: a dropped output is not made again for it.
+  const bool wholeGrid = output_ ? output_->NeedsWholeGrid() : droppedNeedsWholeGrid_;
+  return wholeGrid && (columns_ < Mode3Columns || rows_ < Mode3Rows);
 }
 
 std::string ShowSession::TooSmallNotice() const {
@@ -219,7 +222,7 @@ std::string ShowSession::BelowTheShow(int rows) const {
 
 void ShowSession::End(bool atEnd, const TerminalSize& size, std::string& out) {
   // Whatever way out this is, no picture stays behind, and a console has its own font.
-  output_->Remove(out);
+  Output().Remove(out);
   out += ResetBytes();
   // Below the picture, where the prompt does not run into it.
   if (!atEnd) out += BelowTheShow(size.rows);
@@ -228,7 +231,7 @@ void ShowSession::End(bool atEnd, const TerminalSize& size, std::string& out) {
 std::string ShowSession::EmergencyBytes() const {
   // A fault takes the picture away as every other way out does, and leaves the prompt below.
   std::string bytes;
-  output_->AppendRemovalBytes(bytes);
+  Output().AppendRemovalBytes(bytes);
   bytes += ResetBytes();
   bytes += BelowTheShow(rows_);
   return bytes;
@@ -237,7 +240,7 @@ std::string ShowSession::EmergencyBytes() const {
 std::string ShowSession::Report() const {
   std::string s = DescribeGraphics(setup_.graphics, graphicsFacts_, graphicsChoice_);
   s += lateNote_;
-  output_->Describe(s);
+  Output().Describe(s);
   return s;
 }
 

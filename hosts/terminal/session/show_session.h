@@ -74,10 +74,19 @@ class ShowSession {
   // that it stays in the terminal when the program has ended.
   void PresentLast(const pc::Machine& machine, std::string& out);
   // The terminal's screen is unknown (after a notice): the next frame is drawn in full.
-  void Invalidate() { output_->Invalidate(); }
+  void Invalidate() { Output().Invalidate(); }
   // The next moment the output changes with no step of the program (its own blink).
   uint64_t NextChange(const pc::Machine& machine, uint64_t now) const {
-    return output_->NextChange(machine, now);
+    return Output().NextChange(machine, now);
+  }
+  // A copy of the output as it is, where one output can draw for many terminals of one kind
+  // (output.h's Copy); null where it cannot.
+  std::unique_ptr<ScreenOutput> CopyOutput() const { return Output().Copy(); }
+  // The output's memory let go while another draws for this terminal; made again, knowing
+  // nothing of the terminal's screen, when it is next needed.
+  void DropOutput() {
+    droppedNeedsWholeGrid_ = output_ == nullptr || output_->NeedsWholeGrid();
+    output_.reset();
   }
 
   // Cells in a terminal smaller than 80x25 (a picture the terminal scales fits any).
@@ -103,8 +112,8 @@ class ShowSession {
   // What was asked, found and chosen, in a few lines.
   std::string Report() const;
   // A line for standard error once the terminal is restored; the console kept the show's font.
-  std::string Notice() const { return output_->Notice(); }
-  bool ConsoleKeptTheShowsFont() const { return output_->KeptTheShowsFont(); }
+  std::string Notice() const { return Output().Notice(); }
+  bool ConsoleKeptTheShowsFont() const { return Output().KeptTheShowsFont(); }
 
  private:
   void TakeSize(const TerminalSize& size);
@@ -115,6 +124,10 @@ class ShowSession {
   // there is, drawn again, or a new one.
   void ChooseOutput(std::string& out);
   std::unique_ptr<ScreenOutput> MakeOutput() const;
+  ScreenOutput& Output() const {
+    if (!output_) output_ = MakeOutput();
+    return *output_;
+  }
   std::string ResetBytes() const;
   std::string BelowTheShow(int rows) const;
 
@@ -124,7 +137,8 @@ class ShowSession {
   InputDecoder decoder_;
   GraphicsFacts graphicsFacts_;
   GraphicsChoice graphicsChoice_;
-  std::unique_ptr<ScreenOutput> output_;
+  mutable std::unique_ptr<ScreenOutput> output_;
+  bool droppedNeedsWholeGrid_ = true;
   int columns_ = 80, rows_ = 25;
   bool kitty_ = false;
   bool askPictures_ = false;

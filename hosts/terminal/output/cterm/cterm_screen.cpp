@@ -172,4 +172,20 @@ void CtermScreen::Describe(std::string& report) const {
   report += paletteSet_ ? ", the show's colours in its palette (OSC 4)\n" : "\n";
 }
 
+std::unique_ptr<ScreenOutput> CtermScreen::Copy() const {
+  return std::make_unique<CtermScreen>(*this);
+}
+
+bool CtermScreen::SameState(const ScreenOutput& other) const {
+  if (!TextScreen::SameState(other)) return false;
+  const auto& o = static_cast<const CtermScreen&>(other);
+  const auto sameSlot = [](const Slot& a, const Slot& b) {
+    return a.number == b.number && a.glyphs == b.glyphs;
+  };
+  return look_.iceColours == o.look_.iceColours && modesSet_ == o.modesSet_ && ice_ == o.ice_ &&
+         paletteSet_ == o.paletteSet_ && paletteKnown_ == o.paletteKnown_ &&
+         palette_ == o.palette_ && selected_ == o.selected_ &&
+         std::equal(loaded_.begin(), loaded_.end(), o.loaded_.begin(), o.loaded_.end(), sameSlot);
+}
+
 }  // namespace terminal

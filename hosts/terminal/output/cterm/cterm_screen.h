@@ -46,6 +46,8 @@ class CtermScreen final : public TextScreen {
   void Remove(std::string& out) override;
   void AppendRemovalBytes(std::string& out) const override;
   void Describe(std::string& report) const override;
+  std::unique_ptr<ScreenOutput> Copy() const override;
+  bool SameState(const ScreenOutput& other) const override;
 
  private:
   // The character set plane 2 holds, as CTerm takes it: loaded, or selected, and the
