@@ -79,7 +79,7 @@ Figures Measure(PictureOutput& output, const PictureLayout& layout, const Frames
     const auto t0 = Clock::now();
     const ChangedLines c = CompareLines(shown->data(), p.data());
     const auto t1 = Clock::now();
-    if (c.count > 0) output.Update(p.data(), c.first, c.count, out);
+    SendChanges(output, shown->data(), p.data(), c, Mode3PictureWidth, out);
     spent += Clock::now() - t1;
     comparing += t1 - t0;
     shown = &p;
@@ -100,8 +100,8 @@ Figures Measure(PictureOutput& output, const PictureLayout& layout, const Frames
   Picture from = f.before;
   for (const Picture& p : f.wipe) {
     out.clear();
-    const ChangedLines c = CompareLines(from.data(), p.data());
-    if (c.count > 0) output.Update(p.data(), c.first, c.count, out);
+    SendChanges(output, from.data(), p.data(), CompareLines(from.data(), p.data()),
+                Mode3PictureWidth, out);
     fig.wipeBytes += out.size();
     from = p;
   }

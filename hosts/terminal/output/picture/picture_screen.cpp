@@ -67,7 +67,7 @@ void PictureScreen::Present(const render::ScreenSnapshot& screen, render::Phases
   const ChangedLines changed = CompareLines(shown_.data(), drawn_.data(), from,
                                             (lastRow + 1) * render::GlyphRows - from, dots);
   if (changed.count == 0) return;
-  output_->Update(drawn_.data(), changed.first, changed.count, out);
+  SendChanges(*output_, shown_.data(), drawn_.data(), changed, dots, out);
   const size_t at = static_cast<size_t>(changed.first) * static_cast<size_t>(dots);
   std::memcpy(shown_.data() + at, drawn_.data() + at,
               static_cast<size_t>(changed.count) * static_cast<size_t>(dots));
