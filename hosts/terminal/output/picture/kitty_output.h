@@ -37,6 +37,7 @@ class KittyOutput final : public PictureOutput {
   void Show(const PictureLayout& layout, const uint8_t* picture, const render::Palette& palette,
             std::string& out) override;
   void Update(const uint8_t* picture, int first, int count, std::string& out) override;
+  bool MovesDots() const override { return true; }
   void Shift(const uint8_t* picture, int first, int count, int by, int kept,
              std::string& out) override;
   void Remove(std::string& out) override;

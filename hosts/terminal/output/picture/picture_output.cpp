@@ -43,6 +43,7 @@ int ShiftedDots(const uint8_t* before, const uint8_t* after, ChangedLines change
   for (int y = changed.first; y < changed.first + changed.count && kept > 0; ++y) {
     const uint8_t* now = after + static_cast<ptrdiff_t>(y) * width;
     const uint8_t* was = before + static_cast<ptrdiff_t>(y) * width + by;
+    if (std::memcmp(now, was, static_cast<size_t>(kept)) == 0) continue;
     int x = 0;
     for (; x + 8 <= kept; x += 8)
       if (std::memcmp(now + x, was + x, 8) != 0) break;
@@ -55,6 +56,10 @@ int ShiftedDots(const uint8_t* before, const uint8_t* after, ChangedLines change
 void SendChanges(PictureOutput& output, const uint8_t* before, const uint8_t* after,
                  ChangedLines changed, int width, std::string& out) {
   if (changed.count == 0) return;
+  if (!output.MovesDots()) {
+    output.Update(after, changed.first, changed.count, out);
+    return;
+  }
   const int cell = width / Mode3Columns;
   const int kept = ShiftedDots(before, after, changed, width, cell);
   if (kept >= width - 4 * cell)

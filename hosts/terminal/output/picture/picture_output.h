@@ -22,9 +22,10 @@ class PictureOutput {
                     const render::Palette& palette, std::string& out) = 0;
   // Picture lines first .. first + count - 1 are new; the rest is as last sent.
   virtual void Update(const uint8_t* picture, int first, int count, std::string& out) = 0;
+  // Whether the output can move dots the terminal holds (kitty), and so takes Shift.
+  virtual bool MovesDots() const { return false; }
   // The same lines, whose first `kept` dots are the ones last sent `by` dots further right
-  // (the band moving a cell): an output that can move what the terminal holds (kitty) sends
-  // only the dots past `kept`; the others the lines whole.
+  // (the band moving a cell): only the dots past `kept` are sent.
   virtual void Shift(const uint8_t* picture, int first, int count, int /*by*/, int /*kept*/,
                      std::string& out) {
     Update(picture, first, count, out);
@@ -58,9 +59,9 @@ ChangedLines CompareLines(const uint8_t* before, const uint8_t* after, int from 
 int ShiftedDots(const uint8_t* before, const uint8_t* after, ChangedLines changed, int width,
                 int by);
 
-// The changed lines to `output`: as a shift by one cell (`width` / 80 dots) where all but the
-// last four cells of each line moved so (the band; where less moved, as in the wipe's lines
-// that repeat a cell, the lines whole take fewer bytes), else whole.
+// The changed lines to `output`: for one that moves dots, as a shift by one cell (`width` / 80
+// dots) where all but the last four cells of each line moved so (the band; where less moved, as in
+// the wipe's lines that repeat a cell, the lines whole take fewer bytes), else whole.
 void SendChanges(PictureOutput& output, const uint8_t* before, const uint8_t* after,
                  ChangedLines changed, int width, std::string& out);
 

@@ -1,5 +1,6 @@
 #include "hosts/terminal/output/picture/sixel_output.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -21,14 +22,16 @@ void AppendNumber(int value, std::string& out) {
   out.append(digits, end);
 }
 
-void AppendRun(char sixel, int length, std::string& out) {
+// A run of `length` screen columns of one sixel at `to`; returns the end.
+char* PutRun(char sixel, int length, char* to) {
   if (length >= 4) {
-    out += '!';
-    AppendNumber(length, out);
-    out += sixel;
+    *to++ = '!';
+    to = std::to_chars(to, to + 11, length).ptr;
+    *to++ = sixel;
   } else {
-    out.append(static_cast<size_t>(length), sixel);
+    while (length-- > 0) *to++ = sixel;
   }
+  return to;
 }
 
 // Sixteen dots at a time in the compilers' own vector type, which every target lowers to its
@@ -50,28 +53,35 @@ bool Any(Mask m) {
   return (half[0] | half[1]) != 0;
 }
 
-bool Has(const SixLines& lines, int width, uint8_t colour) {
-  const Dots want = Dots{} + colour;
-  int x = 0;
-  for (; x + Lanes <= width; x += Lanes) {
-    const Mask hit = (Load(lines[0] + x) == want) | (Load(lines[1] + x) == want) |
-                     (Load(lines[2] + x) == want) | (Load(lines[3] + x) == want) |
-                     (Load(lines[4] + x) == want) | (Load(lines[5] + x) == want);
-    if (Any(hit)) return true;
-  }
-  for (; x < width; ++x)
-    for (const uint8_t* line : lines)
-      if (line[x] == colour) return true;
-  return false;
-}
-
-// The colours with a dot among the six lines, a bit each: a band has few, so each is looked
-// for until its first dot.
+// The colours with a dot among the six lines, a bit each. A band has few: each group of
+// dots is held against the colours found so far, and only a dot of none of them is looked at
+// alone. Lines past the strip's end (0xFF) hold no colour.
 uint16_t ColoursOf(const SixLines& lines, int width) {
   uint16_t colours = 0;
-  for (int c = 0; c < 16; ++c)
-    if (Has(lines, width, static_cast<uint8_t>(c)))
-      colours = static_cast<uint16_t>(colours | 1 << c);
+  uint8_t found[17] = {0xFF};
+  Dots known[17] = {Dots{} + uint8_t{0xFF}};
+  int count = 1;
+  auto add = [&](uint8_t colour) {
+    found[count] = colour;
+    known[count++] = Dots{} + colour;
+    colours = static_cast<uint16_t>(colours | 1 << (colour & 0x0F));
+  };
+  int x = 0;
+  for (; x + Lanes <= width; x += Lanes)
+    for (const uint8_t* line : lines) {
+      const Dots dots = Load(line + x);
+      while (count < 17) {
+        Mask unknown = dots != known[0];
+        for (int i = 1; i < count; ++i) unknown &= dots != known[i];
+        if (!Any(unknown)) break;
+        int k = 0;
+        while (unknown[k] == 0) ++k;
+        add(dots[k]);
+      }
+    }
+  for (; x < width; ++x)
+    for (const uint8_t* line : lines)
+      if (count < 17 && std::find(found, found + count, line[x]) == found + count) add(line[x]);
   return colours;
 }
 
@@ -172,11 +182,16 @@ void EncodeSixel(const uint8_t* picture, int width, int scale, int top, int bott
       first = false;
       out += '#';
       AppendNumber(c, out);
+      // Written in place: a run takes at most 13 bytes, and at least one column.
+      const size_t at = out.size();
+      out.resize(at + 13 * static_cast<size_t>(end));
+      char* to = out.data() + at;
       for (int x = 0; x < end;) {
         const int run = RunEnd(sixels.data(), x, end);
-        AppendRun(static_cast<char>(63 + sixels[static_cast<size_t>(x)]), (run - x) * scale, out);
+        to = PutRun(static_cast<char>(63 + sixels[static_cast<size_t>(x)]), (run - x) * scale, to);
         x = run;
       }
+      out.resize(static_cast<size_t>(to - out.data()));
     }
   }
   out += "\x1b\\";
