@@ -67,9 +67,13 @@ uint16_t ColoursOf(const SixLines& lines, int width) {
     colours = static_cast<uint16_t>(colours | 1 << (colour & 0x0F));
   };
   int x = 0;
-  for (; x + Lanes <= width; x += Lanes)
+  for (; x + Lanes <= width; x += Lanes) {
+    Dots above = known[0];
     for (const uint8_t* line : lines) {
+      // Dots as the line above's (a glyph's upright strokes, blank rows) hold no new colour.
       const Dots dots = Load(line + x);
+      if (!Any(dots != above)) continue;
+      above = dots;
       while (count < 17) {
         Mask unknown = dots != known[0];
         for (int i = 1; i < count; ++i) unknown &= dots != known[i];
@@ -79,6 +83,7 @@ uint16_t ColoursOf(const SixLines& lines, int width) {
         add(dots[k]);
       }
     }
+  }
   for (; x < width; ++x)
     for (const uint8_t* line : lines)
       if (count < 17 && std::find(found, found + count, line[x]) == found + count) add(line[x]);
@@ -102,6 +107,12 @@ int SixelsOf(const SixLines& lines, int width, uint8_t colour, uint8_t* sixels) 
     sixels[x] = six;
   }
   int end = width;
+  while (end >= 8) {
+    uint64_t word;
+    std::memcpy(&word, sixels + end - 8, 8);
+    if (word != 0) break;
+    end -= 8;
+  }
   while (end > 0 && sixels[end - 1] == 0) --end;
   return end;
 }
@@ -160,18 +171,28 @@ void EncodeSixel(const uint8_t* picture, int width, int scale, int top, int bott
   AppendNumber(width * scale, out);
   out += ';';
   AppendNumber(bottom - top, out);
+  static const std::array<uint8_t, 256> percent = [] {
+    std::array<uint8_t, 256> p;
+    for (int v = 0; v < 256; ++v)
+      p[v] = static_cast<uint8_t>(SixelPercent(static_cast<uint8_t>(v)));
+    return p;
+  }();
   for (int c = 0; c < 16; ++c) {
     if ((used >> c & 1) == 0) continue;
     out += '#';
     AppendNumber(c, out);
     out += ";2;";
-    AppendNumber(SixelPercent(palette[c].r), out);
+    AppendNumber(percent[palette[c].r], out);
     out += ';';
-    AppendNumber(SixelPercent(palette[c].g), out);
+    AppendNumber(percent[palette[c].g], out);
     out += ';';
-    AppendNumber(SixelPercent(palette[c].b), out);
+    AppendNumber(percent[palette[c].b], out);
   }
   std::vector<uint8_t> sixels(static_cast<size_t>(width));
+  // A colour's runs, put together before one append: a run takes at most 13 bytes (a count
+  // of ten digits), and at least one column.
+  static thread_local std::vector<char> runs;
+  runs.resize(std::max(runs.size(), 13 * static_cast<size_t>(width)));
   for (int r = 0; r < rows; ++r) {
     if (r != 0) out += '-';
     bool first = true;
@@ -182,16 +203,13 @@ void EncodeSixel(const uint8_t* picture, int width, int scale, int top, int bott
       first = false;
       out += '#';
       AppendNumber(c, out);
-      // Written in place: a run takes at most 13 bytes, and at least one column.
-      const size_t at = out.size();
-      out.resize(at + 13 * static_cast<size_t>(end));
-      char* to = out.data() + at;
+      char* to = runs.data();
       for (int x = 0; x < end;) {
         const int run = RunEnd(sixels.data(), x, end);
         to = PutRun(static_cast<char>(63 + sixels[static_cast<size_t>(x)]), (run - x) * scale, to);
         x = run;
       }
-      out.resize(static_cast<size_t>(to - out.data()));
+      out.append(runs.data(), to);
     }
   }
   out += "\x1b\\";
