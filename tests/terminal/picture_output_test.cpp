@@ -519,17 +519,17 @@ TEST(PictureScreenTest, TheTerminalsPictureFollowsEveryKindOfChange) {
   cells[22 * 160 + 10] ^= 0x55;
   check("a character of the band's first row", true);
   // The band's rows a cell to the left and a new cell at their end: moved in the terminal.
-  for (int row = 22; row < 25; ++row) {
-    std::memmove(&cells[row * 160], &cells[row * 160 + 2], 158);
-    cells[row * 160 + 158] = static_cast<uint8_t>('A' + row);
-  }
+  auto moveBand = [&](char entering) {
+    for (int row = 22; row < 25; ++row) {
+      std::memmove(&cells[row * 160], &cells[row * 160 + 2], 158);
+      cells[row * 160 + 158] = static_cast<uint8_t>(entering + row);
+    }
+  };
+  moveBand('A');
   EXPECT_NE(check("the band moved a cell", true).find("a=c"), std::string::npos);
   // Twice, so that the scratch frame's leftovers from the first move cannot pass for the
   // picture.
-  for (int row = 22; row < 25; ++row) {
-    std::memmove(&cells[row * 160], &cells[row * 160 + 2], 158);
-    cells[row * 160 + 158] = static_cast<uint8_t>('a' + row);
-  }
+  moveBand('a');
   EXPECT_NE(check("the band moved again", true).find("a=c"), std::string::npos);
   cells[3 * 160 + 1] = 0x1F;
   check("an attribute", true);
@@ -545,6 +545,18 @@ TEST(PictureScreenTest, TheTerminalsPictureFollowsEveryKindOfChange) {
   check("the cursor shown", true);
   screen.cursor.row = 13;
   check("the cursor moved", true);
+  // The band moving with the cursor on one of its rows, and across a blink turn with a
+  // blinking cell in it: what moved with the dots is drawn where it now is.
+  screen.cursor.row = 23;
+  check("the cursor on the band", true);
+  moveBand('0');
+  check("the band moved under the cursor", true);
+  screen.cursor.hidden = true;
+  cells[23 * 160 + 41] |= 0x80;
+  check("a blinking cell in the band", true);
+  phases.text = true;
+  moveBand('5');
+  check("the band moved across a blink turn", true);
   // The VGA's look: the show's own colours, and iCE colours' bright backgrounds.
   screen.palette[1] = render::Rgb{0x10, 0x20, 0x30};
   check("the show's colours", true);
