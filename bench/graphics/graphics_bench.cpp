@@ -63,7 +63,7 @@ bool ModelFrames(Frames& f) {
 struct Figures {
   double meanBytes = 0, medianBytes = 0;
   size_t maxBytes = 0, cycleBytes = 0, wipeBytes = 0;
-  double microsPerFrame = 0;  // encoding the strip
+  double microsPerFrame = 0;  // finding a move, encoding what is sent
   double compareMicros = 0;   // finding the changed lines
 };
 
