@@ -1,10 +1,10 @@
 // Prints what the picture outputs cost on the show's own frames (the model on the virtual
 // clock, the key at 24 s): bytes per band frame (mean, median, max) and per 400-frame cycle,
-// per wipe, for kitty and sixel; the encode time per band frame (comparing the lines and
-// encoding the strip; the rasterizer's time apart); and, where an X display and the terminals
-// are there, the CPU glowbug takes while its band runs in kitty and in xterm -ti vt340; and,
-// side by side in ptys that take kitty's pictures, sixel and text, the CPU of each (all of a
-// process's threads, from the scheduler's nanoseconds).
+// per wipe, for kitty and sixel; the encode time per band frame (finding whether the lines
+// moved a cell and encoding what is sent; comparing the lines and the rasterizer apart); and, where
+// an X display and the terminals are there, the CPU glowbug takes while its band runs in kitty and
+// in xterm -ti vt340; and, side by side in ptys that take kitty's pictures, sixel and text, the CPU
+// of each (all of a process's threads, from the scheduler's nanoseconds).
 //
 // usage: graphics_bench [SECONDS of band per CPU figure, default 10] [ROUNDS of the ptys, 3]
 #include <sys/wait.h>

@@ -573,11 +573,13 @@ TEST_P(EightDotCells, ThePictureIsTheVgasWidth) {
   render::ScreenSnapshot screen;
   for (size_t i = 0; i < screen.cells.size(); i += 2) {
     screen.cells[i] = static_cast<uint8_t>(0xB0 + i % 3);
-    screen.cells[i + 1] = static_cast<uint8_t>(i % 256 & 0x7F);
+    screen.cells[i + 1] = static_cast<uint8_t>(i % 256);
   }
   for (size_t i = 0; i < screen.glyphs.size(); ++i) screen.glyphs[i] = static_cast<uint8_t>(i * 7);
   screen.cursor.hidden = true;
-  // The show's own colours, which the picture's registers or palette must carry.
+  // The show's own colours and iCE colours (bright backgrounds, no blink), which the picture
+  // must carry.
+  screen.blink = false;
   screen.palette[1] = render::Rgb{0x10, 0x80, 0x30};
   screen.palette[14] = render::Rgb{0xF0, 0x20, 0x90};
   const bool kitty = GetParam() == GraphicsMode::Kitty;
