@@ -1,10 +1,10 @@
 // Prints what the picture outputs cost on the show's own frames (the model on the virtual
 // clock, the key at 24 s): bytes per band frame (mean, median, max) and per 400-frame cycle,
-// per wipe, for kitty and sixel; the encode time per band frame (comparing the lines and
-// encoding the strip; the rasterizer's time apart); and, where an X display and the terminals
-// are there, the CPU glowbug takes while its band runs in kitty and in xterm -ti vt340; and,
-// side by side in ptys that take kitty's pictures, sixel and text, the CPU of each (all of a
-// process's threads, from the scheduler's nanoseconds).
+// per wipe, for kitty and sixel; the encode time per band frame (finding whether the lines
+// moved a cell and encoding what is sent; comparing the lines and the rasterizer apart); and, where
+// an X display and the terminals are there, the CPU glowbug takes while its band runs in kitty and
+// in xterm -ti vt340; and, side by side in ptys that take kitty's pictures, sixel and text, the CPU
+// of each (all of a process's threads, from the scheduler's nanoseconds).
 //
 // usage: graphics_bench [SECONDS of band per CPU figure, default 10] [ROUNDS of the ptys, 3]
 #include <sys/wait.h>
@@ -63,7 +63,7 @@ bool ModelFrames(Frames& f) {
 struct Figures {
   double meanBytes = 0, medianBytes = 0;
   size_t maxBytes = 0, cycleBytes = 0, wipeBytes = 0;
-  double microsPerFrame = 0;  // encoding the strip
+  double microsPerFrame = 0;  // finding a move, encoding what is sent
   double compareMicros = 0;   // finding the changed lines
 };
 
@@ -79,7 +79,7 @@ Figures Measure(PictureOutput& output, const PictureLayout& layout, const Frames
     const auto t0 = Clock::now();
     const ChangedLines c = CompareLines(shown->data(), p.data());
     const auto t1 = Clock::now();
-    if (c.count > 0) output.Update(p.data(), c.first, c.count, out);
+    SendChanges(output, shown->data(), p.data(), c, Mode3PictureWidth, out);
     spent += Clock::now() - t1;
     comparing += t1 - t0;
     shown = &p;
@@ -100,8 +100,8 @@ Figures Measure(PictureOutput& output, const PictureLayout& layout, const Frames
   Picture from = f.before;
   for (const Picture& p : f.wipe) {
     out.clear();
-    const ChangedLines c = CompareLines(from.data(), p.data());
-    if (c.count > 0) output.Update(p.data(), c.first, c.count, out);
+    SendChanges(output, from.data(), p.data(), CompareLines(from.data(), p.data()),
+                Mode3PictureWidth, out);
     fig.wipeBytes += out.size();
     from = p;
   }

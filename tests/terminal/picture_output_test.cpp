@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,7 +72,7 @@ TEST_P(Sixel, ReadsBackAsThePictureAtItsScale) {
   const SixelCase& c = GetParam();
   const std::vector<uint8_t> picture = Picture(7, c.colours);
   std::string out;
-  EncodeSixel(picture.data(), c.scale, c.top, c.bottom, Vga(), out);
+  EncodeSixel(picture.data(), W, c.scale, c.top, c.bottom, Vga(), out);
   SixelImage image;
   ASSERT_TRUE(DecodeSixel(out, image));
   EXPECT_EQ(image.width, W * c.scale);
@@ -155,9 +157,14 @@ TEST(KittyOutputTest, ShowsOneImageEditsItInPlaceAndFreesIt) {
   std::string out;
   kitty.Show(layout, picture.data(), Vga(), out);
   auto commands = KittyCommands(out);
-  ASSERT_EQ(commands.size(), 1u);
+  ASSERT_EQ(commands.size(), 2u);
   auto& show = commands[0];
   const std::string id = show.keys["i"];
+  // Then the scratch frame the band's moves go through: a new frame, never shown.
+  EXPECT_EQ(commands[1].keys["a"], "f");
+  EXPECT_EQ(commands[1].keys.count("r"), 0u);
+  EXPECT_EQ(commands[1].keys["z"], "-1");
+  EXPECT_EQ(commands[1].keys["i"], id);
   EXPECT_TRUE(show.chunksWellFormed);
   EXPECT_GT(show.chunks, 1) << "a random picture needs more than one chunk";
   EXPECT_EQ(show.keys["a"], "T");
@@ -424,19 +431,56 @@ TEST(GraphicsAnswersTest, KeysAroundAnswersAndLongStringsPassThrough) {
 
 // --- the picture of the machine's screen, kept up to date ---
 
-// What a kitty terminal holds after the commands: the image, and strips written into it.
+// What a kitty terminal holds after the commands: the image's frames (the first is shown), the
+// strips written into them, the rectangles composed from one onto another (r from, c to; X, Y
+// where taken, x, y where put), refused as kitty refuses them.
 struct KittyScreen {
-  std::vector<render::Rgb> dots = std::vector<render::Rgb>(W * H, render::Rgb{9, 9, 9});
+  std::vector<std::vector<render::Rgb>> frames;
+  static int Key(terminal_fixtures::KittyCommand& c, const char* key) {
+    return c.keys.count(key) != 0 ? std::stoi(c.keys[key]) : 0;
+  }
   void Apply(const std::string& bytes) {
     for (auto& c : KittyCommands(bytes)) {
-      if (c.keys["a"] != "T" && c.keys["a"] != "f") continue;
-      int width = 0, height = 0;
-      std::vector<render::Rgb> strip;
-      ASSERT_TRUE(DecodePng(c.payload, width, height, strip));
-      const int y = c.keys["a"] == "f" ? std::stoi(c.keys["y"]) : 0;
-      ASSERT_EQ(width, W);
-      ASSERT_LE(y + height, H);
-      std::copy(strip.begin(), strip.end(), dots.begin() + y * W);
+      const std::string action = c.keys["a"];
+      if (action == "T" || action == "f") {
+        int width = 0, height = 0;
+        std::vector<render::Rgb> strip;
+        if (c.keys["f"] == "24") {
+          width = Key(c, "s");
+          height = Key(c, "v");
+          ASSERT_EQ(c.payload.size(), static_cast<size_t>(width * height * 3));
+          for (size_t k = 0; k < c.payload.size(); k += 3)
+            strip.push_back({c.payload[k], c.payload[k + 1], c.payload[k + 2]});
+        } else {
+          ASSERT_TRUE(DecodePng(c.payload, width, height, strip));
+        }
+        if (action == "T") frames.clear();
+        const int r = action == "f" ? Key(c, "r") : 0;  // a=T's r is the placement's rows
+        if (r == 0) frames.emplace_back(W * H, render::Rgb{9, 9, 9});
+        ASSERT_LE(r, static_cast<int>(frames.size()));
+        auto& frame = frames[r == 0 ? frames.size() - 1 : static_cast<size_t>(r - 1)];
+        const int x = Key(c, "x"), y = Key(c, "y");
+        ASSERT_LE(x + width, W);
+        ASSERT_LE(y + height, H);
+        for (int line = 0; line < height; ++line)
+          std::copy_n(strip.begin() + line * width, width, frame.begin() + (y + line) * W + x);
+      } else if (action == "c") {
+        const int from = Key(c, "r"), to = Key(c, "c");
+        ASSERT_TRUE(from >= 1 && from <= static_cast<int>(frames.size()));
+        ASSERT_TRUE(to >= 1 && to <= static_cast<int>(frames.size()));
+        const int w = Key(c, "w"), h = Key(c, "h");
+        const int sx = Key(c, "X"), sy = Key(c, "Y"), dx = Key(c, "x"), dy = Key(c, "y");
+        ASSERT_TRUE(w > 0 && h > 0 && sx + w <= W && dx + w <= W && sy + h <= H && dy + h <= H);
+        if (from == to) {
+          const bool apart = sx + w <= dx || dx + w <= sx || sy + h <= dy || dy + h <= sy;
+          ASSERT_TRUE(apart) << "a frame composed onto itself where the rectangles overlap";
+        }
+        const std::vector<render::Rgb> source = frames[static_cast<size_t>(from - 1)];
+        auto& target = frames[static_cast<size_t>(to - 1)];
+        for (int line = 0; line < h; ++line)
+          std::copy_n(source.begin() + (sy + line) * W + sx, w,
+                      target.begin() + (dy + line) * W + dx);
+      }
     }
   }
 };
@@ -466,13 +510,27 @@ TEST(PictureScreenTest, TheTerminalsPictureFollowsEveryKindOfChange) {
     terminal.Apply(out);
     render::Rasterize(screen.Text(phases), want.data(), W);
     int wrong = 0;
-    for (int k = 0; k < W * H; ++k) wrong += !(terminal.dots[k] == screen.palette[want[k]]);
+    for (int k = 0; k < W * H; ++k) wrong += !(terminal.frames.at(0)[k] == screen.palette[want[k]]);
     EXPECT_EQ(wrong, 0) << what;
+    return out;
   };
   check("the first picture", true);
   check("nothing changed", false);
   cells[22 * 160 + 10] ^= 0x55;
   check("a character of the band's first row", true);
+  // The band's rows a cell to the left and a new cell at their end: moved in the terminal.
+  auto moveBand = [&](char entering) {
+    for (int row = 22; row < 25; ++row) {
+      std::memmove(&cells[row * 160], &cells[row * 160 + 2], 158);
+      cells[row * 160 + 158] = static_cast<uint8_t>(entering + row);
+    }
+  };
+  moveBand('A');
+  EXPECT_NE(check("the band moved a cell", true).find("a=c"), std::string::npos);
+  // Twice, so that the scratch frame's leftovers from the first move cannot pass for the
+  // picture.
+  moveBand('a');
+  EXPECT_NE(check("the band moved again", true).find("a=c"), std::string::npos);
   cells[3 * 160 + 1] = 0x1F;
   check("an attribute", true);
   screen.glyphs[pc::Vga::GlyphSlot * cells[0] + 3] ^= 0xFF;
@@ -487,6 +545,18 @@ TEST(PictureScreenTest, TheTerminalsPictureFollowsEveryKindOfChange) {
   check("the cursor shown", true);
   screen.cursor.row = 13;
   check("the cursor moved", true);
+  // The band moving with the cursor on one of its rows, and across a blink turn with a
+  // blinking cell in it: what moved with the dots is drawn where it now is.
+  screen.cursor.row = 23;
+  check("the cursor on the band", true);
+  moveBand('0');
+  check("the band moved under the cursor", true);
+  screen.cursor.hidden = true;
+  cells[23 * 160 + 41] |= 0x80;
+  check("a blinking cell in the band", true);
+  phases.text = true;
+  moveBand('5');
+  check("the band moved across a blink turn", true);
   // The VGA's look: the show's own colours, and iCE colours' bright backgrounds.
   screen.palette[1] = render::Rgb{0x10, 0x20, 0x30};
   check("the show's colours", true);
@@ -495,47 +565,91 @@ TEST(PictureScreenTest, TheTerminalsPictureFollowsEveryKindOfChange) {
   check("the blink off", true);
 }
 
-// In 8-dot cells kitty gets the VGA's 640 dots a line, placed over the same cells, and 720
-// again when the cells have 9 dots.
-TEST(PictureScreenTest, KittyTakesTheVgasCellWidth) {
+// In 8-dot cells kitty and sixel get the VGA's 640 dots a line (kitty placed over the same
+// cells, sixel centred in them at the same scale), and 720 again when the cells have 9 dots.
+class EightDotCells : public testing::TestWithParam<GraphicsMode> {};
+
+TEST_P(EightDotCells, ThePictureIsTheVgasWidth) {
   render::ScreenSnapshot screen;
   for (size_t i = 0; i < screen.cells.size(); i += 2) {
     screen.cells[i] = static_cast<uint8_t>(0xB0 + i % 3);
-    screen.cells[i + 1] = static_cast<uint8_t>(i % 256 & 0x7F);
+    screen.cells[i + 1] = static_cast<uint8_t>(i % 256);
   }
   for (size_t i = 0; i < screen.glyphs.size(); ++i) screen.glyphs[i] = static_cast<uint8_t>(i * 7);
   screen.cursor.hidden = true;
+  // The show's own colours and iCE colours (bright backgrounds, no blink), which the picture
+  // must carry.
+  screen.blink = false;
+  screen.palette[1] = render::Rgb{0x10, 0x80, 0x30};
+  screen.palette[14] = render::Rgb{0xF0, 0x20, 0x90};
+  const bool kitty = GetParam() == GraphicsMode::Kitty;
   PictureLayout layout;
-  ASSERT_TRUE(KittyLayout(CellGrid{125, 41, 8, 17}, layout));
+  const CellGrid grid{160, 50, 8, 17};  // sixel at twice the VGA's dots
+  ASSERT_TRUE(kitty ? KittyLayout(grid, layout) : SixelLayout(grid, layout));
   PictureScreen picture;
-  picture.Begin(GraphicsMode::Kitty, layout);
+  picture.Begin(GetParam(), layout);
   struct Step {
     int cellWidth;
     int pictures;
-  } const steps[] = {{8, 1}, {8, 0}, {9, 1}};
+  } const steps[] = {{8, 1}, {8, 0}, {9, 1}, {8, 1}};
   for (const auto& [cellWidth, pictures] : steps) {
     SCOPED_TRACE(cellWidth);
     screen.cellWidth = cellWidth;
     std::string out;
     picture.Present(screen, render::Phases{}, out);
-    std::vector<uint8_t> want(static_cast<size_t>(80 * cellWidth) * H);
-    render::Rasterize(screen.Text(render::Phases{}), want.data(), 80 * cellWidth);
+    const int width = 80 * cellWidth;
+    std::vector<uint8_t> want(static_cast<size_t>(width) * H);
+    render::Rasterize(screen.Text(render::Phases{}), want.data(), width);
     int shown = 0;
-    for (auto& c : KittyCommands(out)) {
-      if (c.keys["a"] != "T") continue;
-      ++shown;
-      EXPECT_EQ(c.keys["c"], std::to_string(layout.columns));
-      int width = 0, height = 0;
-      std::vector<render::Rgb> dots;
-      ASSERT_TRUE(DecodePng(c.payload, width, height, dots));
-      ASSERT_EQ(width, 80 * cellWidth);
-      ASSERT_EQ(height, H);
-      int wrong = 0;
-      for (size_t k = 0; k < want.size(); ++k) wrong += !(dots[k] == Vga()[want[k]]);
-      EXPECT_EQ(wrong, 0);
+    if (kitty) {
+      for (auto& c : KittyCommands(out)) {
+        if (c.keys["a"] != "T") continue;
+        ++shown;
+        EXPECT_EQ(c.keys["c"], std::to_string(layout.columns));
+        int w = 0, h = 0;
+        std::vector<render::Rgb> dots;
+        ASSERT_TRUE(DecodePng(c.payload, w, h, dots));
+        ASSERT_EQ(w, width);
+        ASSERT_EQ(h, H);
+        int wrong = 0;
+        for (size_t k = 0; k < want.size(); ++k) wrong += !(dots[k] == screen.palette[want[k]]);
+        EXPECT_EQ(wrong, 0);
+      }
+    } else {
+      SixelImage image;
+      for (size_t at = out.find("\x1bP"); at != std::string::npos; at = out.find("\x1bP", at + 2)) {
+        ++shown;
+        ASSERT_TRUE(DecodeSixel(out, image, at));
+        ASSERT_EQ(image.width, width * layout.scale);
+        ASSERT_EQ(image.height, H * layout.scale);
+        int wrong = 0;
+        for (int y = 0; y < image.height; ++y)
+          for (int x = 0; x < image.width; ++x)
+            wrong += image.dots[static_cast<size_t>(y) * image.width + x] !=
+                     want[static_cast<size_t>(y / layout.scale) * width + x / layout.scale];
+        EXPECT_EQ(wrong, 0);
+        for (const auto& [index, rgb] : image.registers) {
+          EXPECT_LE(std::abs(rgb.r - screen.palette[index].r), 1) << index;
+          EXPECT_LE(std::abs(rgb.g - screen.palette[index].g), 1) << index;
+          EXPECT_LE(std::abs(rgb.b - screen.palette[index].b), 1) << index;
+        }
+        // Centred in the cells the 720 dots take: the cursor goes to its top-left cell first.
+        const int column =
+            layout.column + (layout.width - width * layout.scale) / 2 / layout.cellWidth;
+        EXPECT_NE(out.rfind("\x1b[" + std::to_string(layout.row + 1) + ";" +
+                                std::to_string(column + 1) + "H\x1bP",
+                            at),
+                  std::string::npos);
+      }
     }
     // A new width is a whole picture; the same one again sends nothing.
     EXPECT_EQ(shown, pictures);
     EXPECT_EQ(out.empty(), pictures == 0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, EightDotCells,
+                         testing::Values(GraphicsMode::Kitty, GraphicsMode::Sixel),
+                         [](const auto& p) {
+                           return std::string(p.param == GraphicsMode::Kitty ? "kitty" : "sixel");
+                         });

@@ -171,11 +171,14 @@ class FirstFrames {
         for (const terminal_fixtures::KittyCommand& k : terminal_fixtures::KittyCommands(bytes)) {
           int width = 0, height = 0;
           std::vector<render::Rgb> dots;
+          // The whole picture or lines, or the dots of lines the band moved from where the
+          // moved ones end: either way up to the picture's 720th dot.
+          const int x = k.keys.count("x") != 0 ? std::stoi(k.keys.at("x")) : 0;
           if (k.keys.count("f") != 0 && k.keys.at("f") == "100" &&
-              terminal_fixtures::DecodePng(k.payload, width, height, dots) && width == 720)
+              terminal_fixtures::DecodePng(k.payload, width, height, dots) && x + width == 720)
             return "";
         }
-        return "no 720-dot PNG among the kitty commands";
+        return "no PNG up to the 720th dot among the kitty commands";
       }
       case GraphicsMode::Sixel: {
         terminal_fixtures::SixelImage image;

@@ -72,6 +72,9 @@ void KittyOutput::Show(const PictureLayout& layout, const uint8_t* picture,
   Command("a=T,f=100,q=2,C=1,i=" + std::to_string(ImageId) +
               ",c=" + std::to_string(layout.columns) + ",r=" + std::to_string(layout.rows),
           png, out);
+  // A scratch frame for moving the image's own dots, which a frame cannot take from itself
+  // where the two rectangles overlap: one dot of data, gapless, so it is never shown.
+  Command("a=f,q=2,z=-1,f=24,s=1,v=1,i=" + std::to_string(ImageId), {0, 0, 0}, out);
   showing_ = true;
 }
 
@@ -83,6 +86,28 @@ void KittyOutput::Update(const uint8_t* picture, int first, int count, std::stri
   Command("a=f,r=1,X=1,f=100,q=2,i=" + std::to_string(ImageId) + ",y=" + std::to_string(first) +
               ",s=" + std::to_string(width_) + ",v=" + std::to_string(count),
           png, out);
+}
+
+void KittyOutput::Shift(const uint8_t* picture, int first, int count, int by, int kept,
+                        std::string& out) {
+  if (!showing_ || count <= 0) return;
+  const std::string rows = ",y=" + std::to_string(first) + ",w=" + std::to_string(kept) +
+                           ",h=" + std::to_string(count) + ",Y=" + std::to_string(first);
+  // The three in one synchronized update, so that no picture between them is drawn.
+  out += "\x1b[?2026h";
+  // The kept dots into the scratch frame and back, `by` dots to the left (r: from, c: to;
+  // X, Y where they are taken, x, y where they go).
+  out += "\x1b_Ga=c,q=2,C=1,r=1,c=2,X=" + std::to_string(by) + ",x=0" + rows +
+         ",i=" + std::to_string(ImageId) + "\x1b\\";
+  out += "\x1b_Ga=c,q=2,C=1,r=2,c=1,X=0,x=0" + rows + ",i=" + std::to_string(ImageId) + "\x1b\\";
+  const std::vector<uint8_t> png =
+      PalettePng(picture + static_cast<ptrdiff_t>(first) * width_ + kept, width_ - kept, count,
+                 width_, palette_);
+  Command("a=f,r=1,X=1,f=100,q=2,i=" + std::to_string(ImageId) + ",x=" + std::to_string(kept) +
+              ",y=" + std::to_string(first) + ",s=" + std::to_string(width_ - kept) +
+              ",v=" + std::to_string(count),
+          png, out);
+  out += "\x1b[?2026l";
 }
 
 void KittyOutput::Remove(std::string& out) {

@@ -5,6 +5,9 @@
 //       rectangle so the terminal scales it; the cursor does not move (C=1)
 // - [x] strips: the changed lines as a PNG of their own, written into the image's root frame
 //       in place (a=f, r=1, X=1), so the placement and its scaling stay and nothing piles up
+// - [x] the band moving a cell: the dots it keeps moved within the terminal's image through a
+//       scratch frame (a=c twice: a frame may not compose onto itself where the rectangles
+//       overlap) and only the new ones sent, in one synchronized update (mode 2026)
 // - [x] PNGs with the fewest palette entries and bits a dot the strip needs (1, 2 or 4)
 // - [x] payloads cut into the protocol's 4096-byte chunks
 // - [x] the terminal's replies suppressed (q=2): nothing comes back among the keys
@@ -34,6 +37,9 @@ class KittyOutput final : public PictureOutput {
   void Show(const PictureLayout& layout, const uint8_t* picture, const render::Palette& palette,
             std::string& out) override;
   void Update(const uint8_t* picture, int first, int count, std::string& out) override;
+  bool MovesDots() const override { return true; }
+  void Shift(const uint8_t* picture, int first, int count, int by, int kept,
+             std::string& out) override;
   void Remove(std::string& out) override;
   void AppendRemovalBytes(const PictureLayout& layout, std::string& out) const override;
   bool Showing() const override { return showing_; }

@@ -1,7 +1,8 @@
 // The show as a picture: the rasterizer's 720x400 image of each presented screen (640x400 in
 // 8-dot cells for an output that scales it, kitty), in the VGA's colours of the moment, and only
 // the lines that changed since the last one go to the picture output; an unchanged screen
-// sends nothing. Only the text rows render::ChangedRows names are drawn again.
+// sends nothing. Only the text rows render::ChangedRows names are drawn again, and of a row that
+// is the last screen's a cell to the left (the band) only its last cell: its dots are moved.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,10 @@
 //
 // Supports:
 // - [x] the picture at a whole scale (each dot drawn as scale x scale), 1:1 dots ("1;1)
+// - [x] the VGA's own dots a line: 640 in 8-dot cells, at the same scale, centred in the cells
+//       the 720 dots take
+// - [x] each sixel row built colour by colour sixteen columns at a time, only the colours it
+//       has, runs found eight columns at a time
 // - [x] strips: from the top of the terminal cell row where the changed lines start, because
 //       a sixel image begins at the cursor's cell, to the last changed line
 // - [x] only the colour registers a strip uses, among the VGA's 16, in percentages that
@@ -29,8 +33,8 @@ namespace terminal {
 int SixelPercent(uint8_t value);
 
 // A sixel image (DCS ... ST) of the picture's screen lines top .. bottom - 1 at `scale`: a
-// screen line q shows picture line q / scale.
-void EncodeSixel(const uint8_t* picture, int scale, int top, int bottom,
+// screen line q shows picture line q / scale; the picture has `width` dots a line.
+void EncodeSixel(const uint8_t* picture, int width, int scale, int top, int bottom,
                  const render::Palette& palette, std::string& out);
 
 class SixelOutput final : public PictureOutput {
@@ -41,11 +45,14 @@ class SixelOutput final : public PictureOutput {
   void Remove(std::string& out) override;
   void AppendRemovalBytes(const PictureLayout& layout, std::string& out) const override;
   bool Showing() const override { return showing_; }
+  bool TakesEightDotCells() const override { return true; }
+  void SetPictureWidth(int dots) override { width_ = dots; }
 
  private:
   void Park(std::string& out) const;
 
-  PictureLayout layout_;
+  PictureLayout layout_;           // where the picture is: within the one Show was given
+  int width_ = Mode3PictureWidth;  // the picture's dots a line
   render::Palette palette_{};
   bool showing_ = false;
 };
