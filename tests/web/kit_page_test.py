@@ -353,6 +353,8 @@ class Downloads(KitCase):
         for typed, said, offered in names:
             with self.subTest(typed):
                 self.type_into("name", typed)
+                # Judged by the kit's reader, which answers in a moment.
+                self.page.wait_for("glowbugKit.judged === %r" % (typed or "MYSHOW"))
                 message = self.page.evaluate("document.getElementById('name-message').textContent")
                 self.assertIn(said, message)
                 self.assertEqual(self.page.evaluate("glowbugKit.messages.name"), message)
@@ -446,7 +448,7 @@ class Narrow(KitCase):
             ".filter(e => !e.hidden && e.getBoundingClientRect().right > 390).map(e => e.id)")
         self.assertEqual(wide, [])
         order = []
-        for _ in range(26):
+        for _ in range(28):
             self.page.key("Tab", "rawKeyDown")
             self.page.key("Tab", "keyUp")
             order.append(self.page.evaluate(
@@ -456,7 +458,8 @@ class Narrow(KitCase):
                          ["screen", "again", "com", "page", "template-xb", "template-ans", "logo",
                           "logo", "logo-at", "banner", "banner", "banner-text", "banner-font",
                           "banner-font", "banner-colour", "banner-at", "columns", "font",
-                          "font", "rows", "credits", "stand-ins", "name", "title",
+                          "font", "rows", "backgrounds", "cells", "credits", "stand-ins", "name",
+                          "title",
                           "description", "card-image"])
         self.assertTrue(all(o.split()[1] != "none" for o in order), order)
 
