@@ -21,6 +21,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "web"))
 import devtools  # noqa: E402
+import kit_page_test  # noqa: E402
 
 
 def sizes(page_dir):
@@ -72,22 +73,6 @@ def timings(page_dir, source_dir, rounds):
                   % (name, statistics.median(made[kind]), max(made[kind]), len(made[kind])))
 
 
-def large_drawing():
-    """An .ans of 80 columns, every cell in its own colours, as many rows as keep it within
-    the readers' 4 MiB."""
-    rows = []
-    size = 0
-    while True:
-        row = b"".join(b"\x1b[0;%s3%d;4%dm%c" % (b"1;" if column % 2 else b"", (row_ + column) % 8,
-                                                  (row_ * 3 + column) % 8, 0xB0 + column % 4)
-                       for row_ in (len(rows),) for column in range(80)) + b"\x1b[0m\r\n"
-        if size + len(row) + 128 > 4 << 20 or len(rows) == 10000:
-            break
-        rows.append(row)
-        size += len(row)
-    return b"".join(rows)
-
-
 # Counts frames and keeps the long tasks (50 ms or more) from now on.
 WATCH = """(() => {
   window.bench = {frames: [], tasks: []};
@@ -105,7 +90,7 @@ def blocking(page_dir, rounds):
     try:
         large = os.path.join(folder, "large.ans")
         with open(large, "wb") as out:
-            out.write(large_drawing())
+            out.write(kit_page_test.large_ans(80, 4000))
         with devtools.Browser() as browser:
             page = browser.page
             page.navigate(url)
@@ -122,22 +107,27 @@ def blocking(page_dir, rounds):
                 page.wait_for("glowbugKit.plays > %d && glowbugKit.playingAt > %f"
                               % (plays, start), timeout=60)
                 end = page.evaluate("glowbugKit.playingAt")
+                # The frames within, and the last before and the first after.
+                time.sleep(0.1)
                 seen = page.evaluate(
-                    "bench.frames.filter((t) => t >= %f && t <= %f)" % (start, end))
+                    "bench.frames.filter((t, i, all) => (all[i + 1] || Infinity) >= %f &&"
+                    " (i === 0 || all[i - 1] <= %f))" % (start, end))
                 tasks = page.evaluate(
                     "bench.tasks.filter(([t, d]) => t + d >= %f && t <= %f).map(([t, d]) => d)"
                     % (start, end))
                 longest.append(max(tasks, default=0.0))
                 steps = [b - a for a, b in zip(seen, seen[1:])]
                 gaps.append(max(steps, default=end - start))
-                frames.append(len(seen))
+                frames.append(sum(1 for t in seen if start <= t <= end))
                 spans.append(end - start)
                 page.evaluate("document.querySelector('button.clear[data-for=logo]').click()")
                 page.wait_for("glowbugKit.plays > %d && glowbugKit.kit === 'good'" % (plays + 1),
                               timeout=60)
+        worst = max(range(rounds), key=lambda r: gaps[r])
         print("a logo of %d B read: the longest main-thread task %.0f ms (0: none of 50 ms or "
-              "more), the longest gap between frames %.0f ms, %d frames in %.0f ms (worst of %d)"
-              % (os.path.getsize(large), max(longest), max(gaps), min(frames), max(spans), rounds))
+              "more), the longest gap between frames %.0f ms (%d frames in %.0f ms; the worst "
+              "of %d)" % (os.path.getsize(large), max(longest), gaps[worst], frames[worst],
+                          spans[worst], rounds))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

@@ -61,6 +61,7 @@
     exitCode: null,
     fault: '',
     plays: 0,  // runs started
+    readSince: 0,  // performance.now() as the reader was asked to read the last change
     changedAt: 0,  // performance.now() as the last change was read
     playingAt: 0,  // performance.now() as that show's first picture was drawn
     made: {},  // the last download of each kind: [milliseconds to make it, bytes]
@@ -164,6 +165,7 @@
     }
     changedMeanwhile = false;
     const readFiles = new Set(unread.keys());
+    status.readSince = performance.now();
     ask({type: 'read', form: form()}, (answer) => {
       inFlight = 0;
       if (changedMeanwhile || loading.size !== 0) return update();
