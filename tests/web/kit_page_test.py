@@ -757,6 +757,73 @@ class Choices(KitCase):
         self.assertEqual(count, 0, "%d dots differ within %s" % (count, box))
 
 
+class Frame:
+    """The kit's page in a frame of a page of the test's: spoken to in its execution context
+    when it shares the page's process, or through a session of its own when it has its own
+    (a sandboxed frame)."""
+
+    def __init__(self, page, sandboxed):
+        self.page, self.session, self.context = page, None, None
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and self.session is None and self.context is None:
+            if sandboxed:
+                frames = [t for t in page.call("Target.getTargets")["targetInfos"]
+                          if t["type"] == "iframe" and t["url"] == KIT]
+                if frames:
+                    self.session = page.call("Target.attachToTarget", targetId=frames[0]["targetId"],
+                                             flatten=True)["sessionId"]
+                    self.call("Runtime.enable")
+                    self.call("DOM.enable")
+            else:
+                for event in page.events:
+                    context = event["params"].get("context", {}) if event.get(
+                        "method") == "Runtime.executionContextCreated" else {}
+                    if context.get("origin") == "file://" and context.get("name") == "" and \
+                            self.evaluate_in(context["id"], "location.href") == KIT:
+                        self.context = context["id"]
+                page.call("DOM.enable")
+            time.sleep(0.1)
+
+    def call(self, method, **params):
+        return self.page.call(method, in_session=self.session, **params)
+
+    def evaluate_in(self, context, expression):
+        try:
+            result = self.page.call("Runtime.evaluate", expression=expression,
+                                    returnByValue=True, contextId=context)
+        except devtools.DevToolsError:
+            return None  # gone with a page navigated away
+        return result["result"].get("value")
+
+    def evaluate(self, expression):
+        if self.context is not None:
+            return self.evaluate_in(self.context, expression)
+        return self.call("Runtime.evaluate", expression=expression,
+                         returnByValue=True)["result"].get("value")
+
+    def wait_for(self, expression, timeout=20):
+        deadline = time.monotonic() + timeout
+        while not self.evaluate(expression):
+            if time.monotonic() > deadline:
+                raise devtools.DevToolsError("still false after %d s: %s" % (timeout, expression))
+            time.sleep(0.05)
+
+    def choose(self, part, path):
+        if self.session is not None:
+            root = self.call("DOM.getDocument")["root"]["nodeId"]
+        else:
+            top = self.page.call("DOM.getDocument", depth=-1, pierce=True)["root"]
+            root = None
+            pending = [top]
+            while pending and root is None:
+                node = pending.pop()
+                if node.get("nodeName") == "IFRAME" and "contentDocument" in node:
+                    root = node["contentDocument"]["nodeId"]
+                pending += node.get("children", [])
+        node = self.call("DOM.querySelector", nodeId=root, selector="#" + part)["nodeId"]
+        self.call("DOM.setFileInputFiles", nodeId=node, files=[path])
+
+
 class Reading(KitCase):
     def changed(self, how):
         """Makes a change and waits until the page has read it."""
@@ -823,6 +890,35 @@ class Reading(KitCase):
                 self.assertEqual(self.page.evaluate("glowbugKit.reads"), reads)
         self.assertEqual(self.page.evaluate("glowbugKit.kit"), "bad")
         self.assertIn("ragged.bin", self.page.evaluate("glowbugKit.messages.logo"))
+
+    # From file:// in a frame, sandboxed too (an origin of its own): the reader starts in its
+    # worker, reads what is chosen there, and the download is glowbug-make's.
+    def test_in_a_frame(self):
+        self.page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
+        logo = self.write("logo.ans", ans_drawing(80, 25, 3))
+        expected = os.path.join(self.folder, "expected", "MYSHOW.COM")
+        os.makedirs(os.path.dirname(expected))
+        made = self.glowbug_make(["--logo", "logo.ans"], expected)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        for sandbox in ("", ' sandbox="allow-scripts allow-downloads"'):
+            with self.subTest(sandbox=sandbox):
+                outer = self.write("outer.html", '<!DOCTYPE html><iframe src="%s"%s width="1200"'
+                                   ' height="900"></iframe>' % (KIT, sandbox))
+                self.page.navigate("file://" + outer)
+                frame = Frame(self.page, bool(sandbox))
+                frame.wait_for("window.glowbugKit && glowbugKit.kit === 'good'")
+                frame.choose("logo", logo)
+                frame.wait_for("glowbugKit.kit === 'good' && glowbugKit.reads.logo === 1")
+                if os.path.exists(os.path.join(self.downloads, "MYSHOW.COM")):
+                    os.unlink(os.path.join(self.downloads, "MYSHOW.COM"))
+                frame.evaluate("document.getElementById('com').click()")
+                got = os.path.join(self.downloads, "MYSHOW.COM")
+                deadline = time.monotonic() + 20
+                while not os.path.exists(got) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                time.sleep(0.2)
+                with open(got, "rb") as a, open(expected, "rb") as b:
+                    self.assertTrue(a.read() == b.read(), "the frame's MYSHOW.COM differs")
 
     # While parts of 4 MiB (the readers' bound) are read the page's thread is free: frames
     # keep coming (a reading on the page's thread would hold them all until it is done), and
