@@ -378,7 +378,7 @@ class Downloads(KitCase):
             with self.subTest(typed):
                 self.type_into("name", typed)
                 # Judged by the kit's reader, which answers in a moment.
-                self.page.wait_for("glowbugKit.judged === %r" % (typed or "MYSHOW"))
+                self.page.wait_for("glowbugKit.judged === %r" % typed)
                 message = self.page.evaluate("document.getElementById('name-message').textContent")
                 self.assertIn(said, message)
                 self.assertEqual(self.page.evaluate("glowbugKit.messages.name"), message)
@@ -402,8 +402,9 @@ class Downloads(KitCase):
         # A card that is not an address: refused beside it, as glowbug-make refuses it.
         self.type_into("card-image", "card.png")
         self.page.evaluate("document.getElementById('page').click()")
-        self.assertIn("absolute http:// or https://",
-                      self.page.evaluate("document.getElementById('card-message').textContent"))
+        # The reader's answer, in a moment.
+        self.assertIn("absolute http:// or https://", self.page.wait_for(
+            "document.getElementById('card-message').textContent"))
 
     def test_credits_with_stand_ins_refused_then_taken_as_glowbug_make_takes_them(self):
         self.page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)

@@ -66,7 +66,7 @@
     playingAt: 0,  // performance.now() as that show's first picture was drawn
     made: {},  // the last download of each kind: [milliseconds to make it, bytes]
     messages: {},
-    judged: null,  // the downloads' name the name's message is for
+    judged: null,  // the name's input as it was when the name's message was made
     asked: 0,  // messages sent to the reader
     reads: {},  // part: how many times its file (under its present name) has been read
   };
@@ -248,13 +248,14 @@
   function judgeName() {
     if (reader === null) return;
     const name = fileName();
+    const typed = nameInput.value;
     ask({type: 'dos-name', name}, (answer) => {
-      if (name !== fileName()) return;  // typed on meanwhile: its own answer follows
+      if (typed !== nameInput.value) return;  // typed on meanwhile: its own answer follows
       nameVerdict = {name, good: answer.good};
       status.messages.name = answer.good
           ? 'The downloads: ' + name.toUpperCase() + '.COM and ' + name.toLowerCase() + '.html'
           : "'" + name + ".COM' is not a name DOS runs: " + answer.message;
-      status.judged = name;
+      status.judged = typed;
       setMessage(nameMessage, status.messages.name, answer.good ? 'note' : 'error');
       showDownloads();
     });
@@ -518,6 +519,11 @@
         if (answer.fault !== undefined) return readerFault(answer.fault);
         mostFileBytes = answer.mostFileBytes;
         judgeName();
+        // Files chosen while the reader was starting.
+        for (const part of Parts) {
+          const input = document.getElementById(part);
+          if (input.files.length !== 0) takeFile(part, input.files[0]);
+        }
         update();
       });
 })();
