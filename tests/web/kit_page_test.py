@@ -17,7 +17,9 @@
               beside the input concerned, as glowbug-make says it, and no download offered
   Reading     each part's file read once when it changes: typing credits, the rows, the look
               read no file again (the reads counted by the kit's reader); --columns and the
-              same file chosen again read it once more; while two parts of 4 MiB are read
+              same file chosen again read it once more; a download asked for while a change
+              is read follows it; in a frame and a sandboxed frame from file://, read and
+              downloaded there; while two parts of 4 MiB are read
               the page draws frames (counted) and says it is reading, the downloads hidden
   Look        the look's choices (--ice or --blink, --cells) over drawings whose SAUCE asks
               for iCE colours, 8 or 9 dots, or nothing: NAME.COM and NAME.html equal
@@ -891,6 +893,21 @@ class Reading(KitCase):
                 self.assertEqual(self.page.evaluate("glowbugKit.reads"), reads)
         self.assertEqual(self.page.evaluate("glowbugKit.kit"), "bad")
         self.assertIn("ragged.bin", self.page.evaluate("glowbugKit.messages.logo"))
+
+    # The credits typed and the download asked for at once, before the typing's pause is
+    # over: the .COM has the new credits.
+    def test_a_download_asked_for_while_a_change_is_read_follows_it(self):
+        self.page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
+        self.open_kit()
+        credits = "typed just now\n"
+        expected = os.path.join(self.folder, "expected", "MYSHOW.COM")
+        os.makedirs(os.path.dirname(expected))
+        made = self.glowbug_make(self.make_options({}, credits, 3), expected)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.set_value("credits", credits, "input")
+        with open(expected, "rb") as out:
+            self.assertTrue(self.download("com", "MYSHOW.COM") == out.read(),
+                            "MYSHOW.COM is not of the credits just typed")
 
     # From file:// in a frame, sandboxed too (an origin of its own): the reader starts in its
     # worker, reads what is chosen there, and the download is glowbug-make's.

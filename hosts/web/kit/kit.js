@@ -111,6 +111,7 @@
   // not an uncaught error with the last show's downloads still offered.
   function readerFault(text) {
     lastGood = false;
+    downloadAfter = null;
     comButton.hidden = pageButton.hidden = true;
     status.kit = 'bad';
     root.dataset.kit = status.kit;
@@ -326,12 +327,12 @@
   document.getElementById('template-xb').addEventListener('click', () => downloadTemplate(false));
   document.getElementById('template-ans').addEventListener('click', () => downloadTemplate(true));
 
-  // No download is offered while a part's file is being read: it would be the show before it.
   function giveFile(part, file) {
     ask({type: 'file', part, file}, null, file !== null && file.bytes ? [file.bytes.buffer] : []);
     update();
   }
 
+  // No download is offered while a part's file is being read: it would be the show before it.
   function takeFile(part, file) {
     if (!file || reader === null || mostFileBytes === 0) return;
     const version = ++versions;
