@@ -56,9 +56,9 @@ DrawingCells CellsOf(const artfiles::Drawing& drawing) {
 }
 
 // A drawing of the show's, its reader's notes said.
-artfiles::Drawing ReadPart(const std::string& file, const command_line::ShowFiles& files,
-                           std::vector<std::string>& notes) {
-  artfiles::Drawing drawing = artfiles::ReadDrawing(file, static_cast<uint16_t>(files.columns));
+artfiles::Drawing ReadPart(PartReader& reader, const std::string& file,
+                           const command_line::ShowFiles& files, std::vector<std::string>& notes) {
+  artfiles::Drawing drawing = reader.Drawing(file, static_cast<uint16_t>(files.columns));
   for (const std::string& note : drawing.notes) Say(notes, note);
   return drawing;
 }
@@ -77,10 +77,10 @@ void SayFontName(const artfiles::Drawing& drawing, const std::string& file,
 
 // The logo's window into the show, and its own font unless --font names one; `blinks` true
 // when bright backgrounds drawn in the window will blink.
-artfiles::Drawing ReadLogo(Show& show, const command_line::ShowFiles& files, std::string& drawnWith,
-                           std::vector<std::string>& notes, bool& blinks) {
+artfiles::Drawing ReadLogo(PartReader& reader, Show& show, const command_line::ShowFiles& files,
+                           std::string& drawnWith, std::vector<std::string>& notes, bool& blinks) {
   const std::string& file = files.logo;
-  const artfiles::Drawing drawing = ReadPart(file, files, notes);
+  const artfiles::Drawing drawing = ReadPart(reader, file, files, notes);
   LogoPart part;
   try {
     part = TakeLogo(CellsOf(drawing), files.logoAt.value_or(command_line::LogoAt{}));
@@ -159,14 +159,14 @@ std::string Trim(const std::string& text) {
 
 // The banner --banner-text types, its notes (characters the font lacks, a colour it keeps)
 // added; `file` the font's name for messages.
-TypedBanner ReadTypedBanner(const command_line::ShowFiles& files, std::string& file,
-                            std::vector<std::string>& notes) {
+TypedBanner ReadTypedBanner(PartReader& reader, const command_line::ShowFiles& files,
+                            std::string& file, std::vector<std::string>& notes) {
   artfiles::TdfFont font;
   if (files.bannerFont.empty()) {
     file = ShippedBannerFontName;
     font = artfiles::ParseTdf(ShippedBannerFontBytes(), file);
   } else {
-    font = artfiles::ReadTdf(files.bannerFont);
+    font = reader.Tdf(files.bannerFont);
     file = artfiles::NameOf(files.bannerFont);
   }
   TypedBanner banner = DrawTypedBanner(
@@ -339,13 +339,30 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
   return named;
 }
 
+artfiles::Drawing PartReader::Drawing(const std::string& file, uint16_t columns) {
+  return artfiles::ReadDrawing(file, columns);
+}
+
+artfiles::CharacterSet PartReader::CharacterSet(const std::string& file) {
+  return artfiles::ReadCoveredCharacterSet(file);
+}
+
+artfiles::TdfFont PartReader::Tdf(const std::string& file) {
+  return artfiles::ReadTdf(file);
+}
+
 Show ReadShow(const command_line::ShowFiles& given) {
+  PartReader reader;
+  return ReadShow(given, reader);
+}
+
+Show ReadShow(const command_line::ShowFiles& given, PartReader& reader) {
   const command_line::ShowFiles files = ResolveShowFile(given);
   Show show = BuiltInShow();
   std::string drawnWith = "the built-in title set";
   artfiles::CharacterSet font;
   if (!files.font.empty()) {
-    font = artfiles::ReadCoveredCharacterSet(files.font);
+    font = reader.CharacterSet(files.font);
     std::copy(font.glyphs.begin(), font.glyphs.end(), show.titleFont.begin());
     drawnWith = files::ShownName(files.font);
   }
@@ -353,7 +370,7 @@ Show ReadShow(const command_line::ShowFiles& given) {
   std::vector<std::string> blinking;
   if (!files.logo.empty()) {
     bool blinks = false;
-    logo = ReadLogo(show, files, drawnWith, show.notes, blinks);
+    logo = ReadLogo(reader, show, files, drawnWith, show.notes, blinks);
     if (blinks) blinking.push_back(files.logo);
   } else if (files.logoAt) {
     LogoPart part;
@@ -376,7 +393,7 @@ Show ReadShow(const command_line::ShowFiles& given) {
                                  "a drawn banner and --banner-text: the show has one banner");
   std::optional<TypedBanner> typedBanner;
   std::string typedFile;
-  if (typed) typedBanner = ReadTypedBanner(files, typedFile, show.notes);
+  if (typed) typedBanner = ReadTypedBanner(reader, files, typedFile, show.notes);
   int rows = files.rows == 0 ? BuiltInScrollRows : files.rows;
   if (typedBanner && files.rows == 0) rows = std::min<int>(typedBanner->height, MostScrollRows);
   if (!files.banner.empty() || typed || rows != ScrollRows || files.bannerAt) {
@@ -394,7 +411,7 @@ Show ReadShow(const command_line::ShowFiles& given) {
       cells = DrawingCells{typedCells, typedBanner->width, std::max(typedBanner->height, rows)};
       file = typedFile;
     } else if (!files.banner.empty()) {
-      drawing = ReadPart(files.banner, files, show.notes);
+      drawing = ReadPart(reader, files.banner, files, show.notes);
       cells = CellsOf(drawing);
       file = files.banner;
       SayFontName(drawing, file, drawnWith, show.notes);

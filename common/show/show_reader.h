@@ -13,13 +13,27 @@
 #include <filesystem>
 #include <string>
 
+#include "common/artfiles/character_set.h"
+#include "common/artfiles/drawing_file.h"
+#include "common/artfiles/tdf_font.h"
 #include "common/command_line/show_files.h"
 #include "common/show/show.h"
 
 namespace show {
 
+// Where ReadShow reads a part's file: the readers themselves, unless a host keeps what it has
+// read (the kit's page, whose parts change one at a time, reads each once).
+class PartReader {
+ public:
+  virtual ~PartReader() = default;
+  virtual artfiles::Drawing Drawing(const std::string& file, uint16_t columns);
+  virtual artfiles::CharacterSet CharacterSet(const std::string& file);
+  virtual artfiles::TdfFont Tdf(const std::string& file);
+};
+
 // Throws artfiles::ArtFileError, one line naming the file, what is wrong and the limit.
 Show ReadShow(const command_line::ShowFiles& files);
+Show ReadShow(const command_line::ShowFiles& files, PartReader& reader);
 
 // The show file's names resolved against its folder, under the options given beside it.
 command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files);

@@ -174,10 +174,15 @@ class Page:
         except Exception:
             pass
 
-    def call(self, method, **params):
+    def call(self, method, in_session=None, **params):
+        """A command to the page, or with `in_session` to a target attached to it
+        (Target.attachToTarget with flatten: a frame in a process of its own)."""
         self.next_id += 1
         ident = self.next_id
-        self.socket.send(json.dumps({"id": ident, "method": method, "params": params}))
+        command = {"id": ident, "method": method, "params": params}
+        if in_session is not None:
+            command["sessionId"] = in_session
+        self.socket.send(json.dumps(command))
         while True:
             message = json.loads(self.socket.recv())
             if message.get("id") == ident:

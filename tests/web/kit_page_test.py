@@ -15,6 +15,16 @@
               under the preview (the last good show still playing, no download)
   BadInput    every bad input of glowbug-make's that the page can be given: its message
               beside the input concerned, as glowbug-make says it, and no download offered
+  Reading     each part's file read once when it changes: typing credits, the rows, the look
+              read no file again (the reads counted by the kit's reader); --columns and the
+              same file chosen again read it once more; a download asked for while a change
+              is read follows it; in a frame and a sandboxed frame from file://, read and
+              downloaded there; while two parts of 4 MiB are read
+              the page draws frames (counted) and says it is reading, the downloads hidden
+  Look        the look's choices (--ice or --blink, --cells) over drawings whose SAUCE asks
+              for iCE colours, 8 or 9 dots, or nothing: NAME.COM and NAME.html equal
+              glowbug-make's with the same options, glowbug-make's lines beside the logo, the
+              page's words for what the drawing asked, the preview against glowbug-render
   Choices     the show options' choices (--logo-at, --banner-at, --columns) and the drawings
               they are for, cropped, padded or as SAUCE leaves them: glowbug-make's lines
               beside the part each concerns, each once on the page, the download offered or
@@ -75,6 +85,21 @@ def ans_drawing(width, rows, salt):
     return bytes(out) + sauce(width, rows)
 
 
+def large_ans(width, rows, size=4 << 20):
+    """An .ans of `rows` lines of `width` cells (each line wrapping into the next) of `size`
+    bytes (to 3), the readers' 4 MiB: each cell in colours of its own, set again and again,
+    and colours reset to fill it."""
+    per_cell = (size - 256) // (width * rows)
+    out = bytearray()
+    for row in range(rows):
+        for column in range(width):
+            colour = b"\x1b[0;%s3%d;4%dm" % (b"1;" if column % 2 else b"", (row + column) % 8,
+                                           (row * 3 + column) % 8)
+            out += colour * ((per_cell - 1) // len(colour)) + bytes([0xB0 + column % 4])
+    record = sauce(width, rows)
+    return bytes(out) + b"\x1b[0m" * ((size - len(out) - len(record)) // 4) + record
+
+
 def glyphs(salt):
     """256 glyphs of 8x16, each its own."""
     return bytes((code * 7 + line * 13 + salt) & 0xFF ^ (code >> (line % 4))
@@ -108,13 +133,14 @@ def bin_cells(width, rows, salt):
     return bytes(b for i in range(width * rows) for b in (0xB0 + (i + salt) % 4, 0x1F + (i % 7) * 16))
 
 
-def sauced_bin(cells, width, file_size=None, font=b""):
+def sauced_bin(cells, width, file_size=None, font=b"", flags=0):
     """A .bin with the record an editor leaves: its width, a FileSize (None: the cells'
-    length) and a font name."""
+    length), a font name and TFlags (bit 0 iCE colours, bits 1-2 letter spacing: 01 8 dots,
+    10 9 dots)."""
     return (cells + b"\x1aSAUCE00" + b"kit page fixture".ljust(35) + b"glowbug".ljust(20) +
             b"tests".ljust(20) + b"20261226" +
             struct.pack("<IBBHHHHBB", len(cells) if file_size is None else file_size, 5,
-                        width // 2, 0, 0, 0, 0, 0, 0) + font.ljust(22, b"\0"))
+                        width // 2, 0, 0, 0, 0, 0, flags) + font.ljust(22, b"\0"))
 
 
 class KitCase(unittest.TestCase):
@@ -353,6 +379,8 @@ class Downloads(KitCase):
         for typed, said, offered in names:
             with self.subTest(typed):
                 self.type_into("name", typed)
+                # Judged by the kit's reader, which answers in a moment.
+                self.page.wait_for("glowbugKit.judged === %r" % typed)
                 message = self.page.evaluate("document.getElementById('name-message').textContent")
                 self.assertIn(said, message)
                 self.assertEqual(self.page.evaluate("glowbugKit.messages.name"), message)
@@ -376,8 +404,9 @@ class Downloads(KitCase):
         # A card that is not an address: refused beside it, as glowbug-make refuses it.
         self.type_into("card-image", "card.png")
         self.page.evaluate("document.getElementById('page').click()")
-        self.assertIn("absolute http:// or https://",
-                      self.page.evaluate("document.getElementById('card-message').textContent"))
+        # The reader's answer, in a moment.
+        self.assertIn("absolute http:// or https://", self.page.wait_for(
+            "document.getElementById('card-message').textContent"))
 
     def test_credits_with_stand_ins_refused_then_taken_as_glowbug_make_takes_them(self):
         self.page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
@@ -446,7 +475,7 @@ class Narrow(KitCase):
             ".filter(e => !e.hidden && e.getBoundingClientRect().right > 390).map(e => e.id)")
         self.assertEqual(wide, [])
         order = []
-        for _ in range(26):
+        for _ in range(28):
             self.page.key("Tab", "rawKeyDown")
             self.page.key("Tab", "keyUp")
             order.append(self.page.evaluate(
@@ -456,7 +485,8 @@ class Narrow(KitCase):
                          ["screen", "again", "com", "page", "template-xb", "template-ans", "logo",
                           "logo", "logo-at", "banner", "banner", "banner-text", "banner-font",
                           "banner-font", "banner-colour", "banner-at", "columns", "font",
-                          "font", "rows", "credits", "stand-ins", "name", "title",
+                          "font", "rows", "backgrounds", "cells", "credits", "stand-ins", "name",
+                          "title",
                           "description", "card-image"])
         self.assertTrue(all(o.split()[1] != "none" for o in order), order)
 
@@ -728,6 +758,271 @@ class Choices(KitCase):
         count, box = browser_test.differing_dots(self.page.canvas_rgb(),
                                                  browser_test.reference(moment, (), shown))
         self.assertEqual(count, 0, "%d dots differ within %s" % (count, box))
+
+
+class Frame:
+    """The kit's page in a frame of a page of the test's: spoken to in its execution context
+    when it shares the page's process, or through a session of its own when it has its own
+    (a sandboxed frame)."""
+
+    def __init__(self, page, sandboxed):
+        self.page, self.session, self.context = page, None, None
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and self.session is None and self.context is None:
+            if sandboxed:
+                frames = [t for t in page.call("Target.getTargets")["targetInfos"]
+                          if t["type"] == "iframe" and t["url"] == KIT]
+                if frames:
+                    self.session = page.call("Target.attachToTarget", targetId=frames[0]["targetId"],
+                                             flatten=True)["sessionId"]
+                    self.call("Runtime.enable")
+                    self.call("DOM.enable")
+            else:
+                for event in page.events:
+                    context = event["params"].get("context", {}) if event.get(
+                        "method") == "Runtime.executionContextCreated" else {}
+                    if context.get("origin") == "file://" and context.get("name") == "" and \
+                            self.evaluate_in(context["id"], "location.href") == KIT:
+                        self.context = context["id"]
+                page.call("DOM.enable")
+            time.sleep(0.1)
+
+    def call(self, method, **params):
+        return self.page.call(method, in_session=self.session, **params)
+
+    def evaluate_in(self, context, expression):
+        try:
+            result = self.page.call("Runtime.evaluate", expression=expression,
+                                    returnByValue=True, contextId=context)
+        except devtools.DevToolsError:
+            return None  # gone with a page navigated away
+        return result["result"].get("value")
+
+    def evaluate(self, expression):
+        if self.context is not None:
+            return self.evaluate_in(self.context, expression)
+        return self.call("Runtime.evaluate", expression=expression,
+                         returnByValue=True)["result"].get("value")
+
+    def wait_for(self, expression, timeout=20):
+        deadline = time.monotonic() + timeout
+        while not self.evaluate(expression):
+            if time.monotonic() > deadline:
+                raise devtools.DevToolsError("still false after %d s: %s" % (timeout, expression))
+            time.sleep(0.05)
+
+    def choose(self, part, path):
+        if self.session is not None:
+            root = self.call("DOM.getDocument")["root"]["nodeId"]
+        else:
+            top = self.page.call("DOM.getDocument", depth=-1, pierce=True)["root"]
+            root = None
+            pending = [top]
+            while pending and root is None:
+                node = pending.pop()
+                if node.get("nodeName") == "IFRAME" and "contentDocument" in node:
+                    root = node["contentDocument"]["nodeId"]
+                pending += node.get("children", [])
+        node = self.call("DOM.querySelector", nodeId=root, selector="#" + part)["nodeId"]
+        self.call("DOM.setFileInputFiles", nodeId=node, files=[path])
+
+
+class Reading(KitCase):
+    def changed(self, how):
+        """Makes a change and waits until the page has read it."""
+        before = self.page.evaluate("glowbugKit.changedAt")
+        how()
+        self.settled()
+        self.assertGreater(self.page.evaluate("glowbugKit.changedAt"), before, "nothing was read")
+
+    def choose(self, part, path):
+        root = self.page.call("DOM.getDocument")["root"]["nodeId"]
+        node = self.page.call("DOM.querySelector", nodeId=root, selector="#" + part)["nodeId"]
+        self.page.call("DOM.setFileInputFiles", nodeId=node, files=[path])
+
+    def set_value(self, element, value, event):
+        self.page.evaluate(
+            "(() => { const e = document.getElementById(%r); e.value = %r;"
+            " e.dispatchEvent(new Event(%r)); })()" % (element, value, event))
+
+    def test_a_part_is_read_once_when_it_changes(self):
+        logo = self.write("logo.ans", ans_drawing(80, 25, 3))
+        ragged = self.write("ragged.bin", bin_cells(80, 25, 0)[:-1])
+        font = self.write("title.f16", glyphs(11))
+        self.open_kit()
+        self.changed(lambda: self.choose("logo", logo))
+        # The logo's own check and the whole show share one reading.
+        self.assertEqual(self.page.evaluate("glowbugKit.reads"), {"logo": 1})
+        typed = ""
+        # (what changes, how, the reads by part after it): the credits a letter at a time first
+        steps = []
+        for letter in "Glow\nbug":
+            typed += letter
+            steps.append(("credits %r" % typed,
+                          lambda text=typed: self.set_value("credits", text, "input"),
+                          {"logo": 1}))
+        steps += [
+            ("the rows", lambda: self.set_value("rows", "2", "change"), {"logo": 1}),
+            ("the typed scroller", lambda: self.set_value("banner-text", "hi", "input"),
+             {"logo": 1}),
+            ("bright backgrounds", lambda: self.set_value("backgrounds", "ice", "change"),
+             {"logo": 1}),
+            ("8-dot letters", lambda: self.set_value("cells", "8", "change"), {"logo": 1}),
+            ("the logo's window", lambda: self.set_value("logo-at", "0,0", "change"),
+             {"logo": 1}),
+            # Its width is the reading's own: read again, once.
+            ("the width of a drawing", lambda: self.set_value("columns", "80", "change"),
+             {"logo": 2}),
+            ("the credits again", lambda: self.set_value("credits", "again", "input"),
+             {"logo": 2}),
+            ("the logo cleared and chosen again", lambda: (self.page.evaluate(
+                "document.querySelector('button[data-for=logo]').click()"),
+                self.choose("logo", logo)), {"logo": 3}),
+            ("a font", lambda: self.choose("font", font), {"logo": 3, "font": 1}),
+            # A refused part is not read again either.
+            ("a ragged logo", lambda: self.choose("logo", ragged), {"logo": 1, "font": 1}),
+            ("the credits with a ragged logo", lambda: self.set_value("credits", "x", "input"),
+             {"logo": 1, "font": 1}),
+            ("the font cleared",
+             lambda: self.page.evaluate("document.querySelector('button[data-for=font]').click()"),
+             {"logo": 1}),
+        ]
+        for what, how, reads in steps:
+            with self.subTest(what):
+                self.changed(how)
+                self.assertEqual(self.page.evaluate("glowbugKit.reads"), reads)
+        self.assertEqual(self.page.evaluate("glowbugKit.kit"), "bad")
+        self.assertIn("ragged.bin", self.page.evaluate("glowbugKit.messages.logo"))
+
+    # The credits typed and the download asked for at once, before the typing's pause is
+    # over: the .COM has the new credits.
+    def test_a_download_asked_for_while_a_change_is_read_follows_it(self):
+        self.page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
+        self.open_kit()
+        credits = "typed just now\n"
+        expected = os.path.join(self.folder, "expected", "MYSHOW.COM")
+        os.makedirs(os.path.dirname(expected))
+        made = self.glowbug_make(self.make_options({}, credits, 3), expected)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.set_value("credits", credits, "input")
+        with open(expected, "rb") as out:
+            self.assertTrue(self.download("com", "MYSHOW.COM") == out.read(),
+                            "MYSHOW.COM is not of the credits just typed")
+
+    # From file:// in a frame, sandboxed too (an origin of its own): the reader starts in its
+    # worker, reads what is chosen there, and the download is glowbug-make's.
+    def test_in_a_frame(self):
+        self.page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
+        logo = self.write("logo.ans", ans_drawing(80, 25, 3))
+        expected = os.path.join(self.folder, "expected", "MYSHOW.COM")
+        os.makedirs(os.path.dirname(expected))
+        made = self.glowbug_make(["--logo", "logo.ans"], expected)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        for sandbox in ("", ' sandbox="allow-scripts allow-downloads"'):
+            with self.subTest(sandbox=sandbox):
+                outer = self.write("outer.html", '<!DOCTYPE html><iframe src="%s"%s width="1200"'
+                                   ' height="900"></iframe>' % (KIT, sandbox))
+                self.page.navigate("file://" + outer)
+                frame = Frame(self.page, bool(sandbox))
+                frame.wait_for("window.glowbugKit && glowbugKit.kit === 'good'")
+                frame.choose("logo", logo)
+                frame.wait_for("glowbugKit.kit === 'good' && glowbugKit.reads.logo === 1")
+                if os.path.exists(os.path.join(self.downloads, "MYSHOW.COM")):
+                    os.unlink(os.path.join(self.downloads, "MYSHOW.COM"))
+                frame.evaluate("document.getElementById('com').click()")
+                got = os.path.join(self.downloads, "MYSHOW.COM")
+                deadline = time.monotonic() + 20
+                while not os.path.exists(got) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                time.sleep(0.2)
+                with open(got, "rb") as a, open(expected, "rb") as b:
+                    self.assertTrue(a.read() == b.read(), "the frame's MYSHOW.COM differs")
+
+    # While parts of 4 MiB (the readers' bound) are read the page's thread is free: frames
+    # keep coming (a reading on the page's thread would hold them all until it is done), and
+    # the page says what it reads, the downloads hidden.
+    def test_frames_keep_coming_while_parts_of_4_mib_are_read(self):
+        logo = self.write("large-logo.ans", large_ans(80, 4000))
+        banner = self.write("large-banner.ans", large_ans(160, 3))
+        self.open_kit()
+        self.page.evaluate("""(() => {
+          window.seen = {frames: [], reading: []};
+          const tick = (at) => { seen.frames.push(at); requestAnimationFrame(tick); };
+          requestAnimationFrame(tick);
+          const note = document.getElementById('reading');
+          new MutationObserver(() => seen.reading.push([note.hidden ? '' : note.textContent,
+              document.getElementById('com').hidden && document.getElementById('page').hidden]))
+            .observe(note, {childList: true, characterData: true, subtree: true,
+                            attributes: true});
+        })()""")
+        self.choose("logo", logo)
+        self.choose("banner", banner)
+        self.settled()
+        self.assertEqual(self.page.evaluate("glowbugKit.kit"), "good",
+                         self.page.evaluate("JSON.stringify(glowbugKit.messages)"))
+        self.assertEqual(self.page.evaluate("glowbugKit.reads"), {"logo": 1, "banner": 1})
+        frames = self.page.evaluate(
+            "seen.frames.filter((t) => t > glowbugKit.readSince && t < glowbugKit.changedAt)"
+            ".length")
+        # Here about 12 frames come in the reading's 200 ms.
+        self.assertGreaterEqual(frames, 3)
+        said = self.page.evaluate("seen.reading")
+        self.assertIn(["Reading large-logo.ans and large-banner.ans\u2026", True], said)
+        self.assertEqual(said[-1], ["", False])
+        self.assertEqual(self.page.evaluate("document.getElementById('reading').hidden"), True)
+
+
+class Look(KitCase):
+    # (what, the logo's SAUCE TFlags or None for the built-in logo, the bright backgrounds'
+    # choice, the letter spacing's, the page's words for what the drawings asked)
+    CASES = [
+        ("an iCE logo in 8-dot letters as drawn", 0x03, "", "",
+         "As drawn: bright backgrounds, 8-dot letters."),
+        ("the same logo blinking in 9-dot letters", 0x03, "blink", "9", ""),
+        ("a logo that asks nothing, in iCE colours and 8-dot letters", 0x00, "ice", "8", ""),
+        ("a logo asking for 9 dots, in iCE colours", 0x04, "ice", "", "As drawn: 9-dot letters."),
+        ("the built-in show in 8-dot letters", None, "", "8", "As drawn: blinking."),
+    ]
+
+    def test_the_look_chosen_is_glowbug_makes(self):
+        self.page.call("Page.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
+        # Bright backgrounds (attribute bit 7) in half the cells, shades and blocks that meet
+        # in 8-dot letters.
+        cells = bytes(b for i in range(80 * 25)
+                      for b in (0xB0 + i % 4 if i % 3 else 0xDB, (0x80 if i % 2 else 0) | i % 0x70))
+        moment = 70 * FRAME_MS
+        for what, flags, backgrounds, spacing, words in self.CASES:
+            with self.subTest(what):
+                self.open_kit(browser_test.moment_url(KIT, moment))
+                files = {}
+                if flags is not None:
+                    files["logo"] = self.write("look-%d.bin" % flags,
+                                               sauced_bin(cells, 80, flags=flags))
+                self.set_inputs(files)
+                self.set_choices({"backgrounds": backgrounds, "cells": spacing})
+                self.assertEqual(self.page.evaluate("glowbugKit.kit"), "good",
+                                 self.page.evaluate("JSON.stringify(glowbugKit.messages)"))
+                look = (["--" + backgrounds] if backgrounds else []) + (
+                    ["--cells", spacing] if spacing else [])
+                options = self.make_options(files, None, 3) + look
+                os.makedirs(os.path.join(self.folder, "expected"), exist_ok=True)
+                for button, name in (("com", "MYSHOW.COM"), ("page", "myshow.html")):
+                    expected = os.path.join(self.folder, "expected", name)
+                    made = self.glowbug_make(options, expected)
+                    self.assertEqual(made.returncode, 0, made.stderr)
+                    with open(expected, "rb") as out:
+                        self.assertTrue(self.download(button, name) == out.read(),
+                                        "%s differs from glowbug-make's" % name)
+                lines = [line[len("glowbug-make: "):] for line in made.stderr.splitlines()]
+                self.assertEqual(self.page.evaluate("glowbugKit.messages.logo"), "\n".join(lines))
+                self.assertEqual(self.page.evaluate(
+                    "document.getElementById('look-message').textContent"), words)
+                self.page.wait_for("glowbugKit.state === 'stopped'", timeout=20)
+                browser_test.wait_drawn(self.page)
+                shown = self.make_options(files, None, 3, whole_paths=True) + look
+                count, box = browser_test.differing_dots(
+                    self.page.canvas_rgb(), browser_test.reference(moment, (), tuple(shown)))
+                self.assertEqual(count, 0, "%d dots differ within %s" % (count, box))
 
 
 if __name__ == "__main__":

@@ -1,26 +1,30 @@
 // The kit's page: a person's files read by glowbug-make's own code (the kit's module,
-// kit_main.cpp), the show played at once by the player's own module on the page's canvas,
-// and the downloads NAME.COM and NAME.html made as glowbug-make makes them.
+// kit_main.cpp, run by kit_worker.js in a Web Worker: the page's thread never waits for a
+// reading), the show played at once by the player's own module on the page's canvas, and the
+// downloads NAME.COM and NAME.html made as glowbug-make makes them.
 //
 //   inputs     logo, scroller (drawn, or typed in a TheDraw font) and font (choose or drop),
-//              credit lines, rows of scroller, and the choices of the show options
-//              (--logo-at, --banner-at, --columns) as text for glowbug-make's parser; each
-//              part read alone as glowbug-make reads it with the choices that concern it, its
-//              message beside it (a choice's beside its part)
+//              credit lines, rows of scroller, the choices of the show options (--logo-at,
+//              --banner-at, --columns) as text for glowbug-make's parser, and the look
+//              (--ice or --blink, --cells); each part read alone as glowbug-make reads it with
+//              the choices that concern it, its message beside it (a choice's beside its part)
 //   refused    while a part is refused the preview plays the last good show, and says so
 //              and why there is no download
 //   preview    the player page's module (carried in the page whole) with the show's data, on
 //              the page's clock as the player page paces it; again after every change
-//   downloads  offered only while the whole show is good, hidden while a part is read; the
-//              logo template always
-//   bounds     a file past the readers' bound refused by its size, unread; a part read
-//              again only when it changed
+//   downloads  offered only while the whole show is good, hidden while a part's file is read
+//              (the page says so); one asked for while a change is read follows that change;
+//              the logo template always
+//   bounds     a file past the readers' bound refused by its size, unread; a part's file read
+//              once, again only when it changed (the reader keeps what it read)
 //   status     window.glowbugKit and the root element's data-kit / data-state
 // The preview's clock, waits, drawing, key filter and tap: the player page's show_run.js.
 'use strict';
 (() => {
   // The parts given as files; 'banner-font' is the typed scroller's TheDraw font.
   const Parts = ['logo', 'banner', 'font', 'banner-font'];
+  // The parts each with a message beside it.
+  const Checked = ['logo', 'banner', 'font', 'credits', 'columns'];
   // What the refused-part line calls each part.
   const PartWords = {logo: 'the logo', banner: 'the scroller', font: 'the font',
                      credits: 'the credit lines', rows: 'the rows of scroller',
@@ -41,27 +45,34 @@
   const words = ['title', 'description', 'card-image'].map((id) => document.getElementById(id));
   const cardMessage = document.getElementById('card-message');
   const showMessage = document.getElementById('show-message');
-  // Each choice: its input, the part whose check takes it.
-  const Choices = {'logo-at': 'logo', 'banner-at': 'banner', columns: 'columns'};
+  const readingNote = document.getElementById('reading');
+  // The choices typed as the options take them, and the look's, chosen.
+  const Choices = ['logo-at', 'banner-at', 'columns'];
   const choice = (name) => document.getElementById(name).value.trim();
+  const backgroundsInput = document.getElementById('backgrounds');
+  const cellsInput = document.getElementById('cells');
+  const lookMessage = document.getElementById('look-message');
   const comButton = document.getElementById('com');
   const pageButton = document.getElementById('page');
 
   const status = {
-    kit: 'loading',  // ready, good (the show is good), bad
+    kit: 'loading',  // reading (a change), good (the show is good), bad
     state: 'loading',  // the preview's run: running, ended, stopped, failed
     exitCode: null,
     fault: '',
     plays: 0,  // runs started
+    readSince: 0,  // performance.now() as the reader was asked to read the last change
     changedAt: 0,  // performance.now() as the last change was read
     playingAt: 0,  // performance.now() as that show's first picture was drawn
     made: {},  // the last download of each kind: [milliseconds to make it, bytes]
     messages: {},
+    judged: null,  // the name's input as it was when the name's message was made
+    asked: 0,  // messages sent to the reader
+    reads: {},  // part: how many times its file (under its present name) has been read
   };
   window.glowbugKit = status;
 
-  const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-  const meta = (name) => fromBase64(document.querySelector(`meta[name="${name}"]`).content);
+  const meta = (name) => document.querySelector(`meta[name="${name}"]`).content;
   // The player page as it was built; its first script is its module, its second show_run.js.
   const playerPage = document.getElementById('player').textContent.replaceAll('<\\/script', '<' + '/script');
   const playerScripts = [];
@@ -78,49 +89,17 @@
   };
   runScript(showRun);
 
-  // --- the kit's module ---
-  let kit = null;
-  const encoder = new TextEncoder();
+  // --- the reader: the kit's module in a worker, the messages in order ---
+  let reader = null;
+  let mostFileBytes = 0;
+  const waiting = new Map();  // message id: what to do with its answer
+  let asked = 0;
 
-  function putFile(parts, name, bytes) {
-    const at = kit._kit_alloc(bytes.length);
-    kit.HEAPU8.set(bytes, at);
-    kit.ccall('kit_put_file', null, ['number', 'string', 'number', 'number'],
-              [parts, name, at, bytes.length]);
-    kit._kit_free(at);
-    return true;
-  }
-
-  function result(size) {
-    return size < 0 ? null : kit.HEAPU8.slice(kit._kit_result(), kit._kit_result() + size);
-  }
-
-  // --- what the person gave ---
-  // {name, bytes, version}; {name, size, version} for a file too large to read; or
-  // {name, refused: message, version} for one whose reading failed
-  const given = {logo: null, banner: null, font: null, 'banner-font': null};
-  let versions = 0;
-  const latest = {};  // part: the version of the file last chosen for it
-  // Each part's last reading alone: the part is read again only when it changed.
-  const checked = {};  // part: {key, good, text}
-  let written = [];  // the names in the module's input folder
-
-  // The name each part is read under: the file's own, unless another part has that name
-  // with other bytes (then in a folder named for the part).
-  function names() {
-    const taken = new Map();
-    const out = {logo: '', banner: '', font: '', 'banner-font': '', credits: ''};
-    for (const part of Parts) {
-      const file = given[part];
-      if (file === null) continue;
-      let name = file.name;
-      const other = taken.get(name);
-      if (other !== undefined && other !== file) name = part + '/' + name;
-      taken.set(name, file);
-      out[part] = name;
-    }
-    if (creditsInput.value !== '') out.credits = taken.has('credits.txt') ? 'credits/credits.txt' : 'credits.txt';
-    return out;
+  function ask(message, then, moved = []) {
+    const id = ++asked;
+    status.asked = asked;
+    if (then) waiting.set(id, then);
+    reader.postMessage({id, ...message}, moved);
   }
 
   function setMessage(element, text, kind) {
@@ -128,105 +107,96 @@
     element.className = 'message' + (text ? ' ' + kind : '');
   }
 
-  // Whatever the module throws (memory it cannot have, a fault) is the show's message, not an
-  // uncaught error with the last show's downloads still offered.
-  function update() {
-    if (kit === null) return;
-    try {
-      read();
-    } catch (error) {
-      comButton.hidden = pageButton.hidden = true;
-      status.kit = 'bad';
-      root.dataset.kit = status.kit;
-      status.messages.show = `the show cannot be read: ${error.message || error}`;
-      setMessage(showMessage, status.messages.show, 'error');
-    }
+  // The reader's own failure (it could not start, or a reading threw): the show's message,
+  // not an uncaught error with the last show's downloads still offered.
+  function readerFault(text) {
+    lastGood = false;
+    downloadAfter = null;
+    comButton.hidden = pageButton.hidden = true;
+    status.kit = 'bad';
+    root.dataset.kit = status.kit;
+    status.messages.show = `the show cannot be read: ${text}`;
+    setMessage(showMessage, status.messages.show, 'error');
   }
 
-  function read() {
+  // --- what the person gave ---
+  // Each file part's latest version; the parts whose file is still on its way from the
+  // browser (its arrayBuffer), and the names of those the page is reading (still unsaid).
+  let versions = 0;
+  const latest = {};
+  const loading = new Set();
+  const unread = new Map();  // part: its file's name
+  // One reading at a time: a change made meanwhile is read once it is answered (only the
+  // latest answer is shown), and a download asked for meanwhile waits for it.
+  let inFlight = 0;  // the id of the reading asked for, 0: none
+  let lastGood = false;  // the last show read was good
+  let changedMeanwhile = false;
+  let downloadAfter = null;
+
+  function form() {
+    return {
+      credits: creditsInput.value,
+      standIns: standInsInput.checked,
+      rows: Number(rowsInput.value),
+      typedText: bannerTextInput.value,
+      bannerColour: Number(bannerColourInput.value),
+      choices: Object.fromEntries(Choices.map((name) => [name, choice(name)])),
+      bit7: backgroundsInput.value,
+      cells: cellsInput.value,
+    };
+  }
+
+  function sayReading() {
+    const files = [...unread.values()];
+    const text = files.length === 0 ? '' : 'Reading ' + files.join(' and ') + '\u2026';
+    readingNote.textContent = text;
+    readingNote.hidden = text === '';
+    status.messages.reading = text;
+  }
+
+  function update() {
+    if (reader === null || mostFileBytes === 0) return;
+    status.kit = 'reading';
+    root.dataset.kit = status.kit;
+    // A file on its way is read with everything else once it is here.
+    if (loading.size !== 0) return;
+    if (inFlight !== 0) {
+      changedMeanwhile = true;
+      return;
+    }
+    changedMeanwhile = false;
+    const readFiles = new Set(unread.keys());
+    status.readSince = performance.now();
+    ask({type: 'read', form: form()}, (answer) => {
+      inFlight = 0;
+      if (changedMeanwhile || loading.size !== 0) return update();
+      for (const part of readFiles) unread.delete(part);
+      sayReading();
+      if (answer.fault !== undefined) return readerFault(answer.fault);
+      show(answer);
+    });
+    inFlight = asked;
+  }
+
+  function show(answer) {
     status.changedAt = performance.now();
-    for (const name of written) kit.ccall('kit_remove_file', null, ['string'], [name]);
-    const n = names();
-    written = [];
-    for (const part of Parts) {
-      if (n[part] === '') continue;
-      if (given[part].bytes !== undefined) putFile(0, n[part], given[part].bytes);
-      else if (given[part].size !== undefined)
-        kit.ccall('kit_put_size', null, ['string', 'number'], [n[part], given[part].size]);
-      else continue;
-      written.push(n[part]);
-    }
-    if (n.credits !== '') {
-      putFile(0, n.credits, encoder.encode(creditsInput.value));
-      written.push(n.credits);
-    }
-    const rows = Number(rowsInput.value);
-    const types = ['string', 'string', 'string', 'string', 'number', 'string', 'string', 'string',
-                   'number'];
-    const standIns = standInsInput.checked ? 1 : 0;
-    // The choices for a part's check: its own, and --columns for the drawings.
-    const choicesOf = (part) => Object.keys(Choices).map((name) =>
-      (Choices[name] === part || (name === 'columns' && (part === 'logo' || part === 'banner'))
-        ? choice(name) : ''));
-    // The typed scroller: read with the banner, and with the whole show.
-    const typedText = bannerTextInput.value;
-    const typed = (on) => kit.ccall('kit_typed_banner', null, ['string', 'string', 'number'],
-                                    on ? [typedText, n['banner-font'], Number(bannerColourInput.value)]
-                                       : ['', '', -1]);
+    status.reads = answer.reads;
     let partsGood = true;
     const refused = [];
-    for (const part of ['logo', 'banner', 'font', 'credits', 'columns']) {
-      const file = given[part] || null;
-      const fontFile = part === 'banner' ? given['banner-font'] : null;
-      const unreadable = [file, fontFile].find((f) => f !== null && f.refused !== undefined);
-      const only = ['logo', 'banner', 'font', 'credits'].map((p) => (p === part ? n[p] || '' : ''));
-      const chosen = choicesOf(part);
-      const withTyped = part === 'banner' && (typedText !== '' || n['banner-font'] !== '');
-      // A choice alone is read too: --logo-at, --banner-at and the rows choose in the built-in
-      // drawings.
-      const asked = (n[part] || '') !== '' || withTyped || (part === 'banner' && rows !== 3) ||
-          Object.keys(Choices).some((name) => Choices[name] === part && choice(name) !== '');
-      // What the reading depends on: the files' names and versions (the credits' text), the
-      // banner's rows and typed text, the choices.
-      const version = (f) => (f === null ? '' : f.version);
-      const key = [n[part] || '', version(file),
-                   part === 'credits' ? creditsInput.value + '\n' + standIns : '',
-                   part === 'banner' ? [rows, typedText, n['banner-font'], version(fontFile),
-                                        bannerColourInput.value].join('\n') : '',
-                   ...chosen].join('\n');
-      if (!checked[part] || checked[part].key !== key) {
-        let good = true, text = '';
-        if (unreadable !== undefined) {
-          good = false;
-          text = unreadable.refused;
-        } else if (asked) {
-          typed(withTyped);
-          good = kit.ccall('kit_check', 'number', types,
-                           [...only, part === 'banner' ? rows : 0, ...chosen, standIns]) === 1;
-          text = kit.UTF8ToString(kit._kit_message());
-        }
-        checked[part] = {key, good, text};
-      }
-      const {good, text} = checked[part];
+    for (const part of Checked) {
+      const {good, text} = answer.checked[part];
       status.messages[part] = text;
       setMessage(document.getElementById(part + '-message'), text, good ? 'note' : 'error');
       partsGood = partsGood && good;
       if (!good) refused.push(PartWords[part]);
     }
-    const anyRefused = Parts.some((part) => given[part] !== null && given[part].refused !== undefined);
-    typed(true);
-    const good = !anyRefused &&
-        kit.ccall('kit_make', 'number', types,
-                  [n.logo, n.banner, n.font, n.credits, rows, ...Object.keys(Choices).map(choice),
-                   standIns]) === 1;
-    const text = anyRefused ? '' : kit.UTF8ToString(kit._kit_message());
+    const {good, text} = answer;
     status.messages.show = text;
     // A fault of the whole show that no part shows alone (the built-in banner with other rows
     // is good; a banner too long for the rows chosen is the banner's), and the notes no part
     // says already: each line once on the page.
     const own = !good && partsGood;
-    const besideParts = new Set(['logo', 'banner', 'font', 'credits', 'columns']
-      .flatMap((part) => status.messages[part].split('\n')));
+    const besideParts = new Set(Checked.flatMap((part) => status.messages[part].split('\n')));
     const unsaid = text.split('\n').filter((line) => !besideParts.has(line)).join('\n');
     setMessage(showMessage, own ? text : good ? unsaid : '', good ? 'note' : 'error');
     if (own) setMessage(document.getElementById('rows-message'), text, 'error');
@@ -240,10 +210,30 @@
         (one ? ' (its message says why).' : ' (their messages say why).');
     status.messages.preview = why;
     setMessage(previewNote, why, 'error');
+    sayLook(answer.look);
     status.kit = good ? 'good' : 'bad';
     root.dataset.kit = status.kit;
+    lastGood = good;
     showDownloads();
-    if (good) play(result(kit._kit_show_data()));
+    if (good) play(answer.showData);
+    const kind = downloadAfter;
+    downloadAfter = null;
+    if (kind !== null && good) download(kind);
+  }
+
+  // What the show does with attribute bit 7 and its letters' width, in the person's words: a
+  // choice left to the drawings says what they asked.
+  function sayLook(look) {
+    let text = '';
+    if (look >= 0) {
+      const ice = (look & 0x02) !== 0, eight = (look & 0x04) !== 0;
+      const asDrawn = [backgroundsInput.value === '' ? (ice ? 'bright backgrounds' : 'blinking') : '',
+                       cellsInput.value === '' ? (eight ? '8-dot letters' : '9-dot letters') : '']
+          .filter((said) => said !== '');
+      if (asDrawn.length !== 0) text = 'As drawn: ' + asDrawn.join(', ') + '.';
+    }
+    status.messages.look = text;
+    setMessage(lookMessage, text, 'note');
   }
 
   // The downloads' name as the person typed it (MYSHOW when empty), said before the download
@@ -254,40 +244,68 @@
     return name === '' ? 'MYSHOW' : name;
   }
 
-  function nameGood() {
-    if (kit === null) return false;
+  let nameVerdict = {name: null, good: false};
+
+  function judgeName() {
+    if (reader === null) return;
     const name = fileName();
-    const good = kit.ccall('kit_dos_name', 'number', ['string'], [name]) === 1;
-    status.messages.name = good
-        ? 'The downloads: ' + name.toUpperCase() + '.COM and ' + name.toLowerCase() + '.html'
-        : "'" + name + ".COM' is not a name DOS runs: " + kit.UTF8ToString(kit._kit_message());
-    setMessage(nameMessage, status.messages.name, good ? 'note' : 'error');
-    return good;
+    const typed = nameInput.value;
+    ask({type: 'dos-name', name}, (answer) => {
+      if (typed !== nameInput.value) return;  // typed on meanwhile: its own answer follows
+      nameVerdict = {name, good: answer.good};
+      status.messages.name = answer.good
+          ? 'The downloads: ' + name.toUpperCase() + '.COM and ' + name.toLowerCase() + '.html'
+          : "'" + name + ".COM' is not a name DOS runs: " + answer.message;
+      status.judged = typed;
+      setMessage(nameMessage, status.messages.name, answer.good ? 'note' : 'error');
+      showDownloads();
+    });
   }
 
+  // While a change is read the downloads stay as they were (one asked for waits for it),
+  // unless a file is read: then they go.
   function showDownloads() {
-    const name = nameGood();
-    comButton.hidden = status.kit !== 'good' || !name;
-    pageButton.hidden = status.kit !== 'good';
+    const offered = lastGood && unread.size === 0;
+    comButton.hidden = !offered || !(nameVerdict.name === fileName() && nameVerdict.good);
+    pageButton.hidden = !offered;
   }
-  nameInput.addEventListener('input', showDownloads);
+  nameInput.addEventListener('input', judgeName);
+
+  // A change still waiting for its timer is read now: the download is of the show as it
+  // stands.
+  function flushTimers() {
+    if (timers.size === 0) return;
+    for (const timer of timers) clearTimeout(timer);
+    timers.clear();
+    update();
+  }
 
   function download(kind) {
-    if (status.kit !== 'good') return;
-    const started = performance.now();
-    if (kind === 'com' && !nameGood()) return;
-    setMessage(cardMessage, '', 'note');
-    const bytes = result(kind === 'com' ? kit._kit_com()
-                                        : kit.ccall('kit_page', 'number', ['string', 'string', 'string'],
-                                                    words.map((input) => input.value.trim())));
-    if (bytes === null) {
-      setMessage(kind === 'page' && words[2].value.trim() !== '' ? cardMessage : showMessage,
-                 kit.UTF8ToString(kit._kit_message()), 'error');
+    flushTimers();
+    if (status.kit === 'reading') {
+      downloadAfter = kind;
       return;
     }
-    status.made[kind] = [performance.now() - started, bytes.length];
+    if (status.kit !== 'good') return;
+    if (kind === 'com' && !(nameVerdict.name === fileName() && nameVerdict.good)) return;
+    const started = performance.now();
+    setMessage(cardMessage, '', 'note');
     const name = kind === 'com' ? fileName().toUpperCase() + '.COM' : fileName().toLowerCase() + '.html';
-    const type = kind === 'com' ? 'application/octet-stream' : 'text/html';
+    ask({type: kind, words: words.map((input) => input.value.trim())}, (answer) => {
+      if (answer.fault !== undefined) return readerFault(answer.fault);
+      if (answer.bytes === undefined) {
+        setMessage(kind === 'page' && words[2].value.trim() !== '' ? cardMessage : showMessage,
+                   answer.message, 'error');
+        return;
+      }
+      status.made[kind] = [performance.now() - started, answer.bytes.length];
+      save(answer.bytes, name, kind === 'com' ? 'application/octet-stream' : 'text/html');
+    });
+  }
+  comButton.addEventListener('click', () => download('com'));
+  pageButton.addEventListener('click', () => download('page'));
+
+  function save(bytes, name, type) {
     const url = URL.createObjectURL(new Blob([bytes], {type}));
     const link = document.createElement('a');
     link.href = url;
@@ -297,53 +315,50 @@
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
-  comButton.addEventListener('click', () => download('com'));
-  pageButton.addEventListener('click', () => download('page'));
 
   // The logo template, whatever the show: the kit's module makes it.
   function downloadTemplate(ansi) {
-    if (kit === null) return;
-    const bytes = result(kit._kit_template(ansi ? 1 : 0));
-    const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = ansi ? 'logo-template.ans' : 'logo-template.xb';
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    if (reader === null) return;
+    ask({type: 'template', ansi}, (answer) => {
+      if (answer.bytes !== undefined)
+        save(answer.bytes, ansi ? 'logo-template.ans' : 'logo-template.xb', 'application/octet-stream');
+    });
   }
   document.getElementById('template-xb').addEventListener('click', () => downloadTemplate(false));
   document.getElementById('template-ans').addEventListener('click', () => downloadTemplate(true));
 
-  // No download is offered while a part is being read: it would be the show before it.
-  function reading() {
-    comButton.hidden = pageButton.hidden = true;
-    status.kit = 'reading';
-    root.dataset.kit = status.kit;
+  function giveFile(part, file) {
+    ask({type: 'file', part, file}, null, file !== null && file.bytes ? [file.bytes.buffer] : []);
+    update();
   }
 
+  // No download is offered while a part's file is being read: it would be the show before it.
   function takeFile(part, file) {
-    if (!file || kit === null) return;
-    reading();
+    if (!file || reader === null || mostFileBytes === 0) return;
     const version = ++versions;
     latest[part] = version;
+    unread.set(part, file.name);
+    sayReading();
+    status.kit = 'reading';
+    root.dataset.kit = status.kit;
+    showDownloads();
     // The size first: a file past every part's bound is never read (gigabytes could not be
     // held); the reader refuses it by its size alone, as glowbug-make does.
-    if (file.size > kit._kit_most_file_bytes()) {
-      given[part] = {name: file.name, size: file.size, version};
-      update();
+    if (file.size > mostFileBytes) {
+      loading.delete(part);
+      giveFile(part, {name: file.name, size: file.size, version});
       return;
     }
+    loading.add(part);
     file.arrayBuffer().then((buffer) => {
       if (latest[part] !== version) return;  // another file was chosen meanwhile
-      given[part] = {name: file.name, bytes: new Uint8Array(buffer), version};
-      update();
+      loading.delete(part);
+      giveFile(part, {name: file.name, bytes: new Uint8Array(buffer), version});
     }).catch((error) => {
       if (latest[part] !== version) return;
-      given[part] = {name: file.name, refused: `${file.name}: cannot be read: ${error.message || error}`,
-                     version};
-      update();
+      loading.delete(part);
+      giveFile(part, {name: file.name, version,
+                      refused: `${file.name}: cannot be read: ${error.message || error}`});
     });
   }
 
@@ -373,36 +388,45 @@
   for (const button of document.querySelectorAll('button.clear')) {
     button.addEventListener('click', () => {
       const part = button.dataset.for;
-      given[part] = null;
+      if (reader === null) return;
+      latest[part] = ++versions;
+      loading.delete(part);
+      unread.delete(part);
+      sayReading();
       document.getElementById(part).value = '';
-      update();
+      giveFile(part, null);
     });
   }
-  let creditsTimer = 0;
-  creditsInput.addEventListener('input', () => {
-    clearTimeout(creditsTimer);
-    creditsTimer = setTimeout(update, 150);
-  });
-  rowsInput.addEventListener('change', update);
-  let bannerTextTimer = 0;
-  bannerTextInput.addEventListener('input', () => {
-    clearTimeout(bannerTextTimer);
-    bannerTextTimer = setTimeout(update, 150);
-  });
-  bannerColourInput.addEventListener('change', update);
-  let choiceTimer = 0;
-  for (const name of Object.keys(Choices)) {
+  // Typing is read once it pauses.
+  const timers = new Set();
+  function readSoon(input, event, wait) {
+    let timer = 0;
+    input.addEventListener(event, () => {
+      clearTimeout(timer);
+      timers.delete(timer);
+      timer = setTimeout(() => {
+        timers.delete(timer);
+        update();
+      }, wait);
+      timers.add(timer);
+    });
+    return () => {
+      clearTimeout(timer);
+      timers.delete(timer);
+    };
+  }
+  readSoon(creditsInput, 'input', 150);
+  readSoon(bannerTextInput, 'input', 150);
+  for (const name of Choices) {
     const input = document.getElementById(name);
-    input.addEventListener('input', () => {
-      clearTimeout(choiceTimer);
-      choiceTimer = setTimeout(update, 300);
-    });
+    const cancel = readSoon(input, 'input', 300);
     input.addEventListener('change', () => {
-      clearTimeout(choiceTimer);
+      cancel();
       update();
     });
   }
-  standInsInput.addEventListener('change', update);
+  for (const input of [rowsInput, bannerColourInput, standInsInput, backgroundsInput, cellsInput])
+    input.addEventListener('change', update);
 
   // --- the preview: the player's module on the page's clock, as the player page runs it ---
   let run = null;  // the current run
@@ -470,17 +494,37 @@
   ShowRun.tapIsSpace(canvas, ShowRun.key);
   again.addEventListener('click', update);
 
-  // --- start: the player's module, then the kit's with the program's parts ---
+  // --- start: the player's module, then the reader with the program's parts ---
   runScript(playerModule);
-  const kitInstance = {};
-  kitInstance.onRuntimeInitialized = () => {
-    kit = kitInstance;
-    const good = putFile(1, 'GLOWUNP.COM', meta('glowbug-image')) &&
-        putFile(1, 'GLOWUNP.places', meta('glowbug-places')) &&
-        putFile(1, 'UNPACKER.BIN', meta('glowbug-unpacker')) &&
-        putFile(1, 'glowbug.html', encoder.encode(playerPage));
-    status.kit = good ? 'ready' : 'bad';
-    update();
+  try {
+    const text = document.getElementById('kit-reader').textContent;
+    const url = URL.createObjectURL(new Blob([text], {type: 'text/javascript'}));
+    reader = new Worker(url);
+    URL.revokeObjectURL(url);
+  } catch (error) {
+    readerFault(`${error.message || error}`);
+    return;
+  }
+  reader.onmessage = ({data}) => {
+    const then = waiting.get(data.id);
+    waiting.delete(data.id);
+    if (then) then(data);
   };
-  GlowbugKit(kitInstance);
+  reader.onerror = (event) => {
+    event.preventDefault();
+    readerFault(event.message || 'the reader stopped');
+  };
+  ask({type: 'start', wasm: meta('glowbug-kit-wasm'), image: meta('glowbug-image'),
+       places: meta('glowbug-places'), unpacker: meta('glowbug-unpacker'), player: playerPage},
+      (answer) => {
+        if (answer.fault !== undefined) return readerFault(answer.fault);
+        mostFileBytes = answer.mostFileBytes;
+        judgeName();
+        // Files chosen while the reader was starting.
+        for (const part of Parts) {
+          const input = document.getElementById(part);
+          if (input.files.length !== 0) takeFile(part, input.files[0]);
+        }
+        update();
+      });
 })();

@@ -22,6 +22,7 @@
 #include "common/make/page_file.h"
 #include "common/show/show_data.h"
 #include "common/show/show_reader.h"
+#include "hosts/web/kit/kept_parts.h"
 #include "hosts/web/kit/page_files.h"
 
 namespace {
@@ -33,6 +34,7 @@ struct PageFilesInForce {
   PageFilesInForce() { kit::ReadFromPage(); }
 } const InForce;
 
+kit::KeptParts Kept;
 show::Show TheShow = show::BuiltInShow();
 bool ShowGood = true;
 std::vector<uint8_t> Result;
@@ -43,11 +45,14 @@ std::string TypedText, TypedFont;
 int TypedColour = -1;
 
 // The page's choices, each the text of its input ("" left out), as the show options take
-// them: glowbug-make's own words for a value they refuse.
+// them: glowbug-make's own words for a value they refuse. `bit7` is "ice", "blink" or "" (as
+// the drawings' SAUCE asks), `cells` "8", "9" or "" (as the logo's SAUCE asks).
 struct Choices {
   const char* logoAt;
   const char* bannerAt;
   const char* columns;
+  const char* bit7;
+  const char* cells;
 };
 
 command_line::ShowFiles FilesOf(const char* logo, const char* banner, const char* font,
@@ -75,6 +80,8 @@ bool Choose(const Choices& choices, command_line::ShowFiles& files) {
   given("logo-at", choices.logoAt);
   given("banner-at", choices.bannerAt);
   given("columns", choices.columns);
+  given("cells", choices.cells);
+  if (choices.bit7[0] != 0) args.push_back(std::string("--") + choices.bit7);
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   if (parser.Parse(static_cast<int>(argv.size()), argv.data()) ==
@@ -88,7 +95,7 @@ bool Choose(const Choices& choices, command_line::ShowFiles& files) {
 bool Read(command_line::ShowFiles files, const Choices& choices, show::Show& show) {
   if (!Choose(choices, files)) return false;
   try {
-    show = show::ReadShow(files);
+    show = show::ReadShow(files, Kept);
   } catch (const std::exception& error) {
     Message = error.what();
     return false;
@@ -122,10 +129,18 @@ EMSCRIPTEN_KEEPALIVE void kit_put_file(int parts, const char* name, const uint8_
   const std::string path =
       parts != 0 ? (std::filesystem::path(PartsFolder) / name).string() : std::string(name);
   kit::PutFile(path, std::vector<uint8_t>(bytes, bytes + size));
+  Kept.Forget(path);
 }
 
 EMSCRIPTEN_KEEPALIVE void kit_remove_file(const char* name) {
   kit::RemoveFile(name);
+  Kept.Forget(name);
+}
+
+// How many times a reader has read the file `name`: once for each new version of it (and for
+// each --columns its drawing is read with), however often the other parts change.
+EMSCRIPTEN_KEEPALIVE int kit_reads(const char* name) {
+  return Kept.Reads(name);
 }
 
 // The typed banner the next calls read: its UTF-8 text (empty: none), the name of its
@@ -150,18 +165,20 @@ EMSCRIPTEN_KEEPALIVE double kit_most_file_bytes() {
 
 EMSCRIPTEN_KEEPALIVE void kit_put_size(const char* name, double size) {
   kit::PutSize(name, static_cast<uint64_t>(size));
+  Kept.Forget(name);
 }
 
 // One part read alone, as glowbug-make reads it with only that part named (the banner with
 // `rows`, the credits with `transliterate` as --transliterate) and the choices given for it
-// (--logo-at, --banner-at, --columns): 1 if good, 0 with its message. Empty names are parts
-// left out, empty choices choices not made.
+// (--logo-at, --banner-at, --columns, --ice or --blink, --cells): 1 if good, 0 with its
+// message. Empty names are parts left out, empty choices choices not made.
 EMSCRIPTEN_KEEPALIVE int kit_check(const char* logo, const char* banner, const char* font,
                                    const char* credits, int rows, const char* logoAt,
-                                   const char* bannerAt, const char* columns, int transliterate) {
+                                   const char* bannerAt, const char* columns, const char* bit7,
+                                   const char* cells, int transliterate) {
   show::Show show;
   return Read(FilesOf(logo, banner, font, credits, rows, transliterate),
-              {logoAt, bannerAt, columns}, show)
+              {logoAt, bannerAt, columns, bit7, cells}, show)
              ? 1
              : 0;
 }
@@ -169,10 +186,17 @@ EMSCRIPTEN_KEEPALIVE int kit_check(const char* logo, const char* banner, const c
 // The whole show, kept for the downloads and the preview: 1 if good, 0 with its message.
 EMSCRIPTEN_KEEPALIVE int kit_make(const char* logo, const char* banner, const char* font,
                                   const char* credits, int rows, const char* logoAt,
-                                  const char* bannerAt, const char* columns, int transliterate) {
+                                  const char* bannerAt, const char* columns, const char* bit7,
+                                  const char* cells, int transliterate) {
   ShowGood = Read(FilesOf(logo, banner, font, credits, rows, transliterate),
-                  {logoAt, bannerAt, columns}, TheShow);
+                  {logoAt, bannerAt, columns, bit7, cells}, TheShow);
   return ShowGood ? 1 : 0;
+}
+
+// The look of the show kit_make made (ShowLook's flags: iCE colours, 8-dot cells, its own
+// palette), for the page to say what the drawings asked; -1 when it is not good.
+EMSCRIPTEN_KEEPALIVE int kit_look() {
+  return ShowGood ? TheShow.look[0] : -1;
 }
 
 // The last message: an error, or the show's notes (bright backgrounds that will blink, the

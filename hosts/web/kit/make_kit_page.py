@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """Puts the kit's page together: its template, style and script, the kit's module (its
-wasm gzipped, in base64, for the browser's DecompressionStream), the built player page whole and the program's image, data places and unpacker.
+wasm gzipped, in base64, for the browser's DecompressionStream) followed by the reader's
+script that runs it in a Web Worker, the built player page whole and the program's image,
+data places and unpacker.
 
 The player page rides in a <script type="text/plain"> (never run as it stands), its
 "</script" written "<\\/script" so that it cannot end that element; the page's script undoes
 that, runs the player's module (the first <script> of the player page) for the preview and
-makes NAME.html from the player page's text. The image, places and unpacker are base64 in
-meta elements. The page's script runs the player page's second script too (show_run.js, the
+makes NAME.html from the player page's text. The kit's module and the reader's script ride
+together in another <script type="text/plain">, which the page's script makes the worker of,
+through a Blob's address. The image, places and unpacker are base64 in meta elements. The page's script runs the player page's second script too (show_run.js, the
 preview's clock, waits, drawing and tap), which the kit's page does not carry twice. The
-Content-Security-Policy allows the page's own script, the kit's module and the player's module
-and shared script by hash, WebAssembly, and nothing else.
+Content-Security-Policy allows the page's own script and the player's module and shared
+script by hash, WebAssembly, a worker from a Blob (the page's own: no other script runs to make
+one), and nothing else.
 """
 import argparse
 import base64
@@ -40,8 +44,8 @@ def player_scripts(player):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__)
-    for name in ("template", "style", "script", "module", "wasm", "player", "image", "places",
-                 "unpacker", "output"):
+    for name in ("template", "style", "script", "module", "worker", "wasm", "player", "image",
+                 "places", "unpacker", "output"):
         p.add_argument("--" + name, required=True)
     a = p.parse_args()
 
@@ -49,13 +53,16 @@ def main():
     data = lambda path: base64.b64encode(open(path, "rb").read()).decode()
     # mtime 0: the same bytes make the same page.
     packed = base64.b64encode(gzip.compress(open(a.wasm, "rb").read(), 9, mtime=0)).decode()
-    template, style, script, module = read(a.template), read(a.style), read(a.script), read(a.module)
+    template, style, script = read(a.template), read(a.style), read(a.script)
+    module, worker = read(a.module), read(a.worker)
     player = read(a.player)
     for text, name in ((style, "style"), (script, "script")):
         if "</" in text:
             sys.exit("make_kit_page: the %s contains '</', which would end its element" % name)
-    if "</script" in module.lower():
-        sys.exit("make_kit_page: the kit's module contains '</script'")
+    for text, name in ((module, "kit's module"), (worker, "reader's script")):
+        # "<!--" would switch the parser into the script's escaped states.
+        if "</script" in text.lower() or "<!--" in text:
+            sys.exit("make_kit_page: the %s contains '</script' or '<!--'" % name)
     # "<!--" would switch the parser into the script's escaped states, where "</script" ends
     # nothing; a "<\/script" of the page's own would not come back as it was.
     # The parser would also turn CR LF into LF and NUL into U+FFFD.
@@ -64,11 +71,10 @@ def main():
     carried = player.replace("</script", ESCAPED_END)
     if "</script" in carried.lower():
         sys.exit("make_kit_page: the player page has a '</script' in another case")
-    csp = ("default-src 'none'; script-src %s %s %s 'wasm-unsafe-eval'; connect-src 'none'; "
-           "style-src %s; img-src data:; base-uri 'none'; form-action 'none'"
-           % (digest(script), digest(module), " ".join(map(digest, player_scripts(player))),
-              digest(style)))
-    parts = {"CSP": csp, "STYLE": style, "MODULE": "<script>%s</script>" % module,
+    csp = ("default-src 'none'; script-src %s %s 'wasm-unsafe-eval'; worker-src blob:; "
+           "connect-src 'none'; style-src %s; img-src data:; base-uri 'none'; form-action 'none'"
+           % (digest(script), " ".join(map(digest, player_scripts(player))), digest(style)))
+    parts = {"CSP": csp, "STYLE": style, "MODULE": module, "WORKER": worker,
              "SCRIPT": script, "PLAYER": carried, "IMAGE": data(a.image),
              "WASM": packed, "PLACES": data(a.places), "UNPACKER": data(a.unpacker)}
     for mark in parts:
