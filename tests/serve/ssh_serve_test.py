@@ -101,7 +101,10 @@ class ServeSsh(unittest.TestCase):
         self.assertIn(b"\x1b[c", viewer.got)
         self.assertRegex(viewer.got, rb"\x1b\[[0-9;]*48;5;\d+m")
         os.write(viewer.fd, b" ")
-        viewer.read(20)
+        # The ending after that band frame is made by a child of the server the first time a
+        # viewer needs it: a run of the software PC that a loaded machine can stretch, so the
+        # read goes on until the connection closes, within a bound of a minute.
+        self.assertTrue(viewer.read(60), viewer.got[-200:])
         self.assertEqual(viewer.wait(10), 0)
         self.assertIn(CREDITS, viewer.got)
         self.assertIn(RESET, viewer.got)
