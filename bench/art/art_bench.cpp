@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/artfiles/ansi_file.h"
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
+#include "common/files/file_error.h"
 #include "tests/assets/hostile_art.h"
 
 namespace {
@@ -28,7 +28,7 @@ void BM_ReadAnsi(benchmark::State& state, const art_test::AnsiPattern& pattern) 
       const artfiles::AnsiImage image = artfiles::ParseAnsi(bytes, "bench.ans");
       writes = image.cellWrites;
       benchmark::DoNotOptimize(image.cells.data());
-    } catch (const artfiles::ArtFileError&) {
+    } catch (const files::FileError&) {
       refused = true;
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,8 +1,8 @@
 #include "common/artfiles/adf_file.h"
 
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
 #include "common/artfiles/plural.h"
+#include "common/files/file_error.h"
 
 namespace artfiles {
 namespace {
@@ -20,17 +20,17 @@ Drawing ParseAdf(std::span<const uint8_t> bytes, const std::string& file) {
   const SaucedFile split = SplitSauce(bytes, file);
   const std::span<const uint8_t> data = split.data;
   if (data.size() < CellsAt)
-    throw ArtFileError(file, "an Artworx file begins with its version, palette and font (" +
-                                 std::to_string(CellsAt) + " bytes); this one has " +
-                                 Count(data.size(), "byte", "bytes"));
+    throw files::FileError(file, "an Artworx file begins with its version, palette and font (" +
+                                     std::to_string(CellsAt) + " bytes); this one has " +
+                                     Count(data.size(), "byte", "bytes"));
   const std::span<const uint8_t> cells = data.subspan(CellsAt);
   if (cells.size() % (Columns * 2) != 0)
-    throw ArtFileError(file, Count(cells.size(), "byte", "bytes") +
-                                 " of cells do not make whole rows of 80 cells");
+    throw files::FileError(file, Count(cells.size(), "byte", "bytes") +
+                                     " of cells do not make whole rows of 80 cells");
   const size_t lines = cells.size() / (Columns * 2);
   if (lines > MostLines)
-    throw ArtFileError(file, Count(lines, "line", "lines") + " is more than this reads (" +
-                                 std::to_string(MostLines) + " at most)");
+    throw files::FileError(file, Count(lines, "line", "lines") + " is more than this reads (" +
+                                     std::to_string(MostLines) + " at most)");
   Drawing drawing;
   drawing.width = Columns;
   drawing.height = static_cast<uint16_t>(lines);

@@ -13,7 +13,7 @@
 
 namespace artfiles {
 
-// Throws ArtFileError naming `file` for a file shorter than its palette and font, or cells
+// Throws files::FileError naming `file` for a file shorter than its palette and font, or cells
 // that do not make whole rows.
 Drawing ParseAdf(std::span<const uint8_t> bytes, const std::string& file);
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
 #include "common/artfiles/drawing_file.h"
 #include "common/artfiles/plural.h"
+#include "common/files/file_error.h"
 
 namespace artfiles {
 namespace {
@@ -178,10 +178,10 @@ class Canvas {
   void Grow(int row) {
     const size_t rows = static_cast<size_t>(row) + 1;
     if (rows > MostLines || rows * width_ > MostCells)
-      throw ArtFileError(file_, "it draws on line " + std::to_string(rows) + " of " +
-                                    Count(width_, "column", "columns") +
-                                    ", more than this reads (" + std::to_string(MostLines) +
-                                    " lines, " + std::to_string(MostCells) + " cells at most)");
+      throw files::FileError(file_, "it draws on line " + std::to_string(rows) + " of " +
+                                        Count(width_, "column", "columns") +
+                                        ", more than this reads (" + std::to_string(MostLines) +
+                                        " lines, " + std::to_string(MostCells) + " cells at most)");
     if (rows > rowEpoch_.size()) {
       // Doubling keeps the copies of a growing canvas linear in its final size.
       const size_t most = std::min<size_t>(MostLines, MostCells / width_);
@@ -214,8 +214,8 @@ class Canvas {
   void Charge(size_t cells) {
     writes_ += cells;
     if (writes_ > mostWrites_)
-      throw ArtFileError(file_, "it erases and draws more cells than a file of its size may (" +
-                                    std::to_string(mostWrites_) + " at most)");
+      throw files::FileError(file_, "it erases and draws more cells than a file of its size may (" +
+                                        std::to_string(mostWrites_) + " at most)");
   }
 
   void Set(int column, int row, uint8_t character, uint8_t attribute) {
@@ -443,9 +443,9 @@ uint16_t WidthOf(const std::optional<SauceRecord>& sauce, uint16_t otherwise,
                  const std::string& file) {
   if (!sauce || sauce->dataType != SauceDataCharacter || sauce->tInfo1 == 0) return otherwise;
   if (sauce->tInfo1 > MostColumns)
-    throw ArtFileError(file, "its SAUCE record gives a width of " + std::to_string(sauce->tInfo1) +
-                                 " columns, more than this reads (" + std::to_string(MostColumns) +
-                                 " at most)");
+    throw files::FileError(
+        file, "its SAUCE record gives a width of " + std::to_string(sauce->tInfo1) +
+                  " columns, more than this reads (" + std::to_string(MostColumns) + " at most)");
   return sauce->tInfo1;
 }
 

@@ -40,7 +40,7 @@ struct AnsiImage {
   size_t cellWrites = 0;
 };
 
-// Throws ArtFileError, naming `file`, for a canvas past the bounds of art_limits.h, or for a
+// Throws files::FileError, naming `file`, for a canvas past the bounds of art_limits.h, or for a
 // file asking for more cell writes than its size allows (erasing wide lines over and over).
 // `width` is the canvas's width when SAUCE gives none.
 AnsiImage ParseAnsi(std::span<const uint8_t> bytes, const std::string& file,

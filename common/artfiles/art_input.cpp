@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
-#include "common/artfiles/file_bytes.h"
 #include "common/artfiles/font_file.h"
+#include "common/files/file_bytes.h"
+#include "common/files/file_error.h"
 
 namespace artfiles {
 namespace {
@@ -63,14 +63,14 @@ bool IsCharacterSet(ArtKind kind) {
 
 ArtInput ReadArtInput(const std::filesystem::path& path) {
   ArtInput input;
-  input.file = NameOf(path);
-  if (IsStandardInput(path)) {
-    input.bytes = ReadFileBytes(path, MostArtFileBytes, "an art file");
+  input.file = files::NameOf(path);
+  if (files::IsStandardInput(path)) {
+    input.bytes = files::ReadFileBytes(path, MostArtFileBytes, "an art file");
     input.kind = KindOfBytes(input.bytes);
     input.standardInput = true;
     if (IsCharacterSet(input.kind) && input.bytes.size() > MostFontFileBytes)
-      throw ArtFileError(input.file, "a character set of more than " +
-                                         std::to_string(MostFontFileBytes) + " bytes");
+      throw files::FileError(input.file, "a character set of more than " +
+                                             std::to_string(MostFontFileBytes) + " bytes");
     return input;
   }
   input.kind = KindOfName(path);
@@ -78,34 +78,34 @@ ArtInput ReadArtInput(const std::filesystem::path& path) {
     case ArtKind::Unknown:
       break;
     case ArtKind::F16:
-      input.bytes = ReadFileBytes(path, F16Bytes, "a .f16 character set");
+      input.bytes = files::ReadFileBytes(path, F16Bytes, "a .f16 character set");
       break;
     case ArtKind::Psf:
-      input.bytes = ReadFileBytes(path, MostFontFileBytes, "a PSF font");
+      input.bytes = files::ReadFileBytes(path, MostFontFileBytes, "a PSF font");
       break;
     case ArtKind::PsfGz:
-      input.bytes = ReadFileBytes(path, MostFontFileBytes, "a .psf.gz font");
+      input.bytes = files::ReadFileBytes(path, MostFontFileBytes, "a .psf.gz font");
       break;
     case ArtKind::XBin:
-      input.bytes = ReadFileBytes(path, MostArtFileBytes, "an XBIN");
+      input.bytes = files::ReadFileBytes(path, MostArtFileBytes, "an XBIN");
       break;
     case ArtKind::Bin:
-      input.bytes = ReadFileBytes(path, MostArtFileBytes, "a BIN");
+      input.bytes = files::ReadFileBytes(path, MostArtFileBytes, "a BIN");
       break;
     case ArtKind::Ansi:
-      input.bytes = ReadFileBytes(path, MostArtFileBytes, "an ANSI drawing");
+      input.bytes = files::ReadFileBytes(path, MostArtFileBytes, "an ANSI drawing");
       break;
     case ArtKind::Adf:
-      input.bytes = ReadFileBytes(path, MostArtFileBytes, "an Artworx drawing");
+      input.bytes = files::ReadFileBytes(path, MostArtFileBytes, "an Artworx drawing");
       break;
     case ArtKind::Idf:
-      input.bytes = ReadFileBytes(path, MostArtFileBytes, "an iCE Draw drawing");
+      input.bytes = files::ReadFileBytes(path, MostArtFileBytes, "an iCE Draw drawing");
       break;
     case ArtKind::PcBoard:
-      input.bytes = ReadFileBytes(path, MostArtFileBytes, "a PCBoard drawing");
+      input.bytes = files::ReadFileBytes(path, MostArtFileBytes, "a PCBoard drawing");
       break;
     case ArtKind::Tundra:
-      input.bytes = ReadFileBytes(path, MostArtFileBytes, "a TundraDraw drawing");
+      input.bytes = files::ReadFileBytes(path, MostArtFileBytes, "a TundraDraw drawing");
       break;
   }
   return input;

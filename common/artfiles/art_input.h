@@ -37,7 +37,7 @@ constexpr const char* DrawingKinds = ".xb, .bin, .ans, .adf, .idf, .pcb, .tnd";
 constexpr const char* FontKinds = ".f16, .psf, .psf.gz, .xb, .adf, .idf";
 
 // The file's bytes, bounded as its kind's reader bounds them (art_limits.h); regular files
-// and standard input only. Throws ArtFileError naming the file. A name of no kind known is
+// and standard input only. Throws files::FileError naming the file. A name of no kind known is
 // read as nothing, kind Unknown, for the caller to refuse in its own words.
 ArtInput ReadArtInput(const std::filesystem::path& path);
 

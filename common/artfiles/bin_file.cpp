@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
-#include "common/artfiles/file_bytes.h"
 #include "common/artfiles/plural.h"
+#include "common/files/file_bytes.h"
+#include "common/files/file_error.h"
 
 namespace artfiles {
 
@@ -16,25 +16,25 @@ BinImage ParseBin(std::span<const uint8_t> bytes, const std::string& file, uint1
   image.sauce = split.sauce;
   if (split.sauce && split.sauce->dataType == SauceDataBinaryText) {
     if (split.sauce->fileType == 0)
-      throw ArtFileError(file, "its SAUCE record gives a width of 0 (FileType 0)");
+      throw files::FileError(file, "its SAUCE record gives a width of 0 (FileType 0)");
     image.width = static_cast<uint16_t>(split.sauce->fileType * 2);
   }
   const size_t rowBytes = static_cast<size_t>(image.width) * 2;
   if (split.data.size() % 2 != 0)
-    throw ArtFileError(file, Count(split.data.size(), "byte", "bytes") +
-                                 " of cells is an odd number: every cell is two bytes");
+    throw files::FileError(file, Count(split.data.size(), "byte", "bytes") +
+                                     " of cells is an odd number: every cell is two bytes");
   if (split.data.size() % rowBytes != 0)
-    throw ArtFileError(file, Count(split.data.size() / 2, "cell does", "cells do") +
-                                 " not make whole rows of " + std::to_string(image.width) +
-                                 (split.sauce && split.sauce->dataType == SauceDataBinaryText
-                                      ? std::string()
-                                      : "; --columns N gives its width"));
+    throw files::FileError(file, Count(split.data.size() / 2, "cell does", "cells do") +
+                                     " not make whole rows of " + std::to_string(image.width) +
+                                     (split.sauce && split.sauce->dataType == SauceDataBinaryText
+                                          ? std::string()
+                                          : "; --columns N gives its width"));
   const size_t lines = split.data.size() / rowBytes;
   if (lines > MostLines || split.data.size() / 2 > MostCells)
-    throw ArtFileError(file, Count(lines, "line", "lines") + " of " +
-                                 Count(image.width, "cell", "cells") +
-                                 " is more than this reads (" + std::to_string(MostLines) +
-                                 " lines, " + std::to_string(MostCells) + " cells at most)");
+    throw files::FileError(file, Count(lines, "line", "lines") + " of " +
+                                     Count(image.width, "cell", "cells") +
+                                     " is more than this reads (" + std::to_string(MostLines) +
+                                     " lines, " + std::to_string(MostCells) + " cells at most)");
   image.height = static_cast<uint16_t>(split.data.size() / rowBytes);
   image.cells.assign(split.data.begin(), split.data.end());
   return image;
@@ -58,7 +58,7 @@ std::vector<uint8_t> EncodeBin(const BinImage& image) {
 }
 
 void WriteBin(const std::filesystem::path& path, const BinImage& image) {
-  WriteEncoded(path, [&] { return EncodeBin(image); });
+  files::WriteEncoded(path, [&] { return EncodeBin(image); });
 }
 
 }  // namespace artfiles

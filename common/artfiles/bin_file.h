@@ -23,7 +23,7 @@ struct BinImage {
   std::optional<SauceRecord> sauce;
 };
 
-// Throws ArtFileError, naming `file`, for an odd byte count or a partial last row. `width` is
+// Throws files::FileError, naming `file`, for an odd byte count or a partial last row. `width` is
 // the width when SAUCE gives none.
 BinImage ParseBin(std::span<const uint8_t> bytes, const std::string& file,
                   uint16_t width = BinDefaultWidth);

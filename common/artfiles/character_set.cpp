@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
 #include "common/artfiles/drawing_file.h"
 #include "common/artfiles/gzip_bytes.h"
 #include "common/artfiles/plural.h"
 #include "common/artfiles/psf_file.h"
 #include "common/artfiles/xbin.h"
+#include "common/files/file_error.h"
 
 namespace artfiles {
 namespace {
@@ -17,10 +17,10 @@ namespace {
 F16Font FontOfXBin(const ArtInput& input) {
   const std::string& file = input.file;
   const XBinImage image = ParseXBin(input.bytes, file);
-  if (image.font.empty()) throw ArtFileError(file, "this XBIN carries no font of its own");
+  if (image.font.empty()) throw files::FileError(file, "this XBIN carries no font of its own");
   if (image.fontHeight != 16)
-    throw ArtFileError(file, "its font is " + Count(image.fontHeight, "line", "lines") +
-                                 " high; mode 3 draws glyphs of 16 lines");
+    throw files::FileError(file, "its font is " + Count(image.fontHeight, "line", "lines") +
+                                     " high; mode 3 draws glyphs of 16 lines");
   F16Font font{};
   // A 512-character XBIN's first set is the one its cells with attribute bit 3 clear use.
   std::copy_n(image.font.begin(), F16Bytes, font.begin());
@@ -59,13 +59,13 @@ CharacterSet ParseCoveredCharacterSet(const ArtInput& input) {
     case ArtKind::PcBoard:
     case ArtKind::Tundra:
       if (input.standardInput)
-        throw ArtFileError(input.file,
-                           std::string("a drawing, not a character set (") + FontKinds + ")");
+        throw files::FileError(input.file,
+                               std::string("a drawing, not a character set (") + FontKinds + ")");
       break;
     case ArtKind::Unknown:
       break;
   }
-  throw ArtFileError(input.file, NotReadHere(FontKinds));
+  throw files::FileError(input.file, NotReadHere(FontKinds));
 }
 
 F16Font ParseCharacterSet(const ArtInput& input) {

@@ -11,7 +11,7 @@ namespace artfiles {
 // A .f16 (4096 bytes), a PSF1 or PSF2 font of 8x16 glyphs (through its Unicode table into
 // code page 437 order, or its first 256 by position without one; .psf.gz read through zlib),
 // or the font inside an .xb, .adf or .idf, chosen by the name's extension (of any case).
-// Throws ArtFileError naming the file for a wrong size or glyph size (saying what it must
+// Throws files::FileError naming the file for a wrong size or glyph size (saying what it must
 // be), an .xb without a font, or a file past the readers' bounds.
 // "-" reads standard input, its format told by its bytes.
 F16Font ReadCharacterSet(const std::filesystem::path& path);

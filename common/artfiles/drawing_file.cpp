@@ -4,12 +4,12 @@
 
 #include "common/artfiles/adf_file.h"
 #include "common/artfiles/ansi_file.h"
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/bin_file.h"
 #include "common/artfiles/idf_file.h"
 #include "common/artfiles/plural.h"
 #include "common/artfiles/tundra_file.h"
 #include "common/artfiles/xbin.h"
+#include "common/files/file_error.h"
 
 namespace artfiles {
 namespace {
@@ -23,10 +23,10 @@ Drawing FromXBin(XBinImage image, const std::string& file) {
   if (!image.font.empty()) {
     // Mode 3's character generator draws one set of 256 glyphs of 16 scan lines.
     if (image.fontHeight != 16)
-      throw ArtFileError(file, "its font is " + Count(image.fontHeight, "line", "lines") +
-                                   " high; mode 3 draws glyphs of 16 lines");
+      throw files::FileError(file, "its font is " + Count(image.fontHeight, "line", "lines") +
+                                       " high; mode 3 draws glyphs of 16 lines");
     if (image.font.size() != 4096)
-      throw ArtFileError(file, "it carries 512 characters; mode 3 draws one set of 256");
+      throw files::FileError(file, "it carries 512 characters; mode 3 draws one set of 256");
     drawing.font = std::move(image.font);
   }
   drawing.width = image.width;
@@ -98,12 +98,12 @@ Drawing ParseDrawing(const ArtInput& input, uint16_t columns) {
     case ArtKind::F16:
     case ArtKind::Psf:
     case ArtKind::PsfGz:
-      throw ArtFileError(input.file,
-                         std::string("a character set, not a drawing (") + DrawingKinds + ")");
+      throw files::FileError(input.file,
+                             std::string("a character set, not a drawing (") + DrawingKinds + ")");
     case ArtKind::Unknown:
       break;
   }
-  throw ArtFileError(input.file, NotReadHere(DrawingKinds));
+  throw files::FileError(input.file, NotReadHere(DrawingKinds));
 }
 
 Drawing ReadDrawing(const std::filesystem::path& path, uint16_t columns) {

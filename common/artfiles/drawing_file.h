@@ -27,7 +27,7 @@ struct Drawing {
 };
 
 // An .xb, .bin, .ans, .adf (Artworx), .idf (iCE Draw), .pcb (PCBoard) or .tnd (TundraDraw),
-// chosen by the name's extension (of any case). Throws ArtFileError
+// chosen by the name's extension (of any case). Throws files::FileError
 // naming the file for an extension it does not know, a file past the readers' bounds
 // (art_limits.h) or one that is not well formed; an XBIN font that is not 256 glyphs of 16
 // rows is refused, as mode 3 could not show it.

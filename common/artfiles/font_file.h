@@ -25,7 +25,7 @@ struct CharacterSet {
   uint32_t fileGlyphs = 256;  // the glyphs in the file
 };
 
-// Throws ArtFileError, naming `file`, when the size is not exactly 4096 bytes.
+// Throws files::FileError, naming `file`, when the size is not exactly 4096 bytes.
 F16Font ParseF16(std::span<const uint8_t> bytes, const std::string& file);
 F16Font ReadF16(const std::filesystem::path& path);
 

@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include "common/artfiles/art_file_error.h"
+#include "common/files/file_error.h"
 
 namespace artfiles {
 
@@ -10,7 +10,7 @@ std::vector<uint8_t> Gunzip(std::span<const uint8_t> bytes, size_t most, const s
   z_stream stream{};
   // 16 + MAX_WBITS: a gzip header and trailer around the deflate stream.
   if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-    throw ArtFileError(file, "zlib could not start unpacking it");
+    throw files::FileError(file, "zlib could not start unpacking it");
   std::vector<uint8_t> out(most + 1);
   stream.next_in = const_cast<Bytef*>(bytes.data());
   stream.avail_in = static_cast<uInt>(bytes.size());
@@ -25,12 +25,12 @@ std::vector<uint8_t> Gunzip(std::span<const uint8_t> bytes, size_t most, const s
     return out;
   }
   if (have > most)
-    throw ArtFileError(
+    throw files::FileError(
         file, "it unpacks to more than a font can be (" + std::to_string(most) + " bytes at most)");
   if (result == Z_BUF_ERROR || (result == Z_OK && stream.avail_in == 0))
-    throw ArtFileError(file, "the gzip stream is cut short");
-  throw ArtFileError(file, "not a gzip stream zlib can unpack" +
-                               (message.empty() ? std::string() : ": " + message));
+    throw files::FileError(file, "the gzip stream is cut short");
+  throw files::FileError(file, "not a gzip stream zlib can unpack" +
+                                   (message.empty() ? std::string() : ": " + message));
 }
 
 }  // namespace artfiles

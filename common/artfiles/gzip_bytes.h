@@ -8,7 +8,7 @@
 
 namespace artfiles {
 
-// Throws ArtFileError, naming `file`, for a stream zlib refuses, one cut short, or one that
+// Throws files::FileError, naming `file`, for a stream zlib refuses, one cut short, or one that
 // unpacks to more than `most` bytes (checked as it unpacks, so a small bomb stays small).
 std::vector<uint8_t> Gunzip(std::span<const uint8_t> bytes, size_t most, const std::string& file);
 

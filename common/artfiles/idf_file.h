@@ -16,7 +16,7 @@
 
 namespace artfiles {
 
-// Throws ArtFileError naming `file` for another header, a file shorter than its font and
+// Throws files::FileError naming `file` for another header, a file shorter than its font and
 // palette, a run cut short, or a drawing past the bounds of art_limits.h.
 Drawing ParseIdf(std::span<const uint8_t> bytes, const std::string& file);
 

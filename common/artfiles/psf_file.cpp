@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/little_endian.h"
 #include "common/artfiles/plural.h"
+#include "common/files/file_error.h"
 #include "common/terminal_text/cp437_unicode.h"
 
 namespace artfiles {
@@ -37,26 +37,26 @@ void RequireGlyphs(std::span<const uint8_t> bytes, size_t at, uint64_t glyphs,
   const uint64_t need = glyphs * GlyphRows;
   const uint64_t there = bytes.size() < at ? 0 : bytes.size() - at;
   if (there < need)
-    throw ArtFileError(file, "the PSF glyphs are cut short: " + std::to_string(glyphs) +
-                                 " glyphs of 16 rows need " + std::to_string(need) + " bytes, " +
-                                 std::to_string(there) + " are there");
+    throw files::FileError(file, "the PSF glyphs are cut short: " + std::to_string(glyphs) +
+                                     " glyphs of 16 rows need " + std::to_string(need) +
+                                     " bytes, " + std::to_string(there) + " are there");
 }
 
 Layout Psf1Layout(std::span<const uint8_t> bytes, const std::string& file) {
   if (bytes.size() < Psf1HeaderBytes)
-    throw ArtFileError(
+    throw files::FileError(
         file, "the PSF1 header is cut short: " + Count(bytes.size(), "byte", "bytes") + " of 4");
   const uint8_t mode = bytes[2];
   const unsigned height = bytes[3];
   if (height != GlyphRows)
-    throw ArtFileError(
+    throw files::FileError(
         file, "its PSF1 glyphs are 8x" + std::to_string(height) + "; mode 3 draws glyphs of 8x16");
   return Layout{Psf1HeaderBytes, (mode & 0x01) != 0 ? 512u : 256u, (mode & 0x06) != 0, false};
 }
 
 Layout Psf2Layout(std::span<const uint8_t> bytes, const std::string& file) {
   if (bytes.size() < Psf2HeaderBytes)
-    throw ArtFileError(
+    throw files::FileError(
         file, "the PSF2 header is cut short: " + Count(bytes.size(), "byte", "bytes") + " of 32");
   const uint32_t headerSize = ReadU32(bytes, 8);
   const uint32_t flags = ReadU32(bytes, 12);
@@ -65,24 +65,24 @@ Layout Psf2Layout(std::span<const uint8_t> bytes, const std::string& file) {
   const uint32_t height = ReadU32(bytes, 24);
   const uint32_t width = ReadU32(bytes, 28);
   if (width != 8 || height != GlyphRows)
-    throw ArtFileError(file, "its PSF2 glyphs are " + std::to_string(width) + "x" +
-                                 std::to_string(height) + "; mode 3 draws glyphs of 8x16");
+    throw files::FileError(file, "its PSF2 glyphs are " + std::to_string(width) + "x" +
+                                     std::to_string(height) + "; mode 3 draws glyphs of 8x16");
   if (glyphBytes != GlyphRows)
-    throw ArtFileError(file, "its PSF2 header gives " + std::to_string(glyphBytes) +
-                                 " bytes a glyph; 8x16 glyphs are 16");
+    throw files::FileError(file, "its PSF2 header gives " + std::to_string(glyphBytes) +
+                                     " bytes a glyph; 8x16 glyphs are 16");
   if (glyphCount < Glyphs)
-    throw ArtFileError(file, "it has " + Count(glyphCount, "glyph", "glyphs") +
-                                 "; a character set for mode 3 needs 256");
+    throw files::FileError(file, "it has " + Count(glyphCount, "glyph", "glyphs") +
+                                     "; a character set for mode 3 needs 256");
   if (headerSize < Psf2HeaderBytes)
-    throw ArtFileError(file, "its PSF2 header size " + std::to_string(headerSize) +
-                                 " is less than the header's 32 bytes");
+    throw files::FileError(file, "its PSF2 header size " + std::to_string(headerSize) +
+                                     " is less than the header's 32 bytes");
   // A header claiming more glyphs than the file holds is a file cut short or a lie; with a
   // table (which must follow them all) and below 256 the glyphs' own check says so.
   const bool table = (flags & 0x01) != 0;
   const uint64_t there = bytes.size() < headerSize ? 0 : (bytes.size() - headerSize) / glyphBytes;
   if (!table && there >= Glyphs && there < glyphCount)
-    throw ArtFileError(file, "its PSF2 header claims " + Count(glyphCount, "glyph", "glyphs") +
-                                 "; the file holds " + std::to_string(there));
+    throw files::FileError(file, "its PSF2 header claims " + Count(glyphCount, "glyph", "glyphs") +
+                                     "; the file holds " + std::to_string(there));
   return Layout{headerSize, glyphCount, table, true};
 }
 
@@ -244,9 +244,9 @@ CharacterSet ParsePsf(std::span<const uint8_t> bytes, const std::string& file) {
   } else if (Begins(bytes, Psf1Magic)) {
     layout = Psf1Layout(bytes, file);
   } else {
-    throw ArtFileError(file,
-                       "not a PSF font: it begins with neither 36h 04h (PSF1) nor "
-                       "72h B5h 4Ah 86h (PSF2)");
+    throw files::FileError(file,
+                           "not a PSF font: it begins with neither 36h 04h (PSF1) nor "
+                           "72h B5h 4Ah 86h (PSF2)");
   }
   return layout.table ? ThroughTable(bytes, layout, file) : ByPosition(bytes, layout, file);
 }

@@ -21,7 +21,7 @@ namespace artfiles {
 // A PSF1 or PSF2 font of 8x16 glyphs as a character set in code page 437 order. With a Unicode
 // table, each code takes the glyph of its character as the VGA shows it (cp437_unicode.h),
 // from any of the font's glyphs; codes whose character no glyph draws stay blank. Without one,
-// its first 256 glyphs by position. Throws ArtFileError, naming `file`, for another glyph
+// its first 256 glyphs by position. Throws files::FileError, naming `file`, for another glyph
 // size, fewer than 256 glyphs or glyphs cut short.
 CharacterSet ParsePsf(std::span<const uint8_t> bytes, const std::string& file);
 

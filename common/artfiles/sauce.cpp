@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/little_endian.h"
 #include "common/artfiles/plural.h"
+#include "common/files/file_error.h"
 
 namespace artfiles {
 
@@ -54,10 +54,10 @@ SaucedFile SplitSauce(std::span<const uint8_t> bytes, const std::string& file) {
   const std::span<const uint8_t> record = bytes.last(SauceRecordBytes);
   if (!StartsWith(record, "SAUCE")) return result;
   if (record[5] != '0' || record[6] != '0')
-    throw ArtFileError(file,
-                       "its SAUCE record has version \"" +
-                           files::ShownName(std::string(record.begin() + 5, record.begin() + 7)) +
-                           "\"; only \"00\" is known");
+    throw files::FileError(
+        file, "its SAUCE record has version \"" +
+                  files::ShownName(std::string(record.begin() + 5, record.begin() + 7)) +
+                  "\"; only \"00\" is known");
 
   SauceRecord sauce;
   sauce.title = Field(record.subspan(TitleAt, TitleBytes));
@@ -79,10 +79,10 @@ SaucedFile SplitSauce(std::span<const uint8_t> bytes, const std::string& file) {
   if (commentLines > 0) {
     const size_t blockBytes = 5 + SauceCommentBytes * commentLines;
     if (end < blockBytes || !StartsWith(bytes.subspan(end - blockBytes), "COMNT"))
-      throw ArtFileError(file, "its SAUCE record counts " +
-                                   Count(commentLines, "comment line", "comment lines") +
-                                   ", but no COMNT block of " + std::to_string(blockBytes) +
-                                   " bytes stands before it");
+      throw files::FileError(file, "its SAUCE record counts " +
+                                       Count(commentLines, "comment line", "comment lines") +
+                                       ", but no COMNT block of " + std::to_string(blockBytes) +
+                                       " bytes stands before it");
     end -= blockBytes;
     for (uint8_t line = 0; line < commentLines; ++line)
       sauce.comments.push_back(

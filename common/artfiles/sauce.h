@@ -38,7 +38,7 @@ struct SauceRecord {
 };
 
 // A file split into its data (before the 1Ah that ends it, when there is one) and its SAUCE
-// record, if it has one. Throws ArtFileError, naming `file`, for a record that is there but
+// record, if it has one. Throws files::FileError, naming `file`, for a record that is there but
 // broken: an unknown version, a comment count without its COMNT block. A FileSize that is
 // neither 0 nor the length of the data is the note's (the data is all that stands before
 // the record and its 1Ah, as ansilove reads it).

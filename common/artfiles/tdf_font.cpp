@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/artfiles/art_file_error.h"
-#include "common/artfiles/file_bytes.h"
 #include "common/artfiles/little_endian.h"
 #include "common/artfiles/plural.h"
+#include "common/files/file_bytes.h"
+#include "common/files/file_error.h"
 
 namespace artfiles {
 namespace {
@@ -28,7 +28,7 @@ TdfGlyph ParseGlyph(std::span<const uint8_t> block, size_t at, TdfType type, int
                     const std::string& file) {
   const std::string which = "its character " + Shown(character);
   if (at + 2 > block.size())
-    throw ArtFileError(file, which + " starts past the end of the font's block");
+    throw files::FileError(file, which + " starts past the end of the font's block");
   // The letter's size is what its rows draw: the width and height its two bytes declare are
   // not to be trusted (fonts in the wild declare far more than they draw, or less).
   const bool coloured = type == TdfType::Colour;
@@ -37,7 +37,7 @@ TdfGlyph ParseGlyph(std::span<const uint8_t> block, size_t at, TdfType type, int
   TdfGlyph glyph;
   for (;; ++end) {
     if (end >= block.size())
-      throw ArtFileError(file, which + " runs past the end of the font's block");
+      throw files::FileError(file, which + " runs past the end of the font's block");
     const uint8_t code = block[end];
     if (code == CharacterEnd) break;
     if (code == RowEnd) {
@@ -46,11 +46,11 @@ TdfGlyph ParseGlyph(std::span<const uint8_t> block, size_t at, TdfType type, int
       continue;
     }
     if (coloured && ++end >= block.size())
-      throw ArtFileError(file, which + " runs past the end of the font's block");
+      throw files::FileError(file, which + " runs past the end of the font's block");
     glyph.width = std::max(glyph.width, static_cast<int>(++column));
     glyph.height = static_cast<int>(row) + 1;
   }
-  if (glyph.width == 0) throw ArtFileError(file, which + " draws no cell");
+  if (glyph.width == 0) throw files::FileError(file, which + " draws no cell");
   glyph.cells.assign(static_cast<size_t>(glyph.width) * glyph.height * 2, 0);
   row = column = 0;
   for (size_t i = first; i < end; ++i) {
@@ -80,37 +80,37 @@ uint8_t TdfOutlineCharacter(uint8_t code) {
 
 TdfFont ParseTdf(std::span<const uint8_t> bytes, const std::string& file) {
   if (bytes.size() < MagicBytes || std::memcmp(bytes.data(), Magic, MagicBytes) != 0)
-    throw ArtFileError(file,
-                       "not a TheDraw font: it does not start with 13h \"TheDraw FONTS "
-                       "file\" 1Ah");
+    throw files::FileError(file,
+                           "not a TheDraw font: it does not start with 13h \"TheDraw FONTS "
+                           "file\" 1Ah");
   const std::span<const uint8_t> font = bytes.subspan(MagicBytes);
   if (font.size() < FontHeaderBytes)
-    throw ArtFileError(
+    throw files::FileError(
         file, "the font's header is cut short: " + Count(font.size(), "byte", "bytes") + " of " +
                   std::to_string(FontHeaderBytes));
   if (std::memcmp(font.data(), FontStart, sizeof FontStart) != 0)
-    throw ArtFileError(file, "its font does not start with 55h AAh 00h FFh");
+    throw files::FileError(file, "its font does not start with 55h AAh 00h FFh");
   const uint8_t nameLength = font[NameAt];
   if (nameLength > NameBytes)
-    throw ArtFileError(file, "the font's name is " + Count(nameLength, "byte", "bytes") +
-                                 " long; it has room for 12");
+    throw files::FileError(file, "the font's name is " + Count(nameLength, "byte", "bytes") +
+                                     " long; it has room for 12");
   TdfFont result;
   result.name.assign(reinterpret_cast<const char*>(font.data() + NameAt + 1), nameLength);
   const uint8_t type = font[TypeAt];
   if (type > 2)
-    throw ArtFileError(file, "font type " + std::to_string(type) +
-                                 " is none of outline (0), block (1) or colour (2)");
+    throw files::FileError(file, "font type " + std::to_string(type) +
+                                     " is none of outline (0), block (1) or colour (2)");
   result.type = static_cast<TdfType>(type);
   result.spacing = font[SpacingAt];
   if (result.spacing > MostSpacing)
-    throw ArtFileError(
+    throw files::FileError(
         file, "its letter spacing is " + std::to_string(result.spacing) + "; TheDraw's is 0 to 40");
   const size_t blockSize = ReadU16(font, BlockSizeAt);
   const std::span<const uint8_t> rest = font.subspan(FontHeaderBytes);
   if (blockSize > rest.size())
-    throw ArtFileError(file, "its characters' block is " + Count(blockSize, "byte", "bytes") +
-                                 "; the file holds " + std::to_string(rest.size()) +
-                                 " after the table");
+    throw files::FileError(file, "its characters' block is " + Count(blockSize, "byte", "bytes") +
+                                     "; the file holds " + std::to_string(rest.size()) +
+                                     " after the table");
   const std::span<const uint8_t> block = rest.first(blockSize);
   bool any = false;
   for (int i = 0; i < TdfCharacters; ++i) {
@@ -118,18 +118,19 @@ TdfFont ParseTdf(std::span<const uint8_t> bytes, const std::string& file) {
     if (offset == NoCharacter) continue;
     const int character = TdfFirstCharacter + i;
     if (offset >= blockSize)
-      throw ArtFileError(file, "the table puts its character " + Shown(character) + " at " +
-                                   std::to_string(offset) + ", past its block of " +
-                                   Count(blockSize, "byte", "bytes"));
+      throw files::FileError(file, "the table puts its character " + Shown(character) + " at " +
+                                       std::to_string(offset) + ", past its block of " +
+                                       Count(blockSize, "byte", "bytes"));
     result.glyphs[i] = ParseGlyph(block, offset, result.type, character, file);
     any = true;
   }
-  if (!any) throw ArtFileError(file, "its font has no characters");
+  if (!any) throw files::FileError(file, "its font has no characters");
   return result;
 }
 
 TdfFont ReadTdf(const std::filesystem::path& path) {
-  return ParseTdf(ReadFileBytes(path, MostTdfFileBytes, "a TheDraw font"), NameOf(path));
+  return ParseTdf(files::ReadFileBytes(path, MostTdfFileBytes, "a TheDraw font"),
+                  files::NameOf(path));
 }
 
 }  // namespace artfiles

@@ -52,7 +52,7 @@ struct TdfFont {
 // and anything else.
 uint8_t TdfOutlineCharacter(uint8_t code);
 
-// Throws ArtFileError naming `file` for anything that is not a whole, well-formed font: the
+// Throws files::FileError naming `file` for anything that is not a whole, well-formed font: the
 // header, the font's type, spacing and name, the table's offsets inside the block, each
 // character inside the block and drawing a cell at least.
 TdfFont ParseTdf(std::span<const uint8_t> bytes, const std::string& file);

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "common/artfiles/ansi_file.h"
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
+#include "common/files/file_error.h"
 
 namespace artfiles {
 namespace {
@@ -30,16 +30,16 @@ Drawing ParseTundra(std::span<const uint8_t> bytes, const std::string& file) {
   const SaucedFile split = SplitSauce(bytes, file);
   const std::span<const uint8_t> in = split.data;
   if (in.size() < MagicBytes || std::memcmp(in.data(), Magic, MagicBytes) != 0)
-    throw ArtFileError(file, "not a TundraDraw file: it does not begin with 18h \"TUNDRA24\"");
+    throw files::FileError(file, "not a TundraDraw file: it does not begin with 18h \"TUNDRA24\"");
   std::vector<uint8_t> cells;
   size_t rows = 0, row = 0, column = 0;
   uint8_t foreground = DefaultAttribute, background = 0;
   const auto draw = [&](uint8_t character) {
     if (column >= Columns) column = 0, ++row;
     if (row >= MostLines)
-      throw ArtFileError(file, "it draws on line " + std::to_string(row + 1) +
-                                   ", more than this reads (" + std::to_string(MostLines) +
-                                   " at most)");
+      throw files::FileError(file, "it draws on line " + std::to_string(row + 1) +
+                                       ", more than this reads (" + std::to_string(MostLines) +
+                                       " at most)");
     if (row >= rows) {
       const size_t filled = cells.size();
       rows = row + 1;
@@ -55,7 +55,7 @@ Drawing ParseTundra(std::span<const uint8_t> bytes, const std::string& file) {
   };
   const auto need = [&](size_t at, size_t count) {
     if (at + count > in.size())
-      throw ArtFileError(file, "a command at byte " + std::to_string(at) + " is cut short");
+      throw files::FileError(file, "a command at byte " + std::to_string(at) + " is cut short");
   };
   for (size_t at = MagicBytes; at < in.size();) {
     const uint8_t byte = in[at];
@@ -63,12 +63,13 @@ Drawing ParseTundra(std::span<const uint8_t> bytes, const std::string& file) {
       need(at, 9);
       const uint32_t toRow = BigEndian32(in, at + 1), toColumn = BigEndian32(in, at + 5);
       if (toColumn >= Columns)
-        throw ArtFileError(file, "a command at byte " + std::to_string(at) + " moves to column " +
-                                     std::to_string(toColumn + 1) + " of 80");
+        throw files::FileError(file, "a command at byte " + std::to_string(at) +
+                                         " moves to column " + std::to_string(toColumn + 1) +
+                                         " of 80");
       if (toRow >= MostLines)
-        throw ArtFileError(file, "a command at byte " + std::to_string(at) + " moves to line " +
-                                     std::to_string(toRow + 1) + ", more than this reads (" +
-                                     std::to_string(MostLines) + " at most)");
+        throw files::FileError(file, "a command at byte " + std::to_string(at) + " moves to line " +
+                                         std::to_string(toRow + 1) + ", more than this reads (" +
+                                         std::to_string(MostLines) + " at most)");
       row = toRow;
       column = toColumn;
       at += 9;

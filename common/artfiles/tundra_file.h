@@ -15,7 +15,7 @@
 
 namespace artfiles {
 
-// Throws ArtFileError naming `file` for another header, a command cut short, a column past
+// Throws files::FileError naming `file` for another header, a command cut short, a column past
 // the width or a drawing past the bounds of art_limits.h.
 Drawing ParseTundra(std::span<const uint8_t> bytes, const std::string& file);
 

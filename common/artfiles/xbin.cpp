@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
-#include "common/artfiles/file_bytes.h"
 #include "common/artfiles/little_endian.h"
 #include "common/artfiles/plural.h"
+#include "common/files/file_bytes.h"
+#include "common/files/file_error.h"
 
 namespace artfiles {
 
@@ -42,17 +42,17 @@ void Decompress(std::span<const uint8_t> in, size_t& at, std::vector<uint8_t>& c
   size_t cell = 0;
   auto need = [&](size_t count) {
     if (in.size() - at < count)
-      throw ArtFileError(file, "the compressed cells end inside a run at cell " +
-                                   std::to_string(cell) + " of " + std::to_string(total));
+      throw files::FileError(file, "the compressed cells end inside a run at cell " +
+                                       std::to_string(cell) + " of " + std::to_string(total));
   };
   while (cell < total) {
     need(1);
     const uint8_t head = in[at++];
     const size_t count = (head & 0x3F) + 1u;
     if (cell + count > total)
-      throw ArtFileError(file, "a compressed run of " + Count(count, "cell", "cells") +
-                                   " at cell " + std::to_string(cell) +
-                                   " goes past the last cell (" + std::to_string(total) + ")");
+      throw files::FileError(file, "a compressed run of " + Count(count, "cell", "cells") +
+                                       " at cell " + std::to_string(cell) +
+                                       " goes past the last cell (" + std::to_string(total) + ")");
     switch (head >> 6) {
       case 0:
         need(2 * count);
@@ -98,37 +98,39 @@ XBinImage ParseXBin(std::span<const uint8_t> bytes, const std::string& file) {
     std::string start;
     for (size_t i = 0; i < std::min<size_t>(in.size(), 5); ++i)
       start += (i ? " " : "") + Hex(in[i], 2);
-    throw ArtFileError(file, "not an XBIN file: it begins " +
-                                 (start.empty() ? std::string("with nothing") : "with " + start) +
-                                 " instead of \"XBIN\" 1Ah");
+    throw files::FileError(file,
+                           "not an XBIN file: it begins " +
+                               (start.empty() ? std::string("with nothing") : "with " + start) +
+                               " instead of \"XBIN\" 1Ah");
   }
   if (in.size() < HeaderBytes)
-    throw ArtFileError(file, "the XBIN header is cut short: " + Bytes(in.size()) + " of " +
-                                 std::to_string(HeaderBytes));
+    throw files::FileError(file, "the XBIN header is cut short: " + Bytes(in.size()) + " of " +
+                                     std::to_string(HeaderBytes));
   XBinImage image;
   image.width = ReadU16(in, 5);
   image.height = ReadU16(in, 7);
   image.fontHeight = in[9];
   const uint8_t flags = in[10];
   if ((flags & ~KnownFlags) != 0)
-    throw ArtFileError(file, "the XBIN flags " + Hex(flags, 2) + " have unknown bits set (" +
-                                 Hex(flags & ~KnownFlags & 0xFF, 2) + ")");
+    throw files::FileError(file, "the XBIN flags " + Hex(flags, 2) + " have unknown bits set (" +
+                                     Hex(flags & ~KnownFlags & 0xFF, 2) + ")");
   if (image.fontHeight < 1 || image.fontHeight > 32)
-    throw ArtFileError(
+    throw files::FileError(
         file, "font height " + std::to_string(image.fontHeight) + " is outside 1 to 32 scan lines");
   image.nonBlink = (flags & FlagNonBlink) != 0;
   size_t at = HeaderBytes;
 
   if (flags & FlagPalette) {
     if (in.size() - at < PaletteBytes)
-      throw ArtFileError(file, "the palette is cut short: " + Bytes(in.size() - at) + " of 48");
+      throw files::FileError(file, "the palette is cut short: " + Bytes(in.size() - at) + " of 48");
     std::array<uint8_t, 48> palette{};
     std::copy_n(in.begin() + static_cast<std::ptrdiff_t>(at), PaletteBytes, palette.begin());
     for (size_t i = 0; i < PaletteBytes; ++i)
       if (palette[i] > 63)
-        throw ArtFileError(file, "palette colour " + std::to_string(i / 3) + " has " +
-                                     std::string(1, "RGB"[i % 3]) + " = " +
-                                     std::to_string(palette[i]) + ", above 63 (6-bit DAC values)");
+        throw files::FileError(file, "palette colour " + std::to_string(i / 3) + " has " +
+                                         std::string(1, "RGB"[i % 3]) + " = " +
+                                         std::to_string(palette[i]) +
+                                         ", above 63 (6-bit DAC values)");
     image.palette = palette;
     at += PaletteBytes;
   }
@@ -136,32 +138,35 @@ XBinImage ParseXBin(std::span<const uint8_t> bytes, const std::string& file) {
     const size_t glyphs = (flags & Flag512) ? 512 : 256;
     const size_t fontBytes = glyphs * image.fontHeight;
     if (in.size() - at < fontBytes)
-      throw ArtFileError(file, "the font is cut short: " + Bytes(in.size() - at) + " of " +
-                                   std::to_string(fontBytes) + " (" + std::to_string(glyphs) +
-                                   " glyphs of " + Count(image.fontHeight, "row", "rows") + ")");
+      throw files::FileError(file, "the font is cut short: " + Bytes(in.size() - at) + " of " +
+                                       std::to_string(fontBytes) + " (" + std::to_string(glyphs) +
+                                       " glyphs of " + Count(image.fontHeight, "row", "rows") +
+                                       ")");
     image.font.assign(in.begin() + static_cast<std::ptrdiff_t>(at),
                       in.begin() + static_cast<std::ptrdiff_t>(at + fontBytes));
     at += fontBytes;
   } else if (flags & Flag512) {
-    throw ArtFileError(file, "the XBIN flags ask for 512 characters but carry no font");
+    throw files::FileError(file, "the XBIN flags ask for 512 characters but carry no font");
   }
 
   // The header's size is checked against the bounds and against the bytes that follow it
   // before anything is allocated for the cells.
   const size_t cells = static_cast<size_t>(image.width) * image.height;
   if (image.width > MostColumns || image.height > MostLines || cells > MostCells)
-    throw ArtFileError(file, std::to_string(image.width) + " x " + std::to_string(image.height) +
-                                 " cells is more than this reads (" + std::to_string(MostColumns) +
-                                 " columns, " + std::to_string(MostLines) + " lines, " +
-                                 std::to_string(MostCells) + " cells at most)");
+    throw files::FileError(
+        file, std::to_string(image.width) + " x " + std::to_string(image.height) +
+                  " cells is more than this reads (" + std::to_string(MostColumns) + " columns, " +
+                  std::to_string(MostLines) + " lines, " + std::to_string(MostCells) +
+                  " cells at most)");
   const size_t cellBytes = cells * 2;
   // Compressed, every run of up to 64 cells takes at least two bytes.
   const size_t leastBytes = (flags & FlagCompressed) ? (cells + 63) / 64 * 2 : cellBytes;
   if (in.size() - at < leastBytes)
-    throw ArtFileError(file, "the cells are cut short: " + std::to_string(image.width) + " x " +
-                                 std::to_string(image.height) + " cells need " +
-                                 ((flags & FlagCompressed) ? "at least " : "") + Bytes(leastBytes) +
-                                 ", " + std::to_string(in.size() - at) + " are there");
+    throw files::FileError(file, "the cells are cut short: " + std::to_string(image.width) + " x " +
+                                     std::to_string(image.height) + " cells need " +
+                                     ((flags & FlagCompressed) ? "at least " : "") +
+                                     Bytes(leastBytes) + ", " + std::to_string(in.size() - at) +
+                                     " are there");
   image.cells.assign(cellBytes, 0);
   if (flags & FlagCompressed) {
     Decompress(in, at, image.cells, file);
@@ -172,14 +177,14 @@ XBinImage ParseXBin(std::span<const uint8_t> bytes, const std::string& file) {
   // A file without SAUCE may still end in the 1Ah that marks the end of its data.
   const size_t left = in.size() - at;
   if (left > 0 && !(left == 1 && !split.sauce && in[at] == 0x1A))
-    throw ArtFileError(file, Bytes(left) + " after the last cell belong to nothing");
+    throw files::FileError(file, Bytes(left) + " after the last cell belong to nothing");
   image.sauce = split.sauce;
   return image;
 }
 
 XBinImage ReadXBin(const std::filesystem::path& path) {
-  const std::vector<uint8_t> bytes = ReadFileBytes(path, MostArtFileBytes, "an XBIN");
-  return ParseXBin(bytes, NameOf(path));
+  const std::vector<uint8_t> bytes = files::ReadFileBytes(path, MostArtFileBytes, "an XBIN");
+  return ParseXBin(bytes, files::NameOf(path));
 }
 
 std::vector<uint8_t> EncodeXBin(const XBinImage& image) {
@@ -216,7 +221,7 @@ std::vector<uint8_t> EncodeXBin(const XBinImage& image) {
 }
 
 void WriteXBin(const std::filesystem::path& path, const XBinImage& image) {
-  WriteEncoded(path, [&] { return EncodeXBin(image); });
+  files::WriteEncoded(path, [&] { return EncodeXBin(image); });
 }
 
 }  // namespace artfiles

@@ -31,7 +31,7 @@ struct XBinImage {
   bool operator==(const XBinImage&) const = default;
 };
 
-// Reads an XBIN, compressed or not. Throws ArtFileError, naming `file`, for anything that is
+// Reads an XBIN, compressed or not. Throws files::FileError, naming `file`, for anything that is
 // not a whole, well-formed XBIN.
 XBinImage ParseXBin(std::span<const uint8_t> bytes, const std::string& file);
 XBinImage ReadXBin(const std::filesystem::path& path);

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "common/artfiles/art_file_error.h"
-#include "common/artfiles/file_bytes.h"
+#include "common/files/file_bytes.h"
+#include "common/files/file_error.h"
 #include "common/pack/packed_com.h"
 
 namespace make {
@@ -38,11 +38,11 @@ std::vector<uint8_t> ShowBytes(const show::Show& show, const std::string& name) 
 
 DosParts ReadDosParts(const std::filesystem::path& folder) {
   DosParts parts;
-  parts.unpacker = artfiles::ReadFileBytes(folder / "UNPACKER.BIN", MostComBytes, "the unpacker");
-  parts.image = artfiles::ReadFileBytes(folder / "GLOWUNP.COM", MostComBytes, "a program image");
+  parts.unpacker = files::ReadFileBytes(folder / "UNPACKER.BIN", MostComBytes, "the unpacker");
+  parts.image = files::ReadFileBytes(folder / "GLOWUNP.COM", MostComBytes, "a program image");
   const std::filesystem::path placesPath = folder / "GLOWUNP.places";
   const std::vector<uint8_t> text =
-      artfiles::ReadFileBytes(placesPath, 4096, "the program's data places");
+      files::ReadFileBytes(placesPath, 4096, "the program's data places");
   // Words apart by white space, read by hand: <sstream> would bring the locales into the
   // kit's page.
   const std::string words(text.begin(), text.end());
@@ -70,16 +70,15 @@ DosParts ReadDosParts(const std::filesystem::path& folder) {
   while (word(name)) {
     if (name == "MemoryTop") {
       if (!number(size) || size > 0xFFFF)
-        throw artfiles::ArtFileError(placesPath.string(), "MemoryTop is not a word");
+        throw files::FileError(placesPath.string(), "MemoryTop is not a word");
       parts.memoryTop = size == 0 ? 0x10000 : static_cast<uint32_t>(size);
       continue;
     }
     if (!number(offset) || !number(size) || offset + size > parts.image.size())
-      throw artfiles::ArtFileError(placesPath.string(),
-                                   name + " does not lie within " + "GLOWUNP.COM");
+      throw files::FileError(placesPath.string(), name + " does not lie within " + "GLOWUNP.COM");
     const std::vector<uint8_t> expected = ShowBytes(show::BuiltInShow(), name);
     if (size != expected.size())
-      throw artfiles::ArtFileError(
+      throw files::FileError(
           placesPath.string(),
           name + " is " + std::to_string(size) + " bytes, not " + std::to_string(expected.size()));
     parts.places.push_back(
@@ -89,7 +88,7 @@ DosParts ReadDosParts(const std::filesystem::path& folder) {
     bool found = false;
     for (const DataPlace& place : parts.places) found = found || place.name == want;
     if (!found)
-      throw artfiles::ArtFileError(placesPath.string(), std::string("names no place for ") + want);
+      throw files::FileError(placesPath.string(), std::string("names no place for ") + want);
   }
   return parts;
 }

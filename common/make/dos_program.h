@@ -25,7 +25,7 @@ struct DosParts {
 };
 
 // The parts as the build leaves them in `folder`: UNPACKER.BIN, GLOWUNP.COM, GLOWUNP.places.
-// Throws artfiles::ArtFileError naming a part that is missing or not what it should be.
+// Throws files::FileError naming a part that is missing or not what it should be.
 DosParts ReadDosParts(const std::filesystem::path& folder);
 
 // The image with the show's data at its places.

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "common/artfiles/file_bytes.h"
+#include "common/files/file_bytes.h"
 #include "common/show/show_data.h"
 
 namespace make {
@@ -17,7 +17,7 @@ constexpr size_t MostPageBytes = 16u << 20;
 }  // namespace
 
 std::string ReadBuiltPage(const std::filesystem::path& path) {
-  const std::vector<uint8_t> bytes = artfiles::ReadFileBytes(path, MostPageBytes, "a page");
+  const std::vector<uint8_t> bytes = files::ReadFileBytes(path, MostPageBytes, "a page");
   return std::string(bytes.begin(), bytes.end());
 }
 

@@ -14,7 +14,7 @@
 
 namespace make {
 
-// The built page's text, read within a bound far above its size; artfiles::ArtFileError when
+// The built page's text, read within a bound far above its size; files::FileError when
 // it cannot be read.
 std::string ReadBuiltPage(const std::filesystem::path& path);
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/artfiles/art_file_error.h"
-#include "common/artfiles/file_bytes.h"
+#include "common/files/file_bytes.h"
+#include "common/files/file_error.h"
 #include "common/files/utf8.h"
 #include "common/terminal_text/cp437_unicode.h"
 
@@ -166,14 +166,14 @@ CreditText ParseCreditLines(std::span<const uint8_t> bytes, const std::string& f
   if (!problems.empty()) {
     std::string all;
     for (size_t i = 0; i < problems.size(); ++i) all += (i == 0 ? "" : "; ") + problems[i];
-    throw artfiles::ArtFileError(file, all);
+    throw files::FileError(file, all);
   }
   if (replaced != nullptr) *replaced = standIns;
   return lines;
 }
 
 CreditText ReadCreditLines(const std::filesystem::path& path, bool transliterate, int* replaced) {
-  return ParseCreditLines(artfiles::ReadFileBytes(path, MostCreditFileBytes, "a credits text"),
+  return ParseCreditLines(files::ReadFileBytes(path, MostCreditFileBytes, "a credits text"),
                           path.string(), transliterate, replaced);
 }
 

@@ -19,7 +19,7 @@ constexpr size_t MostCreditFileBytes = 4096;
 
 using CreditText = std::array<std::array<char, CreditLineBytes>, CreditLineCount>;
 
-// Throws artfiles::ArtFileError naming `file` and every problem in it, each character outside
+// Throws files::FileError naming `file` and every problem in it, each character outside
 // code page 437 or bytes that are not UTF-8 with their line and column, each line too long
 // and a fifth line; a character with a plain stand-in in code page 437 (a copyright sign as
 // "(c)", typographic quotes and dashes as " ' -, letters code page 437 lacks as their base

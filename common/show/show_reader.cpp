@@ -9,12 +9,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/character_set.h"
 #include "common/artfiles/drawing_file.h"
-#include "common/artfiles/file_bytes.h"
 #include "common/artfiles/glyph_coverage.h"
 #include "common/artfiles/plural.h"
+#include "common/files/file_bytes.h"
+#include "common/files/file_error.h"
 #include "common/files/shown_name.h"
 #include "common/show/banner_layout.h"
 #include "common/show/credit_text.h"
@@ -85,7 +85,7 @@ artfiles::Drawing ReadLogo(PartReader& reader, Show& show, const command_line::S
   try {
     part = TakeLogo(CellsOf(drawing), files.logoAt.value_or(command_line::LogoAt{}));
   } catch (const std::invalid_argument& fault) {
-    throw artfiles::ArtFileError(file, fault.what());
+    throw files::FileError(file, fault.what());
   }
   show.logo = part.cells;
   if (!part.note.empty()) Say(notes, files::ShownName(file) + ": " + part.note);
@@ -167,18 +167,18 @@ TypedBanner ReadTypedBanner(PartReader& reader, const command_line::ShowFiles& f
     font = artfiles::ParseTdf(ShippedBannerFontBytes(), file);
   } else {
     font = reader.Tdf(files.bannerFont);
-    file = artfiles::NameOf(files.bannerFont);
+    file = files::NameOf(files.bannerFont);
   }
   TypedBanner banner = DrawTypedBanner(
       font, files.bannerText,
       files.bannerColour < 0 ? std::nullopt
                              : std::optional<uint8_t>(static_cast<uint8_t>(files.bannerColour)));
   if (banner.height == 0)
-    throw artfiles::ArtFileError(
+    throw files::FileError(
         file, "has none of the banner's characters (" + files::ShownName(banner.missing) + ")");
   const int mostRows = files.rows == 0 ? 3 : files.rows;
   if (banner.height > mostRows)
-    throw artfiles::ArtFileError(
+    throw files::FileError(
         file, "its letters are " + artfiles::Count(banner.height, "row", "rows") +
                   " high; the scroller " +
                   (files.rows == 0 ? std::string("holds at most 3")
@@ -202,11 +202,10 @@ void CheckInsideFolder(const std::string& show, const std::string& where, const 
       "; a show file names files in its own folder: name it on the command line (--" + name +
       ") or give --allow-outside";
   const std::filesystem::path path(value);
-  if (path.is_absolute())
-    throw artfiles::ArtFileError(show, refusal + " is an absolute path" + remedy);
+  if (path.is_absolute()) throw files::FileError(show, refusal + " is an absolute path" + remedy);
   const std::filesystem::path normal = path.lexically_normal();
   if (!normal.empty() && *normal.begin() == "..")
-    throw artfiles::ArtFileError(show, refusal + " leads out of the show file's folder" + remedy);
+    throw files::FileError(show, refusal + " leads out of the show file's folder" + remedy);
   // Where the links lead: the file may be missing (its own error says so when it is read).
   std::error_code error;
   const std::filesystem::path base =
@@ -217,7 +216,7 @@ void CheckInsideFolder(const std::string& show, const std::string& where, const 
   const auto [baseEnd, targetAt] =
       std::mismatch(base.begin(), base.end(), target.begin(), target.end());
   if (baseEnd != base.end())
-    throw artfiles::ArtFileError(
+    throw files::FileError(
         show, refusal + " leads out of the show file's folder through a symbolic link" + remedy);
 }
 
@@ -226,15 +225,14 @@ void CheckInsideFolder(const std::string& show, const std::string& where, const 
 command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
   if (files.show.empty()) return files;
   const std::vector<uint8_t> bytes =
-      artfiles::ReadFileBytes(files.show, MostShowFileBytes, "a show file");
+      files::ReadFileBytes(files.show, MostShowFileBytes, "a show file");
   std::string text(bytes.begin(), bytes.end());
   // A UTF-8 byte-order mark, as some editors write one; UTF-16 is told apart by its mark or
   // by the NULs of its ASCII, and refused as what it is.
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
       text.find('\0') != std::string::npos)
-    throw artfiles::ArtFileError(files.show,
-                                 "UTF-16 (or holds NUL bytes); a show file is UTF-8 text");
+    throw files::FileError(files.show, "UTF-16 (or holds NUL bytes); a show file is UTF-8 text");
   const std::filesystem::path folder = std::filesystem::path(files.show).parent_path();
   command_line::ShowFiles named;
   struct Key {
@@ -264,36 +262,35 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
     if (line.empty()) continue;
     const size_t equals = line.find('=');
     const std::string where = "line " + std::to_string(number) + ": ";
-    if (equals == std::string::npos)
-      throw artfiles::ArtFileError(files.show, where + "not NAME = VALUE");
+    if (equals == std::string::npos) throw files::FileError(files.show, where + "not NAME = VALUE");
     const std::string name = Trim(line.substr(0, equals));
     const std::string value = Trim(line.substr(equals + 1));
     Key* key = nullptr;
     for (Key& each : keys)
       if (name == each.name) key = &each;
     if (key == nullptr)
-      throw artfiles::ArtFileError(files.show, where + "unknown name '" + files::ShownName(name) +
-                                                   "' (logo, banner, banner-text, banner-font, "
-                                                   "banner-colour, font, credits, rows, logo-at, "
-                                                   "banner-at, columns)");
+      throw files::FileError(files.show, where + "unknown name '" + files::ShownName(name) +
+                                             "' (logo, banner, banner-text, banner-font, "
+                                             "banner-colour, font, credits, rows, logo-at, "
+                                             "banner-at, columns)");
     if (key->line != 0)
-      throw artfiles::ArtFileError(files.show, where + name + " is given twice, on lines " +
-                                                   std::to_string(key->line) + " and " +
-                                                   std::to_string(number));
+      throw files::FileError(files.show, where + name + " is given twice, on lines " +
+                                             std::to_string(key->line) + " and " +
+                                             std::to_string(number));
     key->line = number;
     if (key->path == nullptr) {
       if (name == "banner-text") {
-        if (value.empty()) throw artfiles::ArtFileError(files.show, where + "banner-text is empty");
+        if (value.empty()) throw files::FileError(files.show, where + "banner-text is empty");
         named.bannerText = value;
       } else if (name == "banner-colour") {
         named.bannerColour = command_line::ParseBannerColour(value);
         if (named.bannerColour < 0)
-          throw artfiles::ArtFileError(files.show,
-                                       where + "banner-colour is 0 to 255 or 0x00 to 0xFF, not '" +
-                                           files::ShownName(value) + "'");
+          throw files::FileError(files.show,
+                                 where + "banner-colour is 0 to 255 or 0x00 to 0xFF, not '" +
+                                     files::ShownName(value) + "'");
       } else if (name == "rows") {
         if (value.size() != 1 || !IsScrollRowCount(value[0] - '0'))
-          throw artfiles::ArtFileError(
+          throw files::FileError(
               files.show, where + "rows is 1, 2 or 3, not '" + files::ShownName(value) + "'");
         named.rows = value[0] - '0';
       } else {
@@ -303,18 +300,17 @@ command_line::ShowFiles ResolveShowFile(const command_line::ShowFiles& files) {
         const std::string option = "--" + name + "=" + value;
         const char* argv[] = {"", option.c_str()};
         if (parser.Parse(2, argv) != command_line::OptionParser::Outcome::Run)
-          throw artfiles::ArtFileError(files.show, where + parser.Error());
+          throw files::FileError(files.show, where + parser.Error());
       }
       continue;
     }
-    if (value.empty())
-      throw artfiles::ArtFileError(files.show, where + name + " = needs a file name");
+    if (value.empty()) throw files::FileError(files.show, where + name + " = needs a file name");
     if (value == "-")
-      throw artfiles::ArtFileError(
-          files.show, where + name +
-                          " = - would be standard input, which only the command line names "
-                          "(--" +
-                          name + " -)");
+      throw files::FileError(files.show,
+                             where + name +
+                                 " = - would be standard input, which only the command line names "
+                                 "(--" +
+                                 name + " -)");
     *key->path = (folder / value).string();
     if (key->given->empty() && !files.allowOutside)
       CheckInsideFolder(files.show, where, name, value, folder);
@@ -377,20 +373,20 @@ Show ReadShow(const command_line::ShowFiles& given, PartReader& reader) {
     try {
       part = TakeLogo(DrawingCells{show.logo, Mode3Columns, Mode3Rows}, *files.logoAt);
     } catch (const std::invalid_argument& fault) {
-      throw artfiles::ArtFileError("the built-in logo", fault.what());
+      throw files::FileError("the built-in logo", fault.what());
     }
     show.logo = part.cells;
     if (!part.note.empty()) Say(show.notes, "the built-in logo: " + part.note);
   }
   const bool typed = !files.bannerText.empty();
   if (!typed && !files.bannerFont.empty())
-    throw artfiles::ArtFileError(files.bannerFont,
-                                 "a banner font draws --banner-text, and no text is given");
+    throw files::FileError(files.bannerFont,
+                           "a banner font draws --banner-text, and no text is given");
   if (!typed && files.bannerColour >= 0)
     throw std::runtime_error("--banner-colour colours --banner-text, and no text is given");
   if (typed && !files.banner.empty())
-    throw artfiles::ArtFileError(files.banner,
-                                 "a drawn banner and --banner-text: the show has one banner");
+    throw files::FileError(files.banner,
+                           "a drawn banner and --banner-text: the show has one banner");
   std::optional<TypedBanner> typedBanner;
   std::string typedFile;
   if (typed) typedBanner = ReadTypedBanner(reader, files, typedFile, show.notes);
@@ -425,7 +421,7 @@ Show ReadShow(const command_line::ShowFiles& given, PartReader& reader) {
       show.scrollText = LayOutBanner(part.cells, cells.width, rows);
       if (!part.note.empty()) Say(show.notes, files::ShownName(file) + ": " + part.note);
     } catch (const std::invalid_argument& fault) {
-      throw artfiles::ArtFileError(file, fault.what());
+      throw files::FileError(file, fault.what());
     }
     if (!files.banner.empty()) banner = drawing;
     show.scrollRows = static_cast<int16_t>(rows);

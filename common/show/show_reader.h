@@ -31,7 +31,7 @@ class PartReader {
   virtual artfiles::TdfFont Tdf(const std::string& file);
 };
 
-// Throws artfiles::ArtFileError, one line naming the file, what is wrong and the limit.
+// Throws files::FileError, one line naming the file, what is wrong and the limit.
 Show ReadShow(const command_line::ShowFiles& files);
 Show ReadShow(const command_line::ShowFiles& files, PartReader& reader);
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "common/artfiles/file_bytes.h"
 #include "common/command_line/command_line.h"
+#include "common/files/file_bytes.h"
 #include "common/files/output_file.h"
 #include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
@@ -44,7 +44,7 @@ int Fail(const std::string& message, int code) {
 // The show glowbug-make hands over, one block of its bytes; what cannot be read throws.
 show::Show ReadShowData(const std::string& path) {
   const std::vector<uint8_t> data =
-      artfiles::ReadFileBytes(path, show::ShowDataBytes, "a show's data");
+      files::ReadFileBytes(path, show::ShowDataBytes, "a show's data");
   show::Show show;
   if (!show::ShowFromData(data, show))
     throw std::runtime_error(files::ShownName(path) + ": not a show's data");

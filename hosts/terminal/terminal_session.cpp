@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <exception>
 
-#include "common/artfiles/art_file_error.h"
-#include "common/artfiles/file_bytes.h"
+#include "common/files/file_bytes.h"
+#include "common/files/file_error.h"
 #include "common/files/shown_name.h"
 #include "hosts/terminal/door/door32_sys.h"
 #include "hosts/terminal/output/console/linux_console.h"
@@ -82,9 +82,9 @@ int DoorConnection(const std::string& dropFile, Door32& door) {
   }
   std::string text;
   try {
-    const std::vector<uint8_t> bytes = artfiles::ReadFileBytes(dropFile, 4096, "a DOOR32.SYS");
+    const std::vector<uint8_t> bytes = files::ReadFileBytes(dropFile, 4096, "a DOOR32.SYS");
     text.assign(bytes.begin(), bytes.end());
-  } catch (const artfiles::ArtFileError& error) {
+  } catch (const files::FileError& error) {
     std::fprintf(stderr, "glowbug: %s\n", error.what());
     return -1;
   }

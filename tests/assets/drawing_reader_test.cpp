@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "common/artfiles/ansi_file.h"
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/character_set.h"
 #include "common/artfiles/drawing_file.h"
 #include "common/artfiles/sauce.h"
 #include "common/artfiles/xbin.h"
+#include "common/files/file_error.h"
 
 namespace {
 
@@ -359,7 +359,7 @@ TEST(DebianConsoleFonts, An8x16OneIsReadThroughItsTableAndAn8x14OneRefused) {
   int lit = 0;
   for (int row = 0; row < 16; ++row) lit += font['A' * 16 + row] != 0;
   EXPECT_GE(lit, 6) << "an 'A' is drawn on several rows";
-  EXPECT_THROW(artfiles::ReadCharacterSet(vga14), artfiles::ArtFileError);
+  EXPECT_THROW(artfiles::ReadCharacterSet(vga14), files::FileError);
   // Its glyphs are in an order of its own, given by its Unicode table, which has no half
   // blocks and no shades but the lightest two.
   const artfiles::CharacterSet set = artfiles::ReadCoveredCharacterSet(vga16);
@@ -416,7 +416,7 @@ TEST_F(Files, EachBadFileGetsOneLineWithTheLimit) {
     try {
       artfiles::ReadCharacterSet(path);
       ADD_FAILURE() << "read";
-    } catch (const artfiles::ArtFileError& error) {
+    } catch (const files::FileError& error) {
       const std::string line = error.what();
       EXPECT_NE(line.find(c.name), std::string::npos) << line;
       EXPECT_NE(line.find(c.says), std::string::npos) << line;
@@ -478,7 +478,7 @@ TEST_F(Files, AnAnsiPastTheBoundsIsRefusedBeforeItGrows) {
     try {
       artfiles::ReadDrawing(path);
       ADD_FAILURE() << "read";
-    } catch (const artfiles::ArtFileError& error) {
+    } catch (const files::FileError& error) {
       const std::string line = error.what();
       EXPECT_NE(line.find(c.name), std::string::npos) << line;
       EXPECT_NE(line.find(c.says), std::string::npos) << line;

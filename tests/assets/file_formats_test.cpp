@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/bin_file.h"
 #include "common/artfiles/font_file.h"
 #include "common/artfiles/sauce.h"
 #include "common/artfiles/xbin.h"
+#include "common/files/file_error.h"
 
 namespace {
 
-using artfiles::ArtFileError;
+using files::FileError;
 using Bytes = std::vector<uint8_t>;
 
 Bytes Text(const std::string& text) {
@@ -240,7 +240,7 @@ TEST_P(BrokenXBin, IsRejectedWithItsNameAndTheFault) {
   try {
     artfiles::ParseXBin(GetParam().file, "art/broken.xb");
     FAIL() << "accepted";
-  } catch (const ArtFileError& error) {
+  } catch (const files::FileError& error) {
     EXPECT_EQ(error.file(), "art/broken.xb");
     EXPECT_EQ(std::string(error.what()).rfind("art/broken.xb: ", 0), 0u) << error.what();
     EXPECT_NE(error.problem().find(GetParam().message), std::string::npos)
@@ -326,7 +326,7 @@ TEST(BrokenOtherFiles, AreRejectedWithTheirNameAndTheFault) {
     try {
       c.read(c.file, c.name);
       ADD_FAILURE() << "accepted";
-    } catch (const ArtFileError& error) {
+    } catch (const files::FileError& error) {
       EXPECT_EQ(std::string(error.what()), std::string(c.name) + ": " + c.message);
     }
   }

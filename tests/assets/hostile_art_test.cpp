@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "common/artfiles/ansi_file.h"
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
 #include "common/artfiles/bin_file.h"
 #include "common/artfiles/font_file.h"
 #include "common/artfiles/psf_file.h"
 #include "common/artfiles/xbin.h"
+#include "common/files/file_error.h"
 #include "tests/support/child_process.h"
 #include "tools/art/scroll_layout.h"
 
@@ -54,7 +54,7 @@ TEST(HostileArt, EachIsRefusedWithItsNameAndReasonOrRead) {
     try {
       Read(art);
       EXPECT_EQ(art.problem, nullptr) << "read, though it should say: " << art.problem;
-    } catch (const artfiles::ArtFileError& error) {
+    } catch (const files::FileError& error) {
       ASSERT_NE(art.problem, nullptr) << "refused: " << error.what();
       EXPECT_EQ(std::string(error.what()).rfind(art.name + ": " + art.problem, 0), 0u)
           << error.what();
@@ -105,7 +105,7 @@ TEST(HostileArt, AnAnsiDrawingsWorkIsInProportionToItsSize) {
       // A few canvases of the largest size, and a few cells a byte of the file.
       EXPECT_LE(image.cellWrites, 4 * artfiles::MostCells + 8 * Size);
       EXPECT_GE(image.cellWrites, image.cells.size() / 2);
-    } catch (const artfiles::ArtFileError& error) {
+    } catch (const files::FileError& error) {
       ASSERT_NE(pattern.problem, nullptr) << "refused: " << error.what();
       EXPECT_EQ(std::string(error.what()).rfind(std::string("work.ans: ") + pattern.problem, 0), 0u)
           << error.what();

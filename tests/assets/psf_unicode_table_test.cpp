@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/character_set.h"
 #include "common/artfiles/xbin.h"
+#include "common/files/file_error.h"
 #include "common/show/show_reader.h"
 #include "tests/support/child_process.h"
 
@@ -222,7 +222,7 @@ TEST_F(PsfTables, GlyphsCutShortBeforeTheTableAreRefused) {
   try {
     artfiles::ReadCoveredCharacterSet(Write("cut.psf", file));
     ADD_FAILURE() << "read";
-  } catch (const artfiles::ArtFileError& error) {
+  } catch (const files::FileError& error) {
     EXPECT_NE(std::string(error.what()).find("512 glyphs of 16 rows need 8192 bytes, 4800"),
               std::string::npos)
         << error.what();

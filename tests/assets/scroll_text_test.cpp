@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "common/artfiles/file_bytes.h"
 #include "common/artfiles/xbin.h"
+#include "common/files/file_bytes.h"
 #include "tests/assets/art_cells.h"
 #include "tools/art/scroll_layout.h"
 

@@ -1,6 +1,6 @@
 // libFuzzer: any bytes, read as an XBIN, a BIN, ANSI art, a SAUCE-tailed file, a .f16, a
 // PSF, the other editors' drawings (.adf, .idf, .pcb, .tnd) and a TheDraw font, and laid out
-// when they make a drawing. Each reader either refuses with ArtFileError or returns an image
+// when they make a drawing. Each reader either refuses with files::FileError or returns an image
 // that holds together (the cells its size says, within the bounds) and that its writer turns
 // back into the same image; nothing allocates more than the bounds allow (-malloc_limit_mb).
 #include <cstddef>
@@ -11,7 +11,6 @@
 #include "assets/show_shape.h"
 #include "common/artfiles/adf_file.h"
 #include "common/artfiles/ansi_file.h"
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_limits.h"
 #include "common/artfiles/bin_file.h"
 #include "common/artfiles/font_file.h"
@@ -21,6 +20,7 @@
 #include "common/artfiles/tdf_font.h"
 #include "common/artfiles/tundra_file.h"
 #include "common/artfiles/xbin.h"
+#include "common/files/file_error.h"
 #include "tools/art/scroll_layout.h"
 
 namespace {
@@ -38,7 +38,7 @@ void XBin(std::span<const uint8_t> bytes) {
   artfiles::XBinImage image;
   try {
     image = artfiles::ParseXBin(bytes, "fuzz.xb");
-  } catch (const artfiles::ArtFileError&) {
+  } catch (const files::FileError&) {
     return;
   }
   Check(image.width <= artfiles::MostColumns && image.height <= artfiles::MostLines);
@@ -59,7 +59,7 @@ void Bin(std::span<const uint8_t> bytes) {
   artfiles::BinImage image;
   try {
     image = artfiles::ParseBin(bytes, "fuzz.bin");
-  } catch (const artfiles::ArtFileError&) {
+  } catch (const files::FileError&) {
     return;
   }
   Check(static_cast<size_t>(image.width) * image.height <= artfiles::MostCells);
@@ -76,7 +76,7 @@ void Sauce(std::span<const uint8_t> bytes) {
     const artfiles::SaucedFile split = artfiles::SplitSauce(bytes, "fuzz");
     Check(split.data.size() <= bytes.size());
     if (split.sauce) Check(split.data.size() + artfiles::SauceRecordBytes <= bytes.size());
-  } catch (const artfiles::ArtFileError&) {
+  } catch (const files::FileError&) {
   }
 }
 
@@ -84,7 +84,7 @@ void Font(std::span<const uint8_t> bytes) {
   try {
     const artfiles::F16Font font = artfiles::ParseF16(bytes, "fuzz.f16");
     Check(bytes.size() == font.size());
-  } catch (const artfiles::ArtFileError&) {
+  } catch (const files::FileError&) {
   }
 }
 
@@ -94,14 +94,14 @@ void Ansi(std::span<const uint8_t> bytes) {
     Check(image.width >= 1 && image.width <= artfiles::MostColumns);
     Check(image.height <= artfiles::MostLines);
     Check(image.cells.size() == static_cast<size_t>(image.width) * image.height * 2);
-  } catch (const artfiles::ArtFileError&) {
+  } catch (const files::FileError&) {
   }
 }
 
 void Psf(std::span<const uint8_t> bytes) {
   try {
     artfiles::ParsePsf(bytes, "fuzz.psf");
-  } catch (const artfiles::ArtFileError&) {
+  } catch (const files::FileError&) {
   }
 }
 
@@ -114,7 +114,7 @@ void Drawing(std::span<const uint8_t> bytes,
     Check(drawing.width <= artfiles::MostColumns && drawing.height <= artfiles::MostLines);
     Check(drawing.cells.size() == static_cast<size_t>(drawing.width) * drawing.height * 2);
     Check(drawing.font.empty() || drawing.font.size() == 4096);
-  } catch (const artfiles::ArtFileError&) {
+  } catch (const files::FileError&) {
   }
 }
 
@@ -122,7 +122,7 @@ void PcBoard(std::span<const uint8_t> bytes) {
   try {
     const artfiles::AnsiImage image = artfiles::ParsePcBoard(bytes, "fuzz.pcb");
     Check(image.cells.size() == static_cast<size_t>(image.width) * image.height * 2);
-  } catch (const artfiles::ArtFileError&) {
+  } catch (const files::FileError&) {
   }
 }
 
@@ -132,7 +132,7 @@ void TheDrawFont(std::span<const uint8_t> bytes) {
     for (const auto& glyph : font.glyphs)
       if (glyph)
         Check(glyph->cells.size() == static_cast<size_t>(glyph->width) * glyph->height * 2);
-  } catch (const artfiles::ArtFileError&) {
+  } catch (const files::FileError&) {
   }
 }
 

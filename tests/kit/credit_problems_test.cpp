@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/artfiles/art_file_error.h"
+#include "common/files/file_error.h"
 #include "common/show/credit_text.h"
 #include "tests/support/case_name.h"
 
@@ -33,7 +33,7 @@ TEST_P(CreditProblems, AreAllSaidOrTheStandInsTaken) {
     EXPECT_TRUE(c.said.empty()) << "read, where a problem was due";
     for (size_t i = 0; i < c.lines.size(); ++i)
       EXPECT_EQ(std::string(lines[i].data()), c.lines[i]) << "line " << i + 1;
-  } catch (const artfiles::ArtFileError& error) {
+  } catch (const files::FileError& error) {
     const std::string message = error.what();
     ASSERT_FALSE(c.said.empty()) << message;
     EXPECT_EQ(message.find("credits.txt: "), 0u) << message;

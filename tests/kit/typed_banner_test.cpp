@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/tdf_font.h"
+#include "common/files/file_error.h"
 #include "common/show/show_reader.h"
 #include "tests/kit/kit_fixtures.h"
 #include "tests/support/case_name.h"
@@ -166,7 +166,7 @@ TEST_P(DamagedFont, IsRefusedInOneLineNamingTheFile) {
   try {
     artfiles::ParseTdf(font, "bad.tdf");
     FAIL() << "read";
-  } catch (const artfiles::ArtFileError& error) {
+  } catch (const files::FileError& error) {
     const std::string line = error.what();
     EXPECT_EQ(line.rfind("bad.tdf: ", 0), 0u) << line;
     EXPECT_NE(line.find(c.problem), std::string::npos) << line;

@@ -13,19 +13,19 @@
 #include <string_view>
 #include <vector>
 
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_input.h"
 #include "common/artfiles/art_limits.h"
 #include "common/artfiles/bin_file.h"
 #include "common/artfiles/character_set.h"
 #include "common/artfiles/drawing_file.h"
-#include "common/artfiles/file_bytes.h"
 #include "common/artfiles/font_file.h"
 #include "common/artfiles/glyph_coverage.h"
 #include "common/artfiles/plural.h"
 #include "common/artfiles/xbin.h"
 #include "common/command_line/command_line.h"
 #include "common/command_line/option_parser.h"
+#include "common/files/file_bytes.h"
+#include "common/files/file_error.h"
 #include "common/files/output_file.h"
 #include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
@@ -95,7 +95,7 @@ int Layout(const std::filesystem::path& path) {
   try {
     loaded = art::LayOutScrollText(image);
   } catch (const std::invalid_argument& fault) {
-    throw artfiles::ArtFileError(path.string(), fault.what());
+    throw files::FileError(path.string(), fault.what());
   }
   const bool changed = !std::equal(loaded.begin(), loaded.end(), image.cells.begin());
   if (changed) {
@@ -126,18 +126,17 @@ int Font(const std::filesystem::path& path, const std::filesystem::path& fontPat
                  artfiles::Count(lacking.size(), "character", "characters").c_str(),
                  artfiles::NameCodes(lacking, 4).c_str());
   std::printf("%s: carries %s now\n", files::ShownName(path.string()).c_str(),
-              files::ShownName(artfiles::NameOf(fontPath.filename())).c_str());
+              files::ShownName(files::NameOf(fontPath.filename())).c_str());
   return 0;
 }
 
 int Info(const std::filesystem::path& path) {
-  const std::string name = files::ShownName(artfiles::NameOf(path));
+  const std::string name = files::ShownName(files::NameOf(path));
   // A file's name tells its format; standard input's bytes do.
   const artfiles::ArtInput input = artfiles::ReadArtInput(path);
   if (input.kind == artfiles::ArtKind::Unknown)
-    throw artfiles::ArtFileError(
-        input.file,
-        artfiles::NotReadHere(std::string(artfiles::DrawingKinds) + ", .f16, .psf, .psf.gz"));
+    throw files::FileError(input.file, artfiles::NotReadHere(std::string(artfiles::DrawingKinds) +
+                                                             ", .f16, .psf, .psf.gz"));
   if (artfiles::IsCharacterSet(input.kind)) {
     PrintCoverage(name, artfiles::ParseCoveredCharacterSet(input));
   } else if (input.kind == artfiles::ArtKind::Bin) {

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "assets/assets.h"
-#include "common/artfiles/art_file_error.h"
-#include "common/artfiles/file_bytes.h"
 #include "common/artfiles/font_file.h"
 #include "common/artfiles/xbin.h"
 #include "common/command_line/option_parser.h"
+#include "common/files/file_bytes.h"
+#include "common/files/file_error.h"
 #include "common/files/output_file.h"
 #include "common/files/standard_output.h"
 
@@ -34,14 +34,14 @@ struct Inputs {
 std::vector<uint8_t> DrawingBytes(const std::filesystem::path& path, size_t bytes) {
   const artfiles::XBinImage image = artfiles::ReadXBin(path);
   if (image.width != 80)
-    throw artfiles::ArtFileError(path.string(), "the program shows 80 columns; this drawing is " +
-                                                    std::to_string(image.width) + " wide");
+    throw files::FileError(path.string(), "the program shows 80 columns; this drawing is " +
+                                              std::to_string(image.width) + " wide");
   if (image.cells.size() < bytes)
-    throw artfiles::ArtFileError(path.string(),
-                                 "the program reads its first " + std::to_string(bytes / 160) +
-                                     " lines; it has " + std::to_string(image.height));
+    throw files::FileError(path.string(), "the program reads its first " +
+                                              std::to_string(bytes / 160) + " lines; it has " +
+                                              std::to_string(image.height));
   if (!image.font.empty() && (image.fontHeight != 16 || image.font.size() != 4096))
-    throw artfiles::ArtFileError(path.string(), "its character set is not 256 glyphs of 16 rows");
+    throw files::FileError(path.string(), "its character set is not 256 glyphs of 16 rows");
   return std::vector<uint8_t>(image.cells.begin(),
                               image.cells.begin() + static_cast<std::ptrdiff_t>(bytes));
 }
@@ -120,9 +120,8 @@ int main(int argc, char** argv) {
     Define(out, "ScrollTextBlock", "ScrollTextBytes", scroll);
     Define(out, "TitleFont", "FontBytes", title);
     Define(out, "TextFont", "FontBytes", text);
-    artfiles::WriteFileBytes(
-        in.output,
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
+    files::WriteFileBytes(in.output, std::span<const uint8_t>(
+                                         reinterpret_cast<const uint8_t*>(out.data()), out.size()));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "glowbug-embed: %s\n", error.what());
     return 1;

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/artfiles/art_file_error.h"
-#include "common/artfiles/file_bytes.h"
 #include "common/command_line/command_line.h"
 #include "common/command_line/option_parser.h"
+#include "common/files/file_bytes.h"
+#include "common/files/file_error.h"
 #include "common/files/output_file.h"
 #include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
@@ -63,10 +63,10 @@ int main(int argc, char** argv) {
   }
   std::vector<uint8_t> unpacker, image, top;
   try {
-    unpacker = artfiles::ReadFileBytes(inputs[0], MostUnpackerBytes, "the unpacker stub");
-    image = artfiles::ReadFileBytes(inputs[1], MostImageBytes, "a .COM image");
-    top = artfiles::ReadFileBytes(inputs[2], MemoryTopBytes, "the memory-top word");
-  } catch (const artfiles::ArtFileError& fault) {
+    unpacker = files::ReadFileBytes(inputs[0], MostUnpackerBytes, "the unpacker stub");
+    image = files::ReadFileBytes(inputs[1], MostImageBytes, "a .COM image");
+    top = files::ReadFileBytes(inputs[2], MemoryTopBytes, "the memory-top word");
+  } catch (const files::FileError& fault) {
     return Fail(fault.what());
   }
   if (top.size() != MemoryTopBytes)

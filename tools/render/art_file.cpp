@@ -1,8 +1,8 @@
 #include "tools/render/art_file.h"
 
 #include "assets/assets.h"
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/drawing_file.h"
+#include "common/files/file_error.h"
 #include "common/files/shown_name.h"
 
 namespace render_tool {
@@ -29,8 +29,8 @@ Picture DrawArtFile(const artfiles::ArtInput& input, const FileDrawing& how, std
                               input.kind == artfiles::ArtKind::PcBoard;
   const artfiles::Drawing drawing = artfiles::ParseDrawing(input, how.columns);
   if (drawing.width == 0 || drawing.height == 0) {
-    throw artfiles::ArtFileError(path, "the picture is empty (" + std::to_string(drawing.width) +
-                                           " x " + std::to_string(drawing.height) + ")");
+    throw files::FileError(path, "the picture is empty (" + std::to_string(drawing.width) + " x " +
+                                     std::to_string(drawing.height) + ")");
   }
   if (xbin && drawing.font.empty()) {
     note =

@@ -18,7 +18,7 @@ struct FileDrawing {
 };
 
 // Draws a drawing (.xb, .bin, .ans, .adf, .idf, .pcb, .tnd, or standard input holding one);
-// throws artfiles::ArtFileError naming the file when it cannot. `note` tells what the picture
+// throws files::FileError naming the file when it cannot. `note` tells what the picture
 // takes from elsewhere (a font the file lacks, a width no SAUCE record gave) and what its
 // reading says (a SAUCE FileSize that no longer holds), "; " between them.
 Picture DrawArtFile(const artfiles::ArtInput& input, const FileDrawing& how, std::string& note);

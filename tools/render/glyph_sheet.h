@@ -8,7 +8,7 @@
 
 namespace render_tool {
 
-// The character set at `path` (.f16, .psf, .psf.gz); throws artfiles::ArtFileError naming
+// The character set at `path` (.f16, .psf, .psf.gz); throws files::FileError naming
 // it when it is not 256 glyphs of 8x16.
 Picture DrawGlyphSheet(const std::string& path, int cells);
 Picture DrawGlyphSheet(const artfiles::F16Font& font, int cells);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "common/artfiles/art_file_error.h"
 #include "common/artfiles/art_input.h"
 #include "common/artfiles/character_set.h"
 #include "common/command_line/command_line.h"
+#include "common/files/file_error.h"
 #include "common/files/shown_name.h"
 #include "common/files/standard_output.h"
 #include "common/png/palette_png.h"
@@ -20,11 +20,11 @@
 
 namespace {
 
-// Throws artfiles::ArtFileError for a file that cannot be read or is not what it says.
+// Throws files::FileError for a file that cannot be read or is not what it says.
 render_tool::Picture DrawFile(const render_tool::Options& options, std::string& note) {
   const artfiles::ArtInput input = artfiles::ReadArtInput(options.input);
   if (input.kind == artfiles::ArtKind::Unknown)
-    throw artfiles::ArtFileError(
+    throw files::FileError(
         options.input,
         artfiles::NotReadHere(std::string(artfiles::DrawingKinds) + ", .f16, .psf, .psf.gz"));
   if (artfiles::IsCharacterSet(input.kind))
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   try {
     picture =
         screenSource ? render_tool::DrawProgramScreen(options, note) : DrawFile(options, note);
-  } catch (const artfiles::ArtFileError& fault) {
+  } catch (const files::FileError& fault) {
     return Fail(fault.what());
   } catch (const std::exception& fault) {
     // A file's other faults are the drawing's; the screen's say what they are about.

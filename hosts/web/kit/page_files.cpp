@@ -1,14 +1,14 @@
 // The kit's page has no file system: the files the person chose, and the parts the page
 // carries, are bytes the script hands over under their names. The readers take them through
-// artfiles::FileSource, with the same bounds and the same words for a file too large, so that
+// files::FileSource, with the same bounds and the same words for a file too large, so that
 // every reader and its messages are glowbug-make's.
 #include "hosts/web/kit/page_files.h"
 
 #include <map>
 #include <string>
 
-#include "common/artfiles/art_file_error.h"
-#include "common/artfiles/file_bytes.h"
+#include "common/files/file_bytes.h"
+#include "common/files/file_error.h"
 
 namespace kit {
 
@@ -21,18 +21,18 @@ struct PageFile {
   uint64_t size = 0;
 };
 
-class PageFiles final : public artfiles::FileSource {
+class PageFiles final : public files::FileSource {
  public:
   std::vector<uint8_t> Read(const std::filesystem::path& path, size_t most,
                             const char* kind) override {
     const std::string name = path.string();
     const auto found = files.find(name);
     if (found == files.end())
-      throw artfiles::ArtFileError(name, "cannot open: No such file or directory");
+      throw files::FileError(name, "cannot open: No such file or directory");
     if (found->second.size > most)
-      throw artfiles::TooLarge(name, std::to_string(found->second.size) + " bytes is", most, kind);
+      throw files::TooLarge(name, std::to_string(found->second.size) + " bytes is", most, kind);
     if (found->second.bytes.size() != found->second.size)
-      throw artfiles::ArtFileError(name, "cannot read: the page holds only its size");
+      throw files::FileError(name, "cannot read: the page holds only its size");
     return found->second.bytes;
   }
 
@@ -47,7 +47,7 @@ PageFiles& Files() {
 }  // namespace
 
 void ReadFromPage() {
-  artfiles::ReadFilesFrom(&Files());
+  files::ReadFilesFrom(&Files());
 }
 
 void PutFile(const std::string& name, std::vector<uint8_t> bytes) {

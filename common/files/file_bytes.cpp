@@ -1,4 +1,4 @@
-#include "common/artfiles/file_bytes.h"
+#include "common/files/file_bytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/artfiles/art_file_error.h"
+#include "common/files/file_error.h"
 #include "common/files/output_file.h"
 
-namespace artfiles {
+namespace files {
 namespace {
 
 class Descriptor {
@@ -38,9 +38,9 @@ void ReadFilesFrom(FileSource* source) {
   Source = source;
 }
 
-ArtFileError TooLarge(const std::string& name, const std::string& how, size_t most,
-                      const char* kind) {
-  return ArtFileError(
+files::FileError TooLarge(const std::string& name, const std::string& how, size_t most,
+                          const char* kind) {
+  return files::FileError(
       name, how + " more than " + kind + " can be (" + std::to_string(most) + " bytes at most)");
 }
 
@@ -62,14 +62,14 @@ std::vector<uint8_t> ReadStandardInput(size_t most, const char* kind) {
     const ssize_t got = read(STDIN_FILENO, bytes.data() + have, bytes.size() - have);
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw ArtFileError("standard input", std::string("cannot read: ") + std::strerror(errno));
+      throw files::FileError("standard input", std::string("cannot read: ") + std::strerror(errno));
     }
     if (got == 0) break;
     have += static_cast<size_t>(got);
   }
   if (have > most)
-    throw ArtFileError("standard input", std::string("more than ") + kind + " can be (" +
-                                             std::to_string(most) + " bytes at most)");
+    throw files::FileError("standard input", std::string("more than ") + kind + " can be (" +
+                                                 std::to_string(most) + " bytes at most)");
   bytes.resize(have);
   return bytes;
 }
@@ -83,14 +83,15 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, size_t mos
   const std::string name = path.string();
   // O_NONBLOCK: opening a FIFO without a writer would wait for one.
   const Descriptor file(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (file.get() < 0) throw ArtFileError(name, std::string("cannot open: ") + std::strerror(errno));
+  if (file.get() < 0)
+    throw files::FileError(name, std::string("cannot open: ") + std::strerror(errno));
   struct stat st {};
   if (fstat(file.get(), &st) != 0)
-    throw ArtFileError(name, std::string("cannot read: ") + std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) throw ArtFileError(name, "a folder, not a file");
+    throw files::FileError(name, std::string("cannot read: ") + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) throw files::FileError(name, "a folder, not a file");
   if (!S_ISREG(st.st_mode))
-    throw ArtFileError(name,
-                       "not a regular file (a device, a FIFO or a socket): only files are read");
+    throw files::FileError(
+        name, "not a regular file (a device, a FIFO or a socket): only files are read");
   const auto tooLarge = [&](const std::string& how) { return TooLarge(name, how, most, kind); };
   if (static_cast<uintmax_t>(st.st_size) > most)
     throw tooLarge(std::to_string(st.st_size) + " bytes is");
@@ -105,7 +106,7 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, size_t mos
     const ssize_t got = read(file.get(), bytes.data() + have, bytes.size() - have);
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw ArtFileError(name, std::string("cannot read: ") + std::strerror(errno));
+      throw files::FileError(name, std::string("cannot read: ") + std::strerror(errno));
     }
     if (got == 0) break;
     have += static_cast<size_t>(got);
@@ -121,7 +122,7 @@ void WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> 
     out.Write(bytes.data(), bytes.size());
     if (out.Commit()) return;
   }
-  throw ArtFileError(path.string(), out.Reason());
+  throw files::FileError(path.string(), out.Reason());
 }
 
 void WriteEncoded(const std::filesystem::path& path,
@@ -130,9 +131,9 @@ void WriteEncoded(const std::filesystem::path& path,
   try {
     bytes = encode();
   } catch (const std::invalid_argument& fault) {
-    throw ArtFileError(path.string(), fault.what());
+    throw files::FileError(path.string(), fault.what());
   }
   WriteFileBytes(path, bytes);
 }
 
-}  // namespace artfiles
+}  // namespace files
