@@ -1,6 +1,7 @@
 #include "tests/terminal/cterm_model.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/pc/machine.h"
@@ -55,7 +56,12 @@ std::vector<uint8_t> ModelPicture(const CtermModel& model, const render::Cursor&
     for (int c = 0; c < CtermModel::Columns; ++c) {
       const CtermModel::Cell& cell = model.At(r, c);
       page[2 * (r * 80 + c)] = cell.glyph;
-      page[2 * (r * 80 + c) + 1] = model.Attribute(cell);
+      uint8_t attribute = model.Attribute(cell);
+      // A bright background's glyph blinks on in SyncTERM unless ? 35 h: in the off phase
+      // the cell is its background alone.
+      if (model.iceColours() && !model.blinkStopped() && cell.blink && !phases.text)
+        attribute = static_cast<uint8_t>((attribute & 0xF0) | (attribute >> 4));
+      page[2 * (r * 80 + c) + 1] = attribute;
     }
   static const std::vector<uint8_t> standIn = FontZeroStandIn();
   std::vector<uint8_t> picture(Width * Height), slotPicture(Width * Height);
@@ -104,13 +110,14 @@ std::vector<uint8_t> MachinePicture(const pc::Machine& machine, render::Phases p
 
 // Empty when the model shows the machine's picture in both blink phases; else where not.
 std::string PictureMismatch(const CtermModel& model, const pc::Machine& machine, bool iceColours) {
-  const render::Cursor cursor = render::ScreenSnapshot::Of(machine).cursor;
+  const render::ScreenSnapshot snapshot = render::ScreenSnapshot::Of(machine);
+  const render::Cursor cursor = snapshot.cursor;
   for (const bool on : {true, false}) {
     const render::Phases phases{on, on};
     const std::vector<uint8_t> want = MachinePicture(machine, phases, iceColours);
     const std::vector<uint8_t> got = ModelPicture(model, cursor, phases, iceColours);
     for (int i = 0; i < Width * Height; ++i)
-      if (want[i] != got[i]) {
+      if (snapshot.palette[want[i]] != model.Colour(got[i])) {
         const int row = i / Width / 16, column = i % Width / 8;
         const CtermModel::Cell& cell = model.At(row, column);
         return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1) +
@@ -128,6 +135,17 @@ uint8_t CtermModel::Attribute(const Cell& cell) const {
   uint8_t a = static_cast<uint8_t>(cell.fg | (cell.bold ? 8 : 0) | cell.bg << 4);
   if (cell.blink) a |= 0x80;
   return a;
+}
+
+render::Rgb CtermModel::Colour(int index) const {
+  const int entry = (index & 8) | (VgaColour(index & 7) & 7);
+  return paletteSet_[entry] ? palette_[entry] : render::DefaultPalette()[index & 15];
+}
+
+bool CtermModel::paletteChanged() const {
+  for (bool set : paletteSet_)
+    if (set) return true;
+  return false;
 }
 
 const uint8_t* CtermModel::Font(int font) const {
@@ -199,6 +217,8 @@ void CtermModel::Feed(std::string_view bytes) {
         if (end == std::string::npos) break;
         if (kind == 'P')
           Dcs(std::string_view(s).substr(at + 2, end - (at + 2)));
+        else if (kind == ']')
+          Osc(std::string_view(s).substr(at + 2, end - (at + 2)));
         else if (kind != '_')  // APC: a kitty graphics query, which CTerm drops
           Unknown(s.substr(at, end + 2 - at));
         at = end + 2;
@@ -310,6 +330,8 @@ void CtermModel::Csi(std::string_view body) {
         cursorVisible_ = on;
       else if (mode == 33)
         ice_ = on;
+      else if (mode == 35)
+        noBlink_ = on;
       else
         Unknown("mode ?" + std::to_string(mode));
     }
@@ -442,6 +464,37 @@ void CtermModel::Dcs(std::string_view body) {
   }
   // A slot loaded again redraws what shows in it: the cells keep their slot, not a copy.
   fonts_[slot] = glyphs;
+}
+
+void CtermModel::Osc(std::string_view body) {
+  const std::vector<int> p = Params(body.substr(0, body.find(":")));
+  if (body == "104") {
+    paletteSet_.fill(false);
+    return;
+  }
+  if (body.starts_with("104;")) {
+    for (size_t i = 1; i < p.size(); ++i)
+      if (p[i] >= 0 && p[i] < 16)
+        paletteSet_[static_cast<size_t>(p[i])] = false;
+      else
+        Unknown("OSC 104 entry " + std::to_string(p[i]));
+    return;
+  }
+  // OSC 4 ; n ; rgb:rr/gg/bb, two hex digits a channel as the encoder sends them.
+  const size_t rgb = body.find(";rgb:");
+  unsigned r = 0, g = 0, b = 0;
+  char tail = 0;
+  if (!body.starts_with("4;") || rgb == std::string_view::npos || p.size() < 2 || p[1] < 0 ||
+      p[1] > 15 || body.size() != rgb + 13 ||
+      std::sscanf(std::string(body.substr(rgb + 5)).c_str(), "%2x/%2x/%2x%c", &r, &g, &b, &tail) !=
+          3) {
+    Unknown("OSC " + std::string(body));
+    return;
+  }
+  const size_t entry = static_cast<size_t>(p[1]);
+  paletteSet_[entry] = true;
+  palette_[entry] =
+      render::Rgb{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
 }
 
 }  // namespace terminal_fixtures

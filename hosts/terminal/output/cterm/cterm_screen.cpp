@@ -2,27 +2,37 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "assets/assets.h"
+#include "common/terminal_text/colour_model.h"
 #include "hosts/terminal/output/picture/kitty_output.h"
+#include "render/palette.h"
 
 namespace terminal {
 
 namespace {
 
-// Wrapping off, control codes drawn behind a NUL (DoorWay mode), and for iCE colours the
-// blink bit as the bright background.
-std::string ModesOn(const CtermLook& look) {
-  std::string s = "\x1b[?7l\x1b[=255h";
-  if (look.iceColours) s += "\x1b[?33h";
-  return s;
+// Wrapping off, control codes drawn behind a NUL (DoorWay mode).
+constexpr std::string_view ModesOn = "\x1b[?7l\x1b[=255h";
+// Every mode back as CTerm starts: font 0, wrapping, DoorWay mode off.
+constexpr std::string_view ModesOff = "\x1b[0;0 D\x1b[?7h\x1b[=255l";
+
+// CTerm numbers its palette as ANSI does (1 red), the bright half from 8.
+int PaletteEntry(int vgaColour) {
+  return AnsiColour(vgaColour & 7) + (vgaColour & 8);
 }
 
-// Every mode back as CTerm starts: font 0, wrapping, blink, DoorWay mode off.
-std::string ModesOff(const CtermLook& look) {
-  std::string s = "\x1b[0;0 D\x1b[?7h\x1b[=255l";
-  if (look.iceColours) s += "\x1b[?33l";
-  return s;
+std::array<uint8_t, 48> BiosColours() {
+  std::array<uint8_t, 48> colours{};
+  std::memcpy(colours.data(), render::DefaultDac, colours.size());
+  return colours;
+}
+
+void AppendHex(std::string& out, uint8_t v) {
+  constexpr char Digits[] = "0123456789abcdef";
+  out += Digits[v >> 4];
+  out += Digits[v & 15];
 }
 
 // The set plane 2 holds, 16 rows a glyph; before the program loads one (plane 2 is blank at
@@ -65,13 +75,55 @@ EncoderTraits CtermTraits(const CtermLook& look) {
 }
 
 CtermScreen::CtermScreen(const CtermLook& look, int columns, int rows)
-    : TextScreen(CtermTraits(look), columns, rows), look_(look) {}
+    : TextScreen(CtermTraits(look), columns, rows), look_(look), colours_(BiosColours()) {}
 
 void CtermScreen::Invalidate() {
   TextScreen::Invalidate();
   // Whatever showed meanwhile may have changed the modes; the font in force is chosen again.
   modesSet_ = false;
+  iceKnown_ = false;
   selected_ = -1;
+}
+
+void CtermScreen::FollowBlink(const pc::Machine& machine, std::string& out) {
+  const bool ice = !machine.vga().Blinking();
+  if (iceKnown_ && iceShown_ == ice) return;
+  // Every cell with bit 7 set changes meaning at once, as on the VGA: a new encoding draws
+  // them all again. SyncTERM's ? 33 h gives the bright background but its glyph still
+  // blinks (its manual says otherwise); ? 35 h stops the blinking, which a VGA without its
+  // blink has none of anyway.
+  out += ice ? "\x1b[?33;35h" : "\x1b[?33;35l";
+  iceShown_ = ice;
+  iceKnown_ = true;
+  everIce_ = everIce_ || ice;
+  if (look_.iceColours != ice) {
+    look_.iceColours = ice;
+    encoder_.SetTraits(CtermTraits(look_));
+  }
+}
+
+void CtermScreen::FollowColours(const pc::Machine& machine, std::string& out) {
+  const std::array<uint8_t, 48> want = machine.vga().TextColours();
+  const std::array<uint8_t, 48> bios = BiosColours();
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t* rgb = &want[static_cast<size_t>(3 * i)];
+    uint8_t* shown = &colours_[static_cast<size_t>(3 * i)];
+    if (std::memcmp(rgb, shown, 3) == 0) continue;
+    // CTerm's own entry for a BIOS colour (its levels are 0, 84, 168, 255), put back with
+    // OSC 104; another colour as the DAC's 6 bits widened to 8. A changed entry recolours
+    // the cells already shown in it, as the DAC does.
+    if (std::memcmp(rgb, &bios[static_cast<size_t>(3 * i)], 3) == 0) {
+      out += "\x1b]104;" + std::to_string(PaletteEntry(i)) + "\x1b\\";
+    } else {
+      out += "\x1b]4;" + std::to_string(PaletteEntry(i)) + ";rgb:";
+      for (int c = 0; c < 3; ++c) {
+        if (c > 0) out += '/';
+        AppendHex(out, render::Expand6(rgb[c]));
+      }
+      out += "\x1b\\";
+    }
+    std::memcpy(shown, rgb, 3);
+  }
 }
 
 void CtermScreen::FollowCharacterSet(const pc::Machine& machine, std::string& out) {
@@ -104,27 +156,35 @@ void CtermScreen::FollowCharacterSet(const pc::Machine& machine, std::string& ou
 
 void CtermScreen::Present(const pc::Machine& machine, std::string& out) {
   if (!modesSet_) {
-    out += ModesOn(look_);
+    out += ModesOn;
     modesSet_ = true;
   }
+  FollowBlink(machine, out);
+  FollowColours(machine, out);
   FollowCharacterSet(machine, out);
   TextScreen::Present(machine, out);
 }
 
 void CtermScreen::Erase(std::string& out) const {
   out += "\x1b[0m";
-  out += ModesOff(look_);
+  out += ModesOff;
+  if (!iceKnown_ || iceShown_) out += "\x1b[?33;35l";
+  if (colours_ != BiosColours()) out += "\x1b]104\x1b\\";
 }
 
 void CtermScreen::Remove(std::string& out) {
   Erase(out);
   Invalidate();
+  // What Erase put back.
+  iceShown_ = false;
+  iceKnown_ = true;
+  colours_ = BiosColours();
 }
 
 void CtermScreen::Describe(std::string& report) const {
   report += "CTerm: the program's character sets in font slots";
   for (const Slot& s : loaded_) report += " " + std::to_string(s.number);
-  report += look_.iceColours ? ", iCE colours (CSI ? 33 h)\n" : "\n";
+  report += everIce_ ? ", iCE colours (CSI ? 33 h, ? 35 h)\n" : "\n";
 }
 
 }  // namespace terminal
