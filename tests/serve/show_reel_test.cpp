@@ -1,7 +1,9 @@
 // The show's screens as the server makes them, each run in a child process as the server
 // runs it: an ending's first screen is the band frame its key came in, in the first cycle or
 // a later one (the band repeats its cycle exactly, which the server's replay relies on), and
-// ends on the credits; the shots survive the pipe, and damaged bytes are refused.
+// ends on the credits; the shots survive the pipe, and damaged bytes are refused; a shot
+// loaded into the display machine is its screen again, the show's look (iCE colours, its own
+// palette) with it, which the outputs read from there.
 #include "hosts/terminal/serve/show_reel.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,10 @@
 #include <cstring>
 #include <string>
 
+#include "hosts/terminal/serve/viewer.h"
 #include "loader/scroll_band.h"
+#include "render/palette.h"
+#include "render/screen_snapshot.h"
 
 namespace {
 
@@ -122,6 +127,25 @@ TEST(ShowReel, ShotsThroughThePipeAndDamagedBytesRefused) {
   }
   std::string extra = bytes + "x";
   EXPECT_FALSE(serve::ShotsFromBytes(extra, back, a, b));
+}
+
+// The screens of two shows in turn: a look of its own and then mode 3's, and the other way.
+TEST(ShowReel, ALoadedShotIsItsScreenWithTheShowsLook) {
+  uint8_t dac[48];
+  for (int i = 0; i < 48; ++i) dac[i] = static_cast<uint8_t>((i * 11) % 64);
+  Shot own = TheOpening().shots.back();
+  own.screen.blink = false;
+  own.screen.palette = render::PaletteFromDac(dac);
+  Shot plain = TheOpening().shots.back();
+  plain.screen.cells[0] ^= 1;  // another screen, which the display machine loads anew
+  pc::Machine display(pc::Config{});
+  for (const Shot* shot : {&own, &plain, &own}) {
+    serve::LoadShot(display, *shot, 0);
+    const render::ScreenSnapshot shown = render::ScreenSnapshot::Of(display);
+    EXPECT_EQ(shown.blink, shot->screen.blink);
+    EXPECT_EQ(shown.palette, shot->screen.palette);
+    EXPECT_EQ(shown.cells, shot->screen.cells);
+  }
 }
 
 }  // namespace
