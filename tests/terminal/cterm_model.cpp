@@ -400,11 +400,11 @@ void CtermModel::Csi(std::string_view body) {
       return;
     case 'P': {
       auto& line = cells_[row_];
-      for (int c = column_; c < Columns; ++c)
-        if (c + n < Columns)
-          line[c] = line[c + n];
-        else
-          Blank(line[c]);
+      const int count = std::min(n, Columns - column_);
+      for (int c = column_; c + count < Columns; ++c) line[c] = line[c + count];
+      // SyncTERM clears the line from one column left of what it emptied: the cell the shift
+      // brought next to the last is blanked as well.
+      for (int c = std::max(0, Columns - count - 1); c < Columns; ++c) Blank(line[c]);
       return;
     }
     case '@': {

@@ -1,15 +1,17 @@
 // CTerm (SyncTERM's terminal) as its manual (cterm.adoc) describes the sequences the show
-// relies on, for the tests: every byte a code page 437 glyph except NUL, BEL, BS, HT, LF, FF,
-// CR and ESC; DoorWay mode (CSI = 255 h), where a NUL makes the next byte a glyph; wrapping at
-// once in the last column unless CSI ? 7 l; SGR with its sticky intensity and blink bits
-// (SGR 1, 90-97 and 5 hold until SGR 0, 22 or 25; 100-107 only with CSI ? 33 h, which makes
-// the blink bit the bright background, while the glyph in front still blinks, as SyncTERM
-// has it, until CSI ? 35 h stops all blinking); loadable fonts (DCS CTerm:Font:slot:base64 ST,
-// slots 46-255, 4096 bytes an 8x16 set) selected with CSI 0 ; slot SP D for the cells written after
-// it; erases and inserted lines in the current attribute; the cursor's moves; the palette's 16
-// entries, numbered as ANSI numbers colours, set by OSC 4 ; n ; rgb:rr/gg/bb ST and put back by OSC
-// 104 [; n] ST (a changed entry recolours the cells shown in it). Anything else it is sent is
-// counted as unknown, so that a test sees it.
+// relies on, and as SyncTERM 1.10a was measured to do them where the two differ, for the
+// tests: every byte a code page 437 glyph except NUL, BEL, BS, HT, LF, FF, CR and ESC;
+// DoorWay mode (CSI = 255 h), where a NUL makes the next byte a glyph; wrapping at once in
+// the last column unless CSI ? 7 l; SGR with its sticky intensity and blink bits (SGR 1,
+// 90-97 and 5 hold until SGR 0, 22 or 25; 100-107 only with CSI ? 33 h, which makes the blink
+// bit the bright background while the glyph in front still blinks, until CSI ? 35 h stops
+// all blinking); loadable fonts (DCS CTerm:Font:slot:base64 ST, slots 46-255, 4096 bytes an
+// 8x16 set) selected with CSI 0 ; slot SP D for the cells written after it; erases and
+// inserted lines in the current attribute, CSI n P blanking the n + 1 cells at the right
+// edge; the cursor's moves; the palette's 16 entries, numbered as ANSI numbers colours, set
+// by OSC 4 ; n ; rgb:rr/gg/bb ST and put back by OSC 104 [; n] ST (a changed entry recolours
+// the cells shown in it). Anything else it is sent is counted as unknown, so that a test
+// sees it.
 #pragma once
 
 #include <array>

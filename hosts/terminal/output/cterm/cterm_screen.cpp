@@ -71,6 +71,8 @@ EncoderTraits CtermTraits(const CtermLook& look) {
   t.bce = true;
   t.sync = false;
   t.utf8 = false;
+  // Its CSI P clears from one column too far left (measured in SyncTERM 1.10a).
+  t.shiftLosesNextToLast = true;
   return t;
 }
 
