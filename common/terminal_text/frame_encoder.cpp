@@ -513,6 +513,8 @@ void FrameEncoder::ApplyRowShift(Row& have, Pen& pen, Cursor& cursor, int row,
   out += "\x1b[P";
   std::memmove(&have[0], &have[1], sizeof(Key) * static_cast<size_t>(visibleColumns_ - 1));
   have[visibleColumns_ - 1] = Unknown;
+  if (traits_.shiftLosesNextToLast && termColumns_ - 2 < visibleColumns_ && termColumns_ >= 2)
+    have[termColumns_ - 2] = Unknown;
 }
 
 int FrameEncoder::FirstChangedRow(const State& s) const {

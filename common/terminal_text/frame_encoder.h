@@ -26,6 +26,9 @@ struct EncoderTraits {
   bool bce = true;    // erases fill with the current background
   bool sync = false;  // wrap frames in synchronized output (mode 2026)
   bool horizontalShift = true;
+  // The delete-character blanks one cell more than it deletes at the right edge: the one the
+  // shift brought into the column before the last (SyncTERM 1.10a's CTerm does so).
+  bool shiftLosesNextToLast = false;
   bool verticalShift = true;
   // The glyphs as UTF-8, or in 7-bit bytes only (the locale's character set is another):
   // ASCII, the line-drawing set, and the blocks as spaces in their colour.

@@ -5,7 +5,9 @@
 // shared by viewers give, step for step, the bytes one terminal's own output gives for the
 // same screens: through the logo, cycle after cycle once the state repeats, and in an ending
 // that starts from a later cycle; a viewer on them gets, byte for byte, what a viewer that
-// draws for itself gets, to the credits after a key in the third cycle.
+// draws for itself gets, to the credits after a key in the third cycle; a shot loaded into
+// the display machine is its screen again, the show's look (iCE colours, its own palette)
+// with it, which the outputs read from there.
 #include "hosts/terminal/serve/show_reel.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,8 @@
 #include "hosts/terminal/serve/frame_track.h"
 #include "hosts/terminal/serve/viewer.h"
 #include "loader/scroll_band.h"
+#include "render/palette.h"
+#include "render/screen_snapshot.h"
 
 namespace {
 
@@ -321,6 +325,25 @@ TEST(SharedViewer, GetsTheBytesOfAViewerThatDrawsForItself) {
   EXPECT_NE(bytes[0].find("Greets to"), std::string::npos);
   ASSERT_EQ(bytes[0].size(), bytes[1].size());
   EXPECT_TRUE(bytes[0] == bytes[1]) << "the shared viewer's bytes differ from its own output's";
+}
+
+// The screens of two shows in turn: a look of its own and then mode 3's, and the other way.
+TEST(ShowReel, ALoadedShotIsItsScreenWithTheShowsLook) {
+  uint8_t dac[48];
+  for (int i = 0; i < 48; ++i) dac[i] = static_cast<uint8_t>((i * 11) % 64);
+  Shot own = TheOpening().shots.back();
+  own.screen.blink = false;
+  own.screen.palette = render::PaletteFromDac(dac);
+  Shot plain = TheOpening().shots.back();
+  plain.screen.cells[0] ^= 1;  // another screen, which the display machine loads anew
+  pc::Machine display(pc::Config{});
+  for (const Shot* shot : {&own, &plain, &own}) {
+    serve::LoadShot(display, *shot, 0);
+    const render::ScreenSnapshot shown = render::ScreenSnapshot::Of(display);
+    EXPECT_EQ(shown.blink, shot->screen.blink);
+    EXPECT_EQ(shown.palette, shot->screen.palette);
+    EXPECT_EQ(shown.cells, shot->screen.cells);
+  }
 }
 
 }  // namespace

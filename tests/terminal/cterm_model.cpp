@@ -1,7 +1,7 @@
 #include "tests/terminal/cterm_model.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/pc/machine.h"
@@ -56,7 +56,12 @@ std::vector<uint8_t> ModelPicture(const CtermModel& model, const render::Cursor&
     for (int c = 0; c < CtermModel::Columns; ++c) {
       const CtermModel::Cell& cell = model.At(r, c);
       page[2 * (r * 80 + c)] = cell.glyph;
-      page[2 * (r * 80 + c) + 1] = model.Attribute(cell);
+      uint8_t attribute = model.Attribute(cell);
+      // A bright background's glyph blinks on in SyncTERM unless ? 35 h: in the off phase
+      // the cell is its background alone.
+      if (model.iceColours() && !model.blinkStopped() && cell.blink && !phases.text)
+        attribute = static_cast<uint8_t>((attribute & 0xF0) | (attribute >> 4));
+      page[2 * (r * 80 + c) + 1] = attribute;
     }
   static const std::vector<uint8_t> standIn = FontZeroStandIn();
   std::vector<uint8_t> picture(Width * Height), slotPicture(Width * Height);
@@ -105,13 +110,14 @@ std::vector<uint8_t> MachinePicture(const pc::Machine& machine, render::Phases p
 
 // Empty when the model shows the machine's picture in both blink phases; else where not.
 std::string PictureMismatch(const CtermModel& model, const pc::Machine& machine, bool iceColours) {
-  const render::Cursor cursor = render::ScreenSnapshot::Of(machine).cursor;
+  const render::ScreenSnapshot snapshot = render::ScreenSnapshot::Of(machine);
+  const render::Cursor cursor = snapshot.cursor;
   for (const bool on : {true, false}) {
     const render::Phases phases{on, on};
     const std::vector<uint8_t> want = MachinePicture(machine, phases, iceColours);
     const std::vector<uint8_t> got = ModelPicture(model, cursor, phases, iceColours);
     for (int i = 0; i < Width * Height; ++i)
-      if (want[i] != got[i]) {
+      if (snapshot.palette[want[i]] != model.Colour(got[i])) {
         const int row = i / Width / 16, column = i % Width / 8;
         const CtermModel::Cell& cell = model.At(row, column);
         return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1) +
@@ -129,6 +135,23 @@ uint8_t CtermModel::Attribute(const Cell& cell) const {
   uint8_t a = static_cast<uint8_t>(cell.fg | (cell.bold ? 8 : 0) | cell.bg << 4);
   if (cell.blink) a |= 0x80;
   return a;
+}
+
+render::Rgb CtermModel::Colour(int index) const {
+  const int entry = (index & 8) | (VgaColour(index & 7) & 7);
+  return paletteSet_[entry] ? palette_[entry] : render::DefaultPalette()[index & 15];
+}
+
+bool CtermModel::PaletteEntry(int entry, std::array<uint8_t, 3>& rgb) const {
+  if (!paletteSet_[entry]) return false;
+  rgb = {palette_[entry].r, palette_[entry].g, palette_[entry].b};
+  return true;
+}
+
+bool CtermModel::paletteChanged() const {
+  for (bool set : paletteSet_)
+    if (set) return true;
+  return false;
 }
 
 const uint8_t* CtermModel::Font(int font) const {
@@ -313,6 +336,8 @@ void CtermModel::Csi(std::string_view body) {
         cursorVisible_ = on;
       else if (mode == 33)
         ice_ = on;
+      else if (mode == 35)
+        noBlink_ = on;
       else
         Unknown("mode ?" + std::to_string(mode));
     }
@@ -381,11 +406,11 @@ void CtermModel::Csi(std::string_view body) {
       return;
     case 'P': {
       auto& line = cells_[row_];
-      for (int c = column_; c < Columns; ++c)
-        if (c + n < Columns)
-          line[c] = line[c + n];
-        else
-          Blank(line[c]);
+      const int count = std::min(n, Columns - column_);
+      for (int c = column_; c + count < Columns; ++c) line[c] = line[c + count];
+      // SyncTERM clears the line from one column left of what it emptied: the cell the shift
+      // brought next to the last is blanked as well.
+      for (int c = std::max(0, Columns - count - 1); c < Columns; ++c) Blank(line[c]);
       return;
     }
     case '@': {
@@ -420,57 +445,6 @@ void CtermModel::Csi(std::string_view body) {
   }
 }
 
-bool CtermModel::PaletteEntry(int entry, std::array<uint8_t, 3>& rgb) const {
-  const Entry& e = palette_[static_cast<size_t>(entry & 15)];
-  rgb = e.rgb;
-  return e.set;
-}
-
-void CtermModel::Osc(std::string_view body) {
-  const std::string text(body);
-  if (text == "104") {
-    palette_.fill(Entry{});
-    return;
-  }
-  if (!text.starts_with("4;")) {
-    Unknown("OSC " + text);
-    return;
-  }
-  // Pairs of an index and rgb:R/G/B, each channel one to four hex digits scaled to 8 bits.
-  size_t at = 2;
-  while (at < text.size()) {
-    const size_t semicolon = text.find(';', at);
-    if (semicolon == std::string::npos) break;
-    const int index = std::atoi(text.substr(at, semicolon - at).c_str());
-    size_t end = text.find(';', semicolon + 1);
-    if (end == std::string::npos) end = text.size();
-    const std::string spec = text.substr(semicolon + 1, end - semicolon - 1);
-    Entry e;
-    e.set = spec.starts_with("rgb:") && index >= 0 && index < 16;
-    size_t from = 4;
-    for (int channel = 0; channel < 3 && e.set; ++channel) {
-      size_t to = spec.find('/', from);
-      if (to == std::string::npos) to = spec.size();
-      const std::string digits = spec.substr(from, to - from);
-      if (digits.empty() || digits.size() > 4 ||
-          digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-        e.set = false;
-        break;
-      }
-      const unsigned long value = std::stoul(digits, nullptr, 16);
-      const unsigned long top = (1ul << (4 * digits.size())) - 1;
-      e.rgb[static_cast<size_t>(channel)] = static_cast<uint8_t>((value * 255 + top / 2) / top);
-      from = to + 1;
-    }
-    if (!e.set) {
-      Unknown("OSC " + text);
-      return;
-    }
-    palette_[static_cast<size_t>(index)] = e;
-    at = end + 1;
-  }
-}
-
 void CtermModel::Dcs(std::string_view body) {
   constexpr std::string_view Prefix = "CTerm:Font:";
   if (!body.starts_with(Prefix)) {
@@ -496,6 +470,37 @@ void CtermModel::Dcs(std::string_view body) {
   }
   // A slot loaded again redraws what shows in it: the cells keep their slot, not a copy.
   fonts_[slot] = glyphs;
+}
+
+void CtermModel::Osc(std::string_view body) {
+  const std::vector<int> p = Params(body.substr(0, body.find(":")));
+  if (body == "104") {
+    paletteSet_.fill(false);
+    return;
+  }
+  if (body.starts_with("104;")) {
+    for (size_t i = 1; i < p.size(); ++i)
+      if (p[i] >= 0 && p[i] < 16)
+        paletteSet_[static_cast<size_t>(p[i])] = false;
+      else
+        Unknown("OSC 104 entry " + std::to_string(p[i]));
+    return;
+  }
+  // OSC 4 ; n ; rgb:rr/gg/bb, two hex digits a channel as the encoder sends them.
+  const size_t rgb = body.find(";rgb:");
+  unsigned r = 0, g = 0, b = 0;
+  char tail = 0;
+  if (!body.starts_with("4;") || rgb == std::string_view::npos || p.size() < 2 || p[1] < 0 ||
+      p[1] > 15 || body.size() != rgb + 13 ||
+      std::sscanf(std::string(body.substr(rgb + 5)).c_str(), "%2x/%2x/%2x%c", &r, &g, &b, &tail) !=
+          3) {
+    Unknown("OSC " + std::string(body));
+    return;
+  }
+  const size_t entry = static_cast<size_t>(p[1]);
+  paletteSet_[entry] = true;
+  palette_[entry] =
+      render::Rgb{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
 }
 
 }  // namespace terminal_fixtures

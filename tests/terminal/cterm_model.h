@@ -1,14 +1,17 @@
 // CTerm (SyncTERM's terminal) as its manual (cterm.adoc) describes the sequences the show
-// relies on, for the tests: every byte a code page 437 glyph except NUL, BEL, BS, HT, LF, FF,
-// CR and ESC; DoorWay mode (CSI = 255 h), where a NUL makes the next byte a glyph; wrapping at
-// once in the last column unless CSI ? 7 l; SGR with its sticky intensity and blink bits
-// (SGR 1, 90-97 and 5 hold until SGR 0, 22 or 25; 100-107 only with CSI ? 33 h, which makes
-// the blink bit the bright background); loadable fonts (DCS CTerm:Font:slot:base64 ST, slots
-// 46-255, 4096 bytes an 8x16 set) selected with CSI 0 ; slot SP D for the cells written
-// after it; erases and inserted lines in the current attribute; the cursor's moves; its
-// palette's entries set by OSC 4 (rgb:R/G/B, one to four hex digits each) and put back by
-// OSC 104.
-// Anything else it is sent is counted as unknown, so that a test sees it.
+// relies on, and as SyncTERM 1.10a was measured to do them where the two differ, for the
+// tests: every byte a code page 437 glyph except NUL, BEL, BS, HT, LF, FF, CR and ESC;
+// DoorWay mode (CSI = 255 h), where a NUL makes the next byte a glyph; wrapping at once in
+// the last column unless CSI ? 7 l; SGR with its sticky intensity and blink bits (SGR 1,
+// 90-97 and 5 hold until SGR 0, 22 or 25; 100-107 only with CSI ? 33 h, which makes the blink
+// bit the bright background while the glyph in front still blinks, until CSI ? 35 h stops
+// all blinking); loadable fonts (DCS CTerm:Font:slot:base64 ST, slots 46-255, 4096 bytes an
+// 8x16 set) selected with CSI 0 ; slot SP D for the cells written after it; erases and
+// inserted lines in the current attribute, CSI n P blanking the n + 1 cells at the right
+// edge; the cursor's moves; the palette's 16 entries, numbered as ANSI numbers colours, set
+// by OSC 4 ; n ; rgb:rr/gg/bb ST and put back by OSC 104 [; n] ST (a changed entry recolours
+// the cells shown in it). Anything else it is sent is counted as unknown, so that a test
+// sees it.
 #pragma once
 
 #include <array>
@@ -17,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "render/palette.h"
 
 namespace pc {
 class Machine;
@@ -44,17 +49,22 @@ class CtermModel {
   // Slot `font`'s glyphs, 16 bytes each; nullptr for a slot never loaded (font 0 among
   // them, CTerm's own, which the model does not draw).
   const uint8_t* Font(int font) const;
+  // How VGA colour `index` shows: its palette entry as set, else the BIOS's colour, which
+  // CTerm's own palette stands for.
+  render::Rgb Colour(int index) const;
+  bool paletteChanged() const;
+  // Palette entry `entry` (ANSI order: 1 is red, and the intensity adds 8) as OSC 4 set it, in
+  // 8 bits a channel; false where CTerm shows its own colour.
+  bool PaletteEntry(int entry, std::array<uint8_t, 3>& rgb) const;
 
   int row() const { return row_; }
   int column() const { return column_; }
   bool cursorVisible() const { return cursorVisible_; }
   bool iceColours() const { return ice_; }
+  bool blinkStopped() const { return noBlink_; }
   bool wrap() const { return wrap_; }
   bool doorway() const { return doorway_; }
   int selectedFont() const { return font_; }
-  // Palette entry `entry` (ANSI order: 1 is red, and the intensity adds 8) as OSC 4 set it, in
-  // 8 bits a channel; false where CTerm shows its own colour.
-  bool PaletteEntry(int entry, std::array<uint8_t, 3>& rgb) const;
   bool bold() const { return pen_.bold; }
   bool blinkBit() const { return pen_.blink; }
   // Sequences and strings the model does not know, and what they were.
@@ -79,23 +89,20 @@ class CtermModel {
   Cell pen_;
   int row_ = 0, column_ = 0;
   int top_ = 0, bottom_ = Rows - 1;
-  bool wrap_ = true, ice_ = false, doorway_ = false, cursorVisible_ = true;
+  bool wrap_ = true, ice_ = false, noBlink_ = false, doorway_ = false, cursorVisible_ = true;
   bool literal_ = false;
   int font_ = 0;
   std::map<int, std::vector<uint8_t>> fonts_;
-  struct Entry {
-    bool set = false;
-    std::array<uint8_t, 3> rgb{};
-  };
-  std::array<Entry, 16> palette_{};
+  std::array<bool, 16> paletteSet_{};  // by ANSI number
+  std::array<render::Rgb, 16> palette_{};
   std::string pending_;
   int unknown_ = 0, badFonts_ = 0, scrolled_ = 0;
   std::string firstUnknown_;
 };
 
 // Empty when the model shows the machine's picture (as the rasterizer draws it with 8-dot
-// cells) in both blink phases, each cell in its own slot's glyphs; else the first cell that
-// differs, and how.
+// cells, in the DAC's colours) in both blink phases, each cell in its own slot's glyphs and
+// its palette entry's colour; else the first cell that differs, and how.
 std::string PictureMismatch(const CtermModel& model, const pc::Machine& machine, bool iceColours);
 
 }  // namespace terminal_fixtures

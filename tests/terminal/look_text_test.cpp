@@ -261,7 +261,7 @@ TEST_P(LookText, CellsShowTheRasterizersColoursAndBlinkAndTheTerminalIsLeftAsFou
   all += out;
   if (kind == Kind::Cterm) {
     cterm.Feed(out);
-    EXPECT_EQ(all.find("\x1b[?33h") != std::string::npos, look.ice);
+    EXPECT_EQ(all.find("\x1b[?33;35h") != std::string::npos, look.ice);
     EXPECT_EQ(all.find("\x1b]4;") != std::string::npos, look.ownColours);
     for (int entry = 0; entry < 16; ++entry) {
       std::array<uint8_t, 3> rgb{};

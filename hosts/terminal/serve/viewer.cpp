@@ -78,6 +78,17 @@ void LoadShot(pc::Machine& display, const Shot& shot, uint64_t us) {
   vga.cursorStart = static_cast<uint8_t>(s.cursor.start);
   vga.cursorEnd = static_cast<uint8_t>(s.cursor.end);
   vga.cursorDisabled = s.cursor.hidden;
+  // The show's look as the outputs read it from a VGA: iCE colours are its blink off, and the
+  // 16 colours are the DAC's through the palette map, here the first 16 entries in order (the
+  // snapshot's 8 bits are the DAC's 6 widened, so they narrow back).
+  vga.attributeMode =
+      static_cast<uint8_t>(s.blink ? vga.attributeMode | 0x08 : vga.attributeMode & ~0x08);
+  for (size_t i = 0; i < 16; ++i) {
+    vga.attributePalette[i] = static_cast<uint8_t>(i);
+    vga.dac[3 * i] = static_cast<uint8_t>(s.palette[i].r >> 2);
+    vga.dac[3 * i + 1] = static_cast<uint8_t>(s.palette[i].g >> 2);
+    vga.dac[3 * i + 2] = static_cast<uint8_t>(s.palette[i].b >> 2);
+  }
   display.clock() = pc::Clock(pc::Clock::Kind::Virtual);
   display.clock().SleepUntil(us);
 }

@@ -2,20 +2,32 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "assets/assets.h"
+#include "common/terminal_text/colour_model.h"
 #include "hosts/terminal/output/picture/kitty_output.h"
+#include "render/palette.h"
 
 namespace terminal {
 
 namespace {
 
 // Wrapping off, control codes drawn behind a NUL (DoorWay mode).
-constexpr const char* ModesOn = "\x1b[?7l\x1b[=255h";
+constexpr std::string_view ModesOn = "\x1b[?7l\x1b[=255h";
 // Every mode back as CTerm starts: font 0, wrapping, DoorWay mode off.
-constexpr const char* ModesOff = "\x1b[0;0 D\x1b[?7h\x1b[=255l";
-// CTerm's own 16 colours back.
-constexpr const char* OwnPalette = "\x1b]104\x1b\\";
+constexpr std::string_view ModesOff = "\x1b[0;0 D\x1b[?7h\x1b[=255l";
+
+// CTerm numbers its palette as ANSI does (1 red), the bright half from 8.
+int PaletteEntry(int vgaColour) {
+  return AnsiColour(vgaColour & 7) + (vgaColour & 8);
+}
+
+std::array<uint8_t, 48> BiosColours() {
+  std::array<uint8_t, 48> colours{};
+  std::memcpy(colours.data(), render::DefaultDac, colours.size());
+  return colours;
+}
 
 void AppendHex(std::string& out, uint8_t v) {
   constexpr char Digits[] = "0123456789abcdef";
@@ -49,23 +61,6 @@ std::array<bool, 256> BlankGlyphs(const std::array<uint8_t, CtermFontBytes>& gly
 
 }  // namespace
 
-std::string CtermPaletteBytes(const render::Palette& palette) {
-  std::string s = "\x1b]4";
-  for (int vga = 0; vga < 16; ++vga) {
-    const int entry = AnsiColour(vga);
-    s += ';';
-    s += std::to_string(entry);
-    s += ";rgb:";
-    AppendHex(s, palette[vga].r);
-    s += '/';
-    AppendHex(s, palette[vga].g);
-    s += '/';
-    AppendHex(s, palette[vga].b);
-  }
-  s += "\x1b\\";
-  return s;
-}
-
 EncoderTraits CtermTraits(const CtermLook& look) {
   EncoderTraits t;
   t.cterm = true;
@@ -76,39 +71,61 @@ EncoderTraits CtermTraits(const CtermLook& look) {
   t.bce = true;
   t.sync = false;
   t.utf8 = false;
+  // Its CSI P clears from one column too far left (measured in SyncTERM 1.10a).
+  t.shiftLosesNextToLast = true;
   return t;
 }
 
 CtermScreen::CtermScreen(const CtermLook& look, int columns, int rows)
-    : TextScreen(CtermTraits(look), columns, rows), look_(look) {}
+    : TextScreen(CtermTraits(look), columns, rows), look_(look), colours_(BiosColours()) {}
 
 void CtermScreen::Invalidate() {
   TextScreen::Invalidate();
   // Whatever showed meanwhile may have changed the modes; the font in force is chosen again.
   modesSet_ = false;
+  iceKnown_ = false;
   selected_ = -1;
-  paletteKnown_ = false;
 }
 
-void CtermScreen::FollowLook(const pc::Machine& machine, std::string& out) {
-  const pc::Vga& vga = machine.vga();
-  const bool ice = look_.iceColours || !vga.Blinking();
-  if (ice != ice_) {
-    out += ice ? "\x1b[?33h" : "\x1b[?33l";
-    ice_ = ice;
+void CtermScreen::FollowBlink(const pc::Machine& machine, std::string& out) {
+  const bool ice = !machine.vga().Blinking();
+  if (iceKnown_ && iceShown_ == ice) return;
+  // Every cell with bit 7 set changes meaning at once, as on the VGA: a new encoding draws
+  // them all again. SyncTERM's ? 33 h gives the bright background but its glyph still
+  // blinks (its manual says otherwise); ? 35 h stops the blinking, which a VGA without its
+  // blink has none of anyway.
+  out += ice ? "\x1b[?33;35h" : "\x1b[?33;35l";
+  iceShown_ = ice;
+  iceKnown_ = true;
+  everIce_ = everIce_ || ice;
+  if (look_.iceColours != ice) {
+    look_.iceColours = ice;
+    encoder_.SetTraits(CtermTraits(look_));
   }
-  const render::Palette palette = render::PaletteFromDac(vga.TextColours().data());
-  // The BIOS's colours are CTerm's own (its levels 0, 84, 168, 255 where the VGA's are 0,
-  // 85, 170, 255): a show without colours of its own leaves CTerm's palette alone.
-  if (palette == render::DefaultPalette()) {
-    if (paletteSet_) out += OwnPalette;
-    paletteSet_ = false;
-  } else if (!paletteSet_ || !paletteKnown_ || !(palette == palette_)) {
-    out += CtermPaletteBytes(palette);
-    paletteSet_ = true;
-    palette_ = palette;
+}
+
+void CtermScreen::FollowColours(const pc::Machine& machine, std::string& out) {
+  const std::array<uint8_t, 48> want = machine.vga().TextColours();
+  const std::array<uint8_t, 48> bios = BiosColours();
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t* rgb = &want[static_cast<size_t>(3 * i)];
+    uint8_t* shown = &colours_[static_cast<size_t>(3 * i)];
+    if (std::memcmp(rgb, shown, 3) == 0) continue;
+    // CTerm's own entry for a BIOS colour (its levels are 0, 84, 168, 255), put back with
+    // OSC 104; another colour as the DAC's 6 bits widened to 8. A changed entry recolours
+    // the cells already shown in it, as the DAC does.
+    if (std::memcmp(rgb, &bios[static_cast<size_t>(3 * i)], 3) == 0) {
+      out += "\x1b]104;" + std::to_string(PaletteEntry(i)) + "\x1b\\";
+    } else {
+      out += "\x1b]4;" + std::to_string(PaletteEntry(i)) + ";rgb:";
+      for (int c = 0; c < 3; ++c) {
+        if (c > 0) out += '/';
+        AppendHex(out, render::Expand6(rgb[c]));
+      }
+      out += "\x1b\\";
+    }
+    std::memcpy(shown, rgb, 3);
   }
-  paletteKnown_ = true;
 }
 
 void CtermScreen::FollowCharacterSet(const pc::Machine& machine, std::string& out) {
@@ -142,11 +159,10 @@ void CtermScreen::FollowCharacterSet(const pc::Machine& machine, std::string& ou
 void CtermScreen::Present(const pc::Machine& machine, std::string& out) {
   if (!modesSet_) {
     out += ModesOn;
-    // Set again with the modes: what showed meanwhile may have turned it off.
-    if (ice_) out += "\x1b[?33h";
     modesSet_ = true;
   }
-  FollowLook(machine, out);
+  FollowBlink(machine, out);
+  FollowColours(machine, out);
   FollowCharacterSet(machine, out);
   TextScreen::Present(machine, out);
 }
@@ -154,22 +170,23 @@ void CtermScreen::Present(const pc::Machine& machine, std::string& out) {
 void CtermScreen::AppendRemovalBytes(std::string& out) const {
   out += "\x1b[0m";
   out += ModesOff;
-  if (ice_) out += "\x1b[?33l";
-  if (paletteSet_) out += OwnPalette;
+  if (!iceKnown_ || iceShown_) out += "\x1b[?33;35l";
+  if (colours_ != BiosColours()) out += "\x1b]104\x1b\\";
 }
 
 void CtermScreen::Remove(std::string& out) {
   AppendRemovalBytes(out);
-  ice_ = false;
-  paletteSet_ = false;
   Invalidate();
+  // What those bytes put back.
+  iceShown_ = false;
+  iceKnown_ = true;
+  colours_ = BiosColours();
 }
 
 void CtermScreen::Describe(std::string& report) const {
   report += "CTerm: the program's character sets in font slots";
   for (const Slot& s : loaded_) report += " " + std::to_string(s.number);
-  report += ice_ ? ", iCE colours (CSI ? 33 h)" : "";
-  report += paletteSet_ ? ", the show's colours in its palette (OSC 4)\n" : "\n";
+  report += everIce_ ? ", iCE colours (CSI ? 33 h, ? 35 h)\n" : "\n";
 }
 
 std::unique_ptr<ScreenOutput> CtermScreen::Copy() const {
@@ -182,9 +199,9 @@ bool CtermScreen::SameState(const ScreenOutput& other) const {
   const auto sameSlot = [](const Slot& a, const Slot& b) {
     return a.number == b.number && a.glyphs == b.glyphs;
   };
-  return look_.iceColours == o.look_.iceColours && modesSet_ == o.modesSet_ && ice_ == o.ice_ &&
-         paletteSet_ == o.paletteSet_ && paletteKnown_ == o.paletteKnown_ &&
-         palette_ == o.palette_ && selected_ == o.selected_ &&
+  return look_.iceColours == o.look_.iceColours && modesSet_ == o.modesSet_ &&
+         iceShown_ == o.iceShown_ && iceKnown_ == o.iceKnown_ && colours_ == o.colours_ &&
+         selected_ == o.selected_ &&
          std::equal(loaded_.begin(), loaded_.end(), o.loaded_.begin(), o.loaded_.end(), sameSlot);
 }
 

@@ -3,11 +3,11 @@
 // font slots from the host (DCS CTerm:Font:slot:base64 ST) and selects (CSI 0 ; slot SP D).
 // The set in force follows plane 2 as the VGA's picture does: each new one goes into a slot
 // of its own and the whole screen is written again in it; one seen before is only selected.
-// Wrapping is off so that the bottom-right cell does not scroll (CSI ? 7 l), and where the
-// VGA's blink is off (iCE colours) the blink bit is the bright background (CSI ? 33 h). The
-// VGA's colours, where they are not the BIOS's, are CTerm's 16 palette entries (OSC 4, in
-// ANSI order), so that its SGR colours show them exactly. The end puts back font 0, CTerm's
-// own palette (OSC 104) and every mode.
+// Wrapping is off so that the bottom-right cell does not scroll (CSI ? 7 l). The blink bit
+// and the colours follow the VGA too: while its blink is off (iCE colours) the bit is the
+// bright background (CSI ? 33 h, and ? 35 h that nothing blinks), and a text colour the DAC shows
+// otherwise than the BIOS's goes into CTerm's palette (OSC 4). The end puts back font 0, the
+// palette and every mode.
 #pragma once
 
 #include <array>
@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "hosts/terminal/output/text_screen.h"
-#include "render/palette.h"
 
 namespace terminal {
 
@@ -27,12 +26,10 @@ constexpr size_t CtermFontBytes = 4096;
 
 // What a show asks of the terminal beyond its cells.
 struct CtermLook {
-  // The show's attribute bit 7 is the bright background, not blink, whatever the VGA's bit.
+  // The show's attribute bit 7 is the bright background, not blink (at the start: from then
+  // on the VGA's blink bit tells).
   bool iceColours = false;
 };
-
-// OSC 4 for CTerm's 16 palette entries with the VGA colours of `palette`.
-std::string CtermPaletteBytes(const render::Palette& palette);
 
 // The encoder's traits for CTerm.
 EncoderTraits CtermTraits(const CtermLook& look);
@@ -53,16 +50,19 @@ class CtermScreen final : public TextScreen {
   // The character set plane 2 holds, as CTerm takes it: loaded, or selected, and the
   // screen written again where it changed.
   void FollowCharacterSet(const pc::Machine& machine, std::string& out);
-  // The blink bit's meaning and the palette, as the VGA has them.
-  void FollowLook(const pc::Machine& machine, std::string& out);
+  // The VGA's blink bit as CSI ? 33 ; 35 h or l, the encoder's bit 7 with it.
+  void FollowBlink(const pc::Machine& machine, std::string& out);
+  // The 16 text colours as the DAC shows them, in CTerm's palette.
+  void FollowColours(const pc::Machine& machine, std::string& out);
 
   CtermLook look_;
   // The modes are set (after the start, a stop, a notice: again).
   bool modesSet_ = false;
-  bool ice_ = false;  // CSI ? 33 h is in force
-  // CTerm shows `palette_` in place of its own palette; known false after an invalidation.
-  bool paletteSet_ = false, paletteKnown_ = true;
-  render::Palette palette_ = render::DefaultPalette();
+  bool iceShown_ = false;  // CSI ? 33 ; 35 h in force, as far as it is known
+  bool iceKnown_ = false;
+  bool everIce_ = false;  // for --verbose
+  // The DAC values CTerm shows for the 16 text colours: its own palette stands for the BIOS's.
+  std::array<uint8_t, 48> colours_{};
   struct Slot {
     int number;
     std::array<uint8_t, CtermFontBytes> glyphs;
