@@ -221,6 +221,20 @@ class KitCase(unittest.TestCase):
         return subprocess.run([MAKE, "--page", os.path.join(PAGE_DIR, "glowbug.html")] + options +
                               ["-o", output], cwd=self.folder, capture_output=True, text=True)
 
+    def expect_downloads_as_glowbug_make(self, options):
+        """The page's .COM and .html downloads against glowbug-make's with `options`; the last
+        run of glowbug-make, for its lines."""
+        # In a folder of their own: the .COM keeps a name DOS runs.
+        os.makedirs(os.path.join(self.folder, "expected"), exist_ok=True)
+        for button, name in (("com", "MYSHOW.COM"), ("page", "myshow.html")):
+            expected = os.path.join(self.folder, "expected", name)
+            made = self.glowbug_make(options, expected)
+            self.assertEqual(made.returncode, 0, made.stderr)
+            with open(expected, "rb") as out:
+                self.assertTrue(self.download(button, name) == out.read(),
+                                "%s differs from glowbug-make's" % name)
+        return made
+
 
 class Downloads(KitCase):
     def cases(self):
@@ -265,15 +279,7 @@ class Downloads(KitCase):
                 self.assertEqual(self.page.evaluate("glowbugKit.kit"), "good",
                                  self.page.evaluate("JSON.stringify(glowbugKit.messages)"))
                 options = self.make_options(files, credits, rows)
-                for button, name in (("com", "MYSHOW.COM"), ("page", "myshow.html")):
-                    # In a folder of their own: the .COM keeps a name DOS runs.
-                    os.makedirs(os.path.join(self.folder, "expected"), exist_ok=True)
-                    expected = os.path.join(self.folder, "expected", name)
-                    made = self.glowbug_make(options, expected)
-                    self.assertEqual(made.returncode, 0, made.stderr)
-                    with open(expected, "rb") as out:
-                        self.assertTrue(self.download(button, name) == out.read(),
-                                        "%s differs from glowbug-make's" % name)
+                self.expect_downloads_as_glowbug_make(options)
                 self.page.wait_for("glowbugKit.state === 'stopped'", timeout=20)
                 browser_test.wait_drawn(self.page)
                 shown = tuple(self.make_options(files, credits, rows, whole_paths=True))
@@ -1005,14 +1011,7 @@ class Look(KitCase):
                 look = (["--" + backgrounds] if backgrounds else []) + (
                     ["--cells", spacing] if spacing else [])
                 options = self.make_options(files, None, 3) + look
-                os.makedirs(os.path.join(self.folder, "expected"), exist_ok=True)
-                for button, name in (("com", "MYSHOW.COM"), ("page", "myshow.html")):
-                    expected = os.path.join(self.folder, "expected", name)
-                    made = self.glowbug_make(options, expected)
-                    self.assertEqual(made.returncode, 0, made.stderr)
-                    with open(expected, "rb") as out:
-                        self.assertTrue(self.download(button, name) == out.read(),
-                                        "%s differs from glowbug-make's" % name)
+                made = self.expect_downloads_as_glowbug_make(options)
                 lines = [line[len("glowbug-make: "):] for line in made.stderr.splitlines()]
                 self.assertEqual(self.page.evaluate("glowbugKit.messages.logo"), "\n".join(lines))
                 self.assertEqual(self.page.evaluate(
