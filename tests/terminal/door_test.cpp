@@ -1,11 +1,14 @@
 // glowbug --door as a BBS runs it: on a socket (socketpair) or a pty that is not its
-// controlling terminal, on standard input and output or on the handle a DOOR32.SYS names.
+// controlling terminal, on standard input and output or on the handle a DOOR32.SYS names;
+// on a loopback TCP connection, with Nagle's rule off while it plays and as found after.
 // The test plays the caller's terminal: it answers the questions, ends the band with a key
 // and reads everything up to the end; then the connection is still the BBS's (open, blocking
 // again, a pty's modes as found). The drop files' table has broken ones too, each a line on
 // standard error and exit code 1.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -14,6 +17,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +38,7 @@ constexpr const char* XtermAnswer = "\x1b[?64;1;2;22c";
 // The handle a drop file names: a descriptor the door inherits.
 constexpr int DropHandle = 5;
 
-enum class Link { Socket, Pty };
+enum class Link { Socket, Tcp, Pty };
 enum class Where { Stdio, Handle, StdinOnly };
 
 struct DoorCase {
@@ -65,6 +69,24 @@ const DoorCase Cases[] = {
      Where::Stdio,
      {"--door"},
      "",
+     CtermAnswer,
+     0,
+     "",
+     true},
+    {"tcp_connection_on_standard_input_and_output",
+     Link::Tcp,
+     Where::Stdio,
+     {"--door"},
+     "",
+     CtermAnswer,
+     0,
+     "",
+     true},
+    {"tcp_connection_a_drop_file_names",
+     Link::Tcp,
+     Where::Handle,
+     {"--dropfile", "DROP"},
+     Door32("2", "5", "1"),
      CtermAnswer,
      0,
      "",
@@ -171,6 +193,31 @@ const DoorCase Cases[] = {
 
 class Door : public testing::TestWithParam<DoorCase> {};
 
+// A loopback TCP connection, as a BBS's telnet side accepts one: the caller's end and the
+// door's.
+bool TcpPair(int& caller, int& door) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  const bool ok = listener >= 0 &&
+                  bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                  listen(listener, 1) == 0 &&
+                  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+                  (caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) >= 0 &&
+                  connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                  (door = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;
+  if (listener >= 0) close(listener);
+  return ok;
+}
+
+int NoDelay(int fd) {
+  int on = -1;
+  socklen_t length = sizeof on;
+  return getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &length) == 0 ? on : -1;
+}
+
 std::string ReadAll(int fd) {
   std::string text;
   char buffer[4096];
@@ -189,7 +236,9 @@ TEST_P(Door, RunsOnTheConnectionItIsGivenAndLeavesItToTheBbs) {
   // The caller's end, and the door's: a socket pair, or a pty's master and slave.
   int caller = -1, door = -1;
   termios foundModes{};
-  if (c.link == Link::Socket) {
+  if (c.link == Link::Tcp) {
+    ASSERT_TRUE(TcpPair(caller, door)) << std::strerror(errno);
+  } else if (c.link == Link::Socket) {
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     caller = pair[0];
@@ -235,6 +284,8 @@ TEST_P(Door, RunsOnTheConnectionItIsGivenAndLeavesItToTheBbs) {
   Clock::time_point keyAt = Clock::time_point::max();
   bool keySent = false, ended = false;
   int status = 0;
+  // TCP_NODELAY on the door's connection while the band plays (the socket is shared).
+  int noDelayInShow = -1;
   while (Clock::now() - start < 30s) {
     pollfd p{caller, POLLIN, 0};
     if (poll(&p, 1, 20) > 0) {
@@ -250,6 +301,7 @@ TEST_P(Door, RunsOnTheConnectionItIsGivenAndLeavesItToTheBbs) {
       }
     }
     if (!keySent && Clock::now() >= keyAt) {
+      noDelayInShow = NoDelay(door);
       ASSERT_EQ(write(caller, " ", 1), 1);
       keySent = true;
     }
@@ -290,6 +342,12 @@ TEST_P(Door, RunsOnTheConnectionItIsGivenAndLeavesItToTheBbs) {
     EXPECT_EQ(write(door, "x", 1), 1);
     char x = 0;
     EXPECT_EQ(read(caller, &x, 1), 1);
+    if (c.link == Link::Tcp) {
+      // Each frame out as written, not held for the caller's delayed ACK; the BBS's
+      // setting back at the end.
+      EXPECT_EQ(noDelayInShow, 1);
+      EXPECT_EQ(NoDelay(door), 0);
+    }
     if (c.link == Link::Pty) {
       termios after{};
       ASSERT_EQ(tcgetattr(door, &after), 0);

@@ -1,8 +1,11 @@
 #include "hosts/terminal/tty/tty.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -25,9 +28,11 @@ uint64_t MonotonicMs() {
 }  // namespace
 
 Tty::~Tty() {
-  if (lent_)
+  if (lent_) {
     fcntl(fd_, F_SETFL, foundFlags_);
-  else if (fd_ >= 0)
+    if (foundNoDelay_ >= 0)
+      setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &foundNoDelay_, sizeof foundNoDelay_);
+  } else if (fd_ >= 0)
     close(fd_);
 }
 
@@ -60,6 +65,17 @@ bool Tty::AdoptConnection(int fd) {
   fd_ = fd;
   lent_ = true;
   fcntl(fd_, F_SETFL, foundFlags_ | O_NONBLOCK);
+  // On TCP each frame goes out as written: with Nagle's rule a write waits for the ACK of
+  // the one before, which a caller delays (40 ms on Linux, up to 200 ms on Windows), so the
+  // first frame came 40 ms after the opening's few bytes in SyncTERM and the band's frames
+  // could bunch. The BBS's own setting is put back at the end.
+  socklen_t length = sizeof foundNoDelay_;
+  if (socket_ && getsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &foundNoDelay_, &length) == 0) {
+    const int on = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  } else {
+    foundNoDelay_ = -1;
+  }
   return true;
 }
 

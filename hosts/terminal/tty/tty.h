@@ -33,8 +33,8 @@ class Tty {
   bool Adopt(int fd);
   // Takes the connection a BBS hands a door: a socket, or a terminal (a pty with no
   // controlling terminal, a serial line). A socket has no modes, and none is asked of it.
-  // Non-blocking while in use; at the end its flags are as found and it stays open, the
-  // BBS's again. False for anything else.
+  // Non-blocking while in use, TCP_NODELAY on a TCP connection; at the end its flags and
+  // that option are as found and it stays open, the BBS's again. False for anything else.
   bool AdoptConnection(int fd);
   bool socket() const { return socket_; }
   int fd() const { return fd_; }
@@ -79,6 +79,8 @@ class Tty {
   // A connection lent by a BBS: closed by no one here, its file flags put back.
   bool lent_ = false;
   int foundFlags_ = 0;
+  // A TCP connection's TCP_NODELAY as found; -1 for any other connection.
+  int foundNoDelay_ = -1;
 
  public:
   void SetWakeFd(int fd) { wakeFd_ = fd; }
